@@ -1,0 +1,53 @@
+# The two commands a new user needs: `make run` and `make test`.
+PHOTOS ?= $(HOME)/Pictures
+FUZZ_SECONDS ?= 60
+JOBS ?= $(shell nproc)
+
+CONFIGURE = cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+.PHONY: all setup build test test-asan test-tsan run fuzz screenshot bench clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+build: setup
+	@$(CONFIGURE) -S . -B build >/dev/null
+	@cmake --build build -j $(JOBS)
+
+test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan test-tsan
+
+# The logic tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: setup
+	@cmake -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_GUI=OFF -DBRIMVALE_SANITIZE=ON -S . -B build-asan >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -L logic -j $(JOBS)
+
+# The threaded tests (the thumbnail loader) under ThreadSanitizer.
+test-tsan: setup
+	@cmake -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_GUI=OFF -DBRIMVALE_TSAN=ON -S . -B build-tsan >/dev/null
+	@if cmake --build build-tsan --target help | grep -q '^test_library:'; then \
+	  cmake --build build-tsan -j $(JOBS) --target test_library && \
+	  TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_library --gtest_filter='*Loader*'; \
+	fi
+
+run: build
+	@scripts/run.sh "$(PHOTOS)"
+
+# libFuzzer harnesses, FUZZ_SECONDS each (not part of make test).
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_GUI=OFF -DBRIMVALE_FUZZ=ON -S . -B build-fuzz >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+screenshot: build
+	@scripts/screenshot.sh
+
+bench: build
+	@bench/run.sh
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz

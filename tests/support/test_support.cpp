@@ -1,0 +1,45 @@
+#include "support/test_support.h"
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace brimvale::testing {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto candidate = std::filesystem::temp_directory_path() /
+                     ("brimvale-test-" + std::to_string(rd()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a scratch folder");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path SharedPhotosDir() {
+#ifdef BRIMVALE_SHARED_PHOTOS
+  std::filesystem::path dir = BRIMVALE_SHARED_PHOTOS;
+  if (std::filesystem::is_directory(dir / "real")) return dir;
+#endif
+  return {};
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFileBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace brimvale::testing

@@ -1,0 +1,36 @@
+#pragma once
+// Helpers every test program shares: scratch folders and the shared sample photos.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace brimvale::testing {
+
+// A fresh empty folder under the system temp folder, removed when the object dies.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The folder of shared sample photos beside the checkout, or empty when absent (a user's clone).
+std::filesystem::path SharedPhotosDir();
+
+std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& file);
+void WriteFileBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
+
+}  // namespace brimvale::testing
+
+// Skips the current test with a clear message when the shared photos are not there.
+#define REQUIRE_SHARED_PHOTOS()                                                       \
+  do {                                                                               \
+    if (::brimvale::testing::SharedPhotosDir().empty())                              \
+      GTEST_SKIP() << "../shared/photos is not beside this checkout; skipping";      \
+  } while (0)
