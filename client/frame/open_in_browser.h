@@ -1,0 +1,19 @@
+#pragma once
+// Opening an address in the user's web browser. The window layer installs the opener that
+// hands the address to the desktop; without one nothing opens. Never a shell command line.
+#include <functional>
+#include <string>
+
+namespace brimvale {
+
+// Opens the address; returns false when the desktop could not open it.
+using UrlOpener = std::function<bool(const std::string& address)>;
+
+// Installs the opener and returns the one it replaces.
+UrlOpener SetUrlOpener(UrlOpener opener);
+
+// "none" (exactly) opens nothing; every other text, the empty one included, is handed to
+// the opener. A failure is not reported: the caller's work goes on.
+void OpenInBrowser(const std::string& address);
+
+}  // namespace brimvale

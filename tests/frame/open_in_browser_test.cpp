@@ -1,0 +1,25 @@
+#include "client/frame/open_in_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brimvale {
+namespace {
+
+TEST(OpenInBrowser, NoneOpensNothingEverythingElseIsHandedOn) {
+  std::vector<std::string> opened;
+  UrlOpener old = SetUrlOpener([&](const std::string& a) {
+    opened.push_back(a);
+    return true;
+  });
+  for (const char* a : {"none", "http://127.0.0.1:8790/guide.asp", "", "None", "none "})
+    OpenInBrowser(a);
+  SetUrlOpener(old);
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1:8790/guide.asp", "", "None", "none "}));
+  OpenInBrowser("http://127.0.0.1/");  // no opener installed: nothing happens, no crash
+}
+
+}  // namespace
+}  // namespace brimvale
