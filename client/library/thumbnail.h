@@ -1,0 +1,51 @@
+#pragma once
+// Thumbnail making: the box a thumbnail fits in, the grading of a photo against the print
+// sizes, and MakeThumbnail, which measures a photo and stores its thumbnail BMP in the record.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "client/library/image.h"
+#include "client/order/photo_item.h"
+#include "client/service/print_size.h"
+
+namespace brimvale {
+
+constexpr int ThumbBoxWidth = 100;
+constexpr int ThumbBoxHeight = ThumbBoxWidth * 3 / 4;                      // 75
+constexpr int CaptionStripHeight = ThumbBoxWidth - ThumbBoxHeight - 10;    // 15
+
+struct ThumbSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The thumbnail size of a w x h photo: no enlargement below the box, else the largest size
+// of the photo's aspect inside ThumbBoxWidth x ThumbBoxHeight (MulDiv rounding).
+ThumbSize FitIntoBox(int w, int h);
+
+// 0 below the row's minimum, 1 acceptable, 2 good; width against MinWidth and height against
+// MinHeight whatever the orientation.
+std::int32_t GradeQuality(int w, int h, const PrintSize& row);
+
+// Sets all 12 Quality elements of r from its Width and Height (rows past the table get 0).
+// Throws std::length_error when the table has more rows than Quality has slots.
+void GradePhoto(PhotoItem& r, const SizeTable& sizes);
+
+// Measures the photo at path and writes r's Width, Height, ScalePercent, ResolutionText,
+// ThumbStream (a 32-bit BMP with alpha), ThumbBytes and Quality. Leaves ThumbReady alone.
+// False (r untouched) when no file is there or it cannot be decoded; throws on a read error
+// or a size table of more than 12 rows.
+bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes);
+
+// Replaces image by an image of exactly width x height in the same pixel format, the old
+// picture stretched over it (bilinear; averaging wider when shrinking more than twofold).
+// False, with image unchanged, for a size below 1 x 1 or an empty image.
+bool ScaleImageTo(Image& image, int width, int height);
+
+// Decoders for files that are neither JPEG nor BMP (GIF, PNG named like a photo). The window
+// layer may install one built on its image library; none is installed by default.
+using OtherImageDecoder = std::function<bool(const std::string& path, Image& rgbOut)>;
+void SetOtherImageDecoder(OtherImageDecoder decoder);
+
+}  // namespace brimvale

@@ -1,0 +1,98 @@
+#pragma once
+// The background thumbnail worker (TLocalFunc): a newest-first queue of records, served by one
+// thread that makes each record's thumbnail and measured fields and then tells the window.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "client/order/photo_item.h"
+#include "client/service/print_size.h"
+
+namespace brimvale {
+
+enum LoaderMode : int {
+  ExplorerMode = 0,  // notifies MsgListsChanged after each record
+  OrderMode = 1,     // notifies MsgCardChanged with the record's CardIndex
+};
+
+// Event numbers the window posts to itself when the worker notifies it.
+constexpr int MsgListsChanged = 0x0E35;
+constexpr int MsgCardChanged = 0x0E36;
+
+// Called on the worker thread once per served record, whether or not its thumbnail was made:
+// message is MsgListsChanged (param 0) or MsgCardChanged (param = record's CardIndex).
+// The window posts an event from here (QCoreApplication::postEvent is thread-safe). It must
+// never wait for the window thread: StopThumbnailLoader waits for the worker from there.
+using LoaderNotify = std::function<void(int message, std::int32_t param, PhotoItem* record)>;
+
+class TLocalFunc {
+ public:
+  // Created suspended: requests made before Start are queued and served once it runs.
+  // The size table is copied; it grades every record the worker measures.
+  TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify);
+  ~TLocalFunc();  // sets the stop flag and waits for the worker
+  TLocalFunc(const TLocalFunc&) = delete;
+  TLocalFunc& operator=(const TLocalFunc&) = delete;
+
+  void Start();
+  // Window thread: moves the record to the front of the queue (queued at most once).
+  void RequestThumbnail(PhotoItem* record);
+  // Sets the stop flag; the worker finishes the record it is making (and notifies) and ends.
+  void Terminate();
+  // Waits until the worker has ended (returns at once when it never started).
+  void WaitFor();
+
+  LoaderMode Mode() const { return mode_; }
+  std::vector<PhotoItem*> QueueSnapshot() const;  // front first
+
+ private:
+  void Execute();
+  void Process(PhotoItem* record);
+  bool SkipKnownFailure(PhotoItem* record);
+  void RememberFailure(PhotoItem* record);
+
+  const LoaderMode mode_;
+  const SizeTable sizes_;
+  const LoaderNotify notify_;
+
+  mutable std::mutex lock_;  // guards queue_
+  std::condition_variable wake_;
+  std::deque<PhotoItem*> queue_;
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+
+  // Worker thread only: records whose file could not be made into a thumbnail, with the file's
+  // size and time then, so a repeated paint request does not decode a broken file over and over.
+  struct FileStamp {
+    std::int64_t size = -1;
+    std::int64_t mtime = 0;
+  };
+  std::unordered_map<PhotoItem*, FileStamp> failed_;
+};
+
+// The main window's hold on the one running worker.
+class ThumbnailLoaderSlot {
+ public:
+  ~ThumbnailLoaderSlot() { StopThumbnailLoader(); }
+
+  // Starts a worker in the given mode unless one is running.
+  void StartThumbnailLoader(LoaderMode mode, const SizeTable& sizes, LoaderNotify notify);
+  // Stops the running worker, if any, and waits until it has ended.
+  void StopThumbnailLoader();
+  bool IsRunning() const { return loader_ != nullptr; }
+  // Forwards to the running worker; does nothing when none runs.
+  void RequestThumbnail(PhotoItem* record);
+  TLocalFunc* Loader() const { return loader_.get(); }
+
+ private:
+  std::unique_ptr<TLocalFunc> loader_;
+};
+
+}  // namespace brimvale
