@@ -1,0 +1,115 @@
+#include "client/frame/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace brimvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+std::string ReadText(const fs::path& p) {
+  auto b = testing::ReadFileBytes(p);
+  return std::string(b.begin(), b.end());
+}
+
+TEST(CommandLine, WebModeAndUploadInfoOverride) {
+  struct Case {
+    std::vector<std::string> args;
+    bool web;
+    std::string upload;
+  };
+  const Case cases[] = {
+      {{}, false, ""},
+      {{"w"}, true, ""},
+      {{"W"}, false, ""},  // case-sensitive
+      {{"w", "123^http://h/u^none"}, true, "123^http://h/u^none"},
+      {{"x", "doc"}, false, "doc"},
+      {{"w", ""}, true, ""},
+      {{"w", "a", "ignored"}, true, "a"},
+      {{"ww"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    CommandLine cl = ParseCommandLine(c.args);
+    EXPECT_EQ(cl.WebMode, c.web);
+    EXPECT_EQ(cl.UploadInfoOverride, c.upload);
+  }
+}
+
+TEST(Environment, WorkFolderAppendsLowOnNt6) {
+  EXPECT_EQ(WorkFolderFor("/home/u/AppData/Local", true), "/home/u/AppData/LocalLow/brimvale/");
+  EXPECT_EQ(WorkFolderFor("/home/u/AppData/Local", false), "/home/u/AppData/Local/brimvale/");
+  EXPECT_EQ(WorkFolderFor("/home/u/.local/share/", false), "/home/u/.local/share/brimvale/");
+}
+
+TEST(Environment, SetUpCreatesFoldersAndEmptiesTheRedirectKey) {
+  TempDir dir;
+  fs::create_directories(dir / "prog");
+  fs::create_directories(dir / "data");
+  const std::string config = (dir / "prog" / "brimvaleconfig.ini").string();
+  testing::WriteFileBytes(config, {'[', 's', 'O', 'r', 'd', 'e', 'r', 'N', 'o', ']', '\r', '\n',
+                                   's', 'O', 'r', 'd', 'e', 'r', 'N', 'o', '=', '7', '\r', '\n'});
+  std::string before = ReadText(config);
+  // An existing file keeps its other keys and gets the empty redirect key.
+  EnvironmentInputs in{(dir / "prog" / "Brimvale").string(), {"w", "doc"}, (dir / "data").string(), {}};
+  Environment env = SetUpEnvironment(in);
+  EXPECT_TRUE(env.WebMode);
+  EXPECT_EQ(env.UploadInfoOverride, "doc");
+  EXPECT_FALSE(env.IsNt6);
+  EXPECT_EQ(env.ProgramFolder, (dir / "prog").string() + "/");
+  EXPECT_EQ(env.ConfigFile, config);
+  EXPECT_EQ(env.WorkFolder, (dir / "data" / "brimvale").string() + "/");
+  EXPECT_EQ(env.CartFile(), env.WorkFolder + "order.bin");
+  EXPECT_TRUE(fs::is_directory(env.WorkFolder));
+  EXPECT_TRUE(fs::is_directory(dir / "prog" / "log"));
+  EXPECT_TRUE(fs::is_empty(dir / "prog" / "log"));
+  EXPECT_EQ(ReadText(config), before + "[sRecirectUrl]\r\nsRecirectUrl=\r\n");
+
+  // A second start empties a value that was written meanwhile.
+  std::string withUrl = before + "[sRecirectUrl]\r\nsRecirectUrl=http://x/y\r\n";
+  testing::WriteFileBytes(config, std::vector<unsigned char>(withUrl.begin(), withUrl.end()));
+  SetUpEnvironment(in);
+  EXPECT_EQ(ReadText(config), before + "[sRecirectUrl]\r\nsRecirectUrl=\r\n");
+}
+
+TEST(Environment, NoConfigFileIsCreatedAndNt6UsesLow) {
+  TempDir dir;
+  fs::create_directories(dir / "prog");
+  fs::create_directories(dir / "Local");
+  OsVersionRecord nt6{kPlatformNt, 6, 1, 7601, ""};
+  EnvironmentInputs in{(dir / "prog" / "Brimvale").string(), {}, (dir / "Local").string(), nt6};
+  Environment env = SetUpEnvironment(in);
+  EXPECT_TRUE(env.IsNt6);
+  EXPECT_FALSE(env.WebMode);
+  EXPECT_FALSE(fs::exists(env.ConfigFile));
+  // "LocalLow" does not exist: the work folder is created one level only, so it is missing
+  // and nothing is reported.
+  EXPECT_EQ(env.WorkFolder, (dir / "LocalLow" / "brimvale").string() + "/");
+  EXPECT_FALSE(fs::exists(dir / "LocalLow"));
+}
+
+TEST(Environment, LocalAppDataFollowsXdgDataHome) {
+  TempDir dir;
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  std::string saved = oldXdg ? oldXdg : "";
+  setenv("XDG_DATA_HOME", (dir / "xdg" / "deep").c_str(), 1);
+  EXPECT_EQ(LocalAppDataPath(false), (dir / "xdg" / "deep").string());
+  EXPECT_FALSE(fs::exists(dir / "xdg"));
+  EXPECT_EQ(LocalAppDataPath(true), (dir / "xdg" / "deep").string());
+  EXPECT_TRUE(fs::is_directory(dir / "xdg" / "deep"));
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  EXPECT_NE(LocalAppDataPath(false), "relative/ignored");
+  EXPECT_EQ(LocalAppDataPath(false).front(), '/');
+  if (oldXdg)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace brimvale

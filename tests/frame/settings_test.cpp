@@ -1,0 +1,57 @@
+#include "client/frame/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace brimvale {
+namespace {
+
+Settings From(std::map<std::string, std::string> vars) {
+  return ReadSettings([vars](const std::string& name) -> std::optional<std::string> {
+    auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  });
+}
+
+TEST(Settings, DefaultsWhenNothingIsSet) {
+  Settings s = From({});
+  EXPECT_EQ(s.ServiceUrl, "http://127.0.0.1:8790");
+  EXPECT_EQ(s.HomeUrl, "http://127.0.0.1:8790/");
+  EXPECT_EQ(s.UpdateKey, "");
+  EXPECT_EQ(s.ConnectTimeoutSeconds, 10);
+  EXPECT_EQ(s.StallTimeoutSeconds, 60);
+  EXPECT_TRUE(s.Warnings.empty());
+}
+
+TEST(Settings, ValuesFromTheEnvironment) {
+  Settings s = From({{"BRIMVALE_SERVICE_URL", "https://print.example:8443/"},
+                     {"BRIMVALE_UPDATE_KEY", "MCowBQYDK2VwAyEA"},
+                     {"BRIMVALE_HTTP_CONNECT_TIMEOUT", "3"},
+                     {"BRIMVALE_HTTP_STALL_TIMEOUT", "120"}});
+  EXPECT_EQ(s.ServiceUrl, "https://print.example:8443");
+  EXPECT_EQ(s.HomeUrl, "https://print.example:8443/");  // follows the service URL
+  EXPECT_EQ(s.UpdateKey, "MCowBQYDK2VwAyEA");
+  EXPECT_EQ(s.ConnectTimeoutSeconds, 3);
+  EXPECT_EQ(s.StallTimeoutSeconds, 120);
+  EXPECT_TRUE(s.Warnings.empty());
+
+  EXPECT_EQ(From({{"BRIMVALE_HOME_URL", "http://home/index.html"}}).HomeUrl, "http://home/index.html");
+}
+
+TEST(Settings, UnusableValuesFallBackWithAWarning) {
+  Settings s = From({{"BRIMVALE_SERVICE_URL", "ftp://x"},
+                     {"BRIMVALE_HOME_URL", "javascript:alert(1)"},
+                     {"BRIMVALE_HTTP_CONNECT_TIMEOUT", "ten"},
+                     {"BRIMVALE_HTTP_STALL_TIMEOUT", "-5"}});
+  EXPECT_EQ(s.ServiceUrl, "http://127.0.0.1:8790");
+  EXPECT_EQ(s.HomeUrl, "http://127.0.0.1:8790/");
+  EXPECT_EQ(s.ConnectTimeoutSeconds, 10);
+  EXPECT_EQ(s.StallTimeoutSeconds, 60);
+  ASSERT_EQ(s.Warnings.size(), 4u);
+  EXPECT_NE(s.Warnings[2].find("BRIMVALE_HTTP_CONNECT_TIMEOUT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brimvale
