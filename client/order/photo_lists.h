@@ -24,6 +24,9 @@ class PhotoLists {
   PhotoItem* FindByPath(const std::string& fullPath) const;
   // Takes ownership of a new record and appends it to AllPhotos.
   PhotoItem* Adopt(std::unique_ptr<PhotoItem> item);
+  // Changes a record's FullPath and keeps the lookup right; every change of FullPath after
+  // adoption goes through here.
+  void SetFullPath(PhotoItem* item, std::string fullPath);
   // Releases every record (thumbnail stream first) and empties all five lists.
   void ReleaseAll();
 

@@ -1,0 +1,90 @@
+#include "client/order/cart_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "client/order/photo_item_codec.h"
+#include "common/atomic_file.h"
+
+namespace brimvale {
+namespace {
+
+std::string CartPath(const std::string& workFolder) {
+  std::string path = workFolder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + "order.bin";
+}
+
+bool NamesAFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace
+
+std::string CartQuestionText(std::size_t count) {
+  return "장바구니에 " + std::to_string(count) + "개의 이미지가 있습니다. 삭제하시겠습니까?";
+}
+
+std::string EncodeCartRecords(const PhotoList& cart) {
+  std::string bytes(cart.size() * kPhotoItemBytes, '\0');
+  for (std::size_t i = 0; i < cart.size(); ++i)
+    EncodePhotoItem(*cart[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kPhotoItemBytes);
+  return bytes;
+}
+
+void MendLoadedRecord(PhotoItem& item) {
+  if (item.PaperType < kPaperFullNoBorder || item.PaperType > kImageFullBorder) item.PaperType = kPaperFullNoBorder;
+  for (auto& q : item.Quantity)
+    if (q < 0) q = 0;
+}
+
+std::vector<std::unique_ptr<PhotoItem>> DecodeCartRecords(std::string_view bytes) {
+  std::vector<std::unique_ptr<PhotoItem>> records;
+  const std::size_t complete = bytes.size() / kPhotoItemBytes;
+  records.reserve(complete);
+  for (std::size_t i = 0; i < complete; ++i) {
+    auto item = std::make_unique<PhotoItem>();
+    DecodePhotoItem(reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * kPhotoItemBytes, *item);
+    MendLoadedRecord(*item);
+    records.push_back(std::move(item));
+  }
+  return records;
+}
+
+bool SaveCart(const PhotoLists& lists, const std::string& workFolder, MessageAsker& asker, std::string* error) {
+  if (lists.Cart.empty()) return true;
+  int answer = asker.Ask(kCartCaption, CartQuestionText(lists.Cart.size()), MessageIcon::Question,
+                         MessageButtons::OkCancel);
+  // OK empties the cart; any other answer keeps it.
+  std::string bytes = answer == kResultOk ? std::string() : EncodeCartRecords(lists.Cart);
+  return ReplaceFileAtomically(CartPath(workFolder), bytes, error);
+}
+
+void LoadCart(PhotoLists& lists, const std::string& workFolder) {
+  std::string bytes;
+  if (!ReadWholeFile(CartPath(workFolder), bytes)) return;
+  for (auto& item : DecodeCartRecords(bytes)) {
+    if (!NamesAFile(item->FullPath) || lists.FindByPath(item->FullPath)) continue;
+    item->CardIndex = -1;
+    item->Reserved1082 = 0;
+    item->ThumbReady.store(0, std::memory_order_release);
+    item->Reserved1084 = 0;
+    item->HasCard = false;
+    item->ThumbStream.clear();
+    item->PreviewStream.clear();
+    PhotoItem* raw = item.get();
+    lists.Cart.push_back(raw);
+    lists.Adopt(std::move(item));
+  }
+}
+
+void DiscardCart(PhotoLists& lists, const std::string& workFolder) {
+  lists.Cart.clear();
+  ::unlink(CartPath(workFolder).c_str());
+}
+
+}  // namespace brimvale
