@@ -1,0 +1,105 @@
+#pragma once
+// JPEG decoding and encoding on libjpeg-turbo. Every libjpeg error ends in a false return with
+// Error() set, never in an abort; warnings (damaged entropy data) are tolerated and counted.
+// Objects keep their buffers between files, so one decoder serves a whole folder.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "client/library/image.h"
+
+namespace brimvale {
+
+// Why Open failed: the file could not be read, or its bytes are not a JPEG we can decode.
+enum class JpegOpenStatus { kOk, kNoFile, kReadError, kNotDecodable };
+
+class JpegDecoder {
+ public:
+  JpegDecoder();
+  ~JpegDecoder();
+  JpegDecoder(const JpegDecoder&) = delete;
+  JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+  // Opens a file (or bytes that must outlive the decoding) and reads the header.
+  JpegOpenStatus Open(const std::string& path);
+  JpegOpenStatus OpenMemory(const std::uint8_t* data, std::size_t size);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Starts decoding at the smallest scale M/8 (M = 1..8) whose output is still at least
+  // minWidth x minHeight; 0 x 0 (or a size above the photo's) decodes at full size.
+  // fast trades a little accuracy of scaled decodes for speed (never at full size).
+  bool Start(int minWidth, int minHeight, bool fast = false);
+  int OutputWidth() const { return outWidth_; }
+  int OutputHeight() const { return outHeight_; }
+  int ScaleNum() const { return scaleNum_; }  // M of the chosen M/8
+
+  // Reads up to count next rows, RGB 3 bytes per pixel, each OutputWidth() * 3 bytes.
+  // Returns the number read (0 once all are read), -1 on an error.
+  int ReadRows(std::uint8_t* const* rows, int count);
+
+  // Ends the current file (after success or an error); the buffers stay for the next.
+  void Close();
+
+  const std::string& Error() const { return error_; }
+  int Warnings() const;
+
+  // Biggest output this decoder agrees to produce, in pixels; larger images fail cleanly.
+  static constexpr std::int64_t kMaxOutputPixels = std::int64_t{1} << 28;  // 268 MP
+
+  struct State;  // libjpeg objects and the error trampoline
+
+ private:
+  JpegOpenStatus ReadHeader();
+  void ConvertCmykRows(std::uint8_t* const* rows, int n);
+  void SetError(const char* prefix);
+
+  std::unique_ptr<State> s_;
+  std::string error_;
+  int width_ = 0;
+  int height_ = 0;
+  int outWidth_ = 0;
+  int outHeight_ = 0;
+  int scaleNum_ = 8;
+  bool cmyk_ = false;
+};
+
+// Decodes a whole file into an RGB image at the smallest scale that keeps at least
+// minWidth x minHeight (0 x 0: full size). False with error set on failure.
+bool DecodeJpegFile(const std::string& path, int minWidth, int minHeight, Image& out,
+                    std::string* error = nullptr);
+
+class JpegEncoder {
+ public:
+  JpegEncoder();
+  ~JpegEncoder();
+  JpegEncoder(const JpegEncoder&) = delete;
+  JpegEncoder& operator=(const JpegEncoder&) = delete;
+
+  // Starts a baseline JFIF JPEG of width x height RGB pixels at quality (1..100) into out.
+  // No metadata of any source is written.
+  bool Begin(std::FILE* out, int width, int height, int quality);
+  // Writes the next rows, 3 bytes per pixel.
+  bool WriteRows(const std::uint8_t* const* rows, int count);
+  // Writes the end of the image and flushes the libjpeg buffer into out.
+  bool Finish();
+  void Abort();
+
+  const std::string& Error() const { return error_; }
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> s_;
+  std::string error_;
+  bool active_ = false;
+};
+
+// Writes image (RGB or BGRA, alpha dropped) as a baseline JPEG at quality to path, through a
+// temporary file beside it that is renamed into place. False with error set on failure.
+bool SaveJpegFile(const std::string& path, const Image& image, int quality,
+                  std::string* error = nullptr);
+
+}  // namespace brimvale

@@ -1,0 +1,225 @@
+#include "client/library/thumbnail.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "client/library/bmp_image.h"
+#include "client/library/jpeg_codec.h"
+#include "client/library/resample.h"
+
+namespace brimvale {
+namespace {
+
+// a * b / c with a 64-bit product, rounded to nearest, halves away from zero (c > 0, a, b >= 0).
+std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
+  return (a * b * 2 + c) / (2 * c);
+}
+
+// Buffers of one thread's thumbnail work, kept from photo to photo.
+struct ThumbWork {
+  JpegDecoder decoder;
+  RowResampler resampler;
+  std::vector<std::uint8_t> rows;
+  std::vector<std::uint8_t*> rowPtrs;
+  Image canvas;
+};
+
+ThumbWork& Work() {
+  thread_local ThumbWork work;
+  return work;
+}
+
+std::mutex otherDecoderLock;
+OtherImageDecoder otherDecoder;
+
+// The canvas: tw x th, fully transparent, the reduced picture fw x fh to go at its centre.
+struct Placement {
+  int tw, th, fw, fh, x0, y0;
+};
+
+Placement PlaceFor(int w, int h) {
+  ThumbSize t = FitIntoBox(w, h);
+  float s = std::min(static_cast<float>(t.width) / static_cast<float>(w),
+                     static_cast<float>(t.height) / static_cast<float>(h));
+  int fw = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) * s)), 1, t.width);
+  int fh = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * s)), 1, t.height);
+  return {t.width, t.height, fw, fh, (t.width - fw) / 2, (t.height - fh) / 2};
+}
+
+void PutRgbRow(Image& canvas, const Placement& p, int y, const std::uint8_t* rgb) {
+  std::uint8_t* dst = canvas.Row(p.y0 + y) + static_cast<std::size_t>(p.x0) * 4;
+  for (int x = 0; x < p.fw; ++x, rgb += 3, dst += 4) {
+    dst[0] = rgb[2];
+    dst[1] = rgb[1];
+    dst[2] = rgb[0];
+    dst[3] = 255;
+  }
+}
+
+void ClearCanvas(Image& canvas, const Placement& p) {
+  canvas.Reset(p.tw, p.th, PixelFormat::kBgra32);
+  std::fill(canvas.pixels.begin(), canvas.pixels.end(), std::uint8_t{0});
+}
+
+// Decodes at the smallest DCT scale that still covers the reduced size and averages down.
+// False when the photo cannot be decoded.
+bool ReduceJpeg(ThumbWork& work, const Placement& p) {
+  JpegDecoder& dec = work.decoder;
+  if (!dec.Start(p.fw, p.fh, /*fast=*/true)) return false;
+  const int ow = dec.OutputWidth(), oh = dec.OutputHeight();
+  const bool direct = ow == p.fw && oh == p.fh;
+  if (!direct) work.resampler.Reset(ow, oh, p.fw, p.fh, 3, ResampleKernel::kAreaAverage);
+  constexpr int kBatch = 16;
+  const std::size_t rowBytes = static_cast<std::size_t>(ow) * 3;
+  work.rows.resize(rowBytes * kBatch);
+  work.rowPtrs.resize(kBatch);
+  for (int i = 0; i < kBatch; ++i) work.rowPtrs[i] = work.rows.data() + rowBytes * i;
+  auto emit = [&](int y, const std::uint8_t* row) { PutRgbRow(work.canvas, p, y, row); };
+  int y = 0;
+  while (y < oh) {
+    int n = dec.ReadRows(work.rowPtrs.data(), std::min(kBatch, oh - y));
+    if (n <= 0) return false;
+    for (int i = 0; i < n; ++i) {
+      if (direct)
+        emit(y + i, work.rowPtrs[i]);
+      else
+        work.resampler.PushRow(work.rowPtrs[i], emit);
+    }
+    y += n;
+  }
+  return true;
+}
+
+void ReduceImage(ThumbWork& work, const Image& rgb, const Placement& p) {
+  Image reduced;
+  ResampleImage(rgb, reduced, p.fw, p.fh, ResampleKernel::kAreaAverage);
+  for (int y = 0; y < p.fh; ++y) PutRgbRow(work.canvas, p, y, reduced.Row(y));
+}
+
+// Pictures that are not JPEG: BMP by our reader, others through an installed decoder.
+bool DecodeOther(const std::string& path, Image& rgb) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[2] = {};
+  in.read(magic, 2);
+  Image bgra;
+  if (in && magic[0] == 'B' && magic[1] == 'M') {
+    in.seekg(0);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw std::runtime_error("read error: " + path);
+    if (!DecodeBmp(bytes.data(), bytes.size(), bgra)) return false;
+    rgb.Reset(bgra.width, bgra.height, PixelFormat::kRgb24);
+    for (int y = 0; y < bgra.height; ++y) {
+      const std::uint8_t* s = bgra.Row(y);
+      std::uint8_t* d = rgb.Row(y);
+      for (int x = 0; x < bgra.width; ++x, s += 4, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+      }
+    }
+    return true;
+  }
+  OtherImageDecoder other;
+  {
+    std::lock_guard<std::mutex> hold(otherDecoderLock);
+    other = otherDecoder;
+  }
+  return other && other(path, rgb) && !rgb.Empty() && rgb.format == PixelFormat::kRgb24;
+}
+
+}  // namespace
+
+ThumbSize FitIntoBox(int w, int h) {
+  if (w <= 0 || h <= 0) return {std::max(w, 0), std::max(h, 0)};
+  if (w < ThumbBoxWidth && h < ThumbBoxHeight) return {w, h};
+  ThumbSize t{static_cast<int>(MulDivRound(ThumbBoxHeight, w, h)), ThumbBoxHeight};
+  if (t.width > ThumbBoxWidth) t = {ThumbBoxWidth, static_cast<int>(MulDivRound(ThumbBoxWidth, h, w))};
+  // A sliver of a photo (4000 x 10) still gets one row.
+  t.width = std::max(t.width, 1);
+  t.height = std::max(t.height, 1);
+  return t;
+}
+
+std::int32_t GradeQuality(int w, int h, const PrintSize& row) {
+  auto grade = [](std::int64_t have, std::int64_t min) { return have >= 2 * min ? 2 : have >= min ? 1 : 0; };
+  int gw = grade(w, row.MinWidth), gh = grade(h, row.MinHeight);
+  if (gw == 0 || gh == 0) return 0;
+  return gw == 2 && gh == 2 ? 2 : 1;
+}
+
+void GradePhoto(PhotoItem& r, const SizeTable& sizes) {
+  if (sizes.size() > static_cast<std::size_t>(kSizeSlots))
+    throw std::length_error("the print-size table has more than 12 rows");
+  for (int i = 0; i < kSizeSlots; ++i)
+    r.Quality[i] = i < static_cast<int>(sizes.size()) ? GradeQuality(r.Width, r.Height, sizes[i]) : 0;
+}
+
+bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes) {
+  if (sizes.size() > static_cast<std::size_t>(kSizeSlots))
+    throw std::length_error("the print-size table has more than 12 rows");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+
+  ThumbWork& work = Work();
+  JpegDecoder& dec = work.decoder;
+  int w = 0, h = 0;
+  Placement p{};
+  switch (dec.Open(path)) {
+    case JpegOpenStatus::kOk:
+      w = dec.Width();
+      h = dec.Height();
+      if (w <= 0 || h <= 0) return false;
+      p = PlaceFor(w, h);
+      ClearCanvas(work.canvas, p);
+      if (!ReduceJpeg(work, p)) {
+        dec.Close();
+        return false;
+      }
+      dec.Close();
+      break;
+    case JpegOpenStatus::kNoFile:
+      return false;
+    case JpegOpenStatus::kReadError:
+      throw std::runtime_error(dec.Error());
+    case JpegOpenStatus::kNotDecodable: {
+      Image rgb;
+      if (!DecodeOther(path, rgb)) return false;
+      w = rgb.width;
+      h = rgb.height;
+      p = PlaceFor(w, h);
+      ClearCanvas(work.canvas, p);
+      ReduceImage(work, rgb, p);
+      break;
+    }
+  }
+
+  r.ThumbStream = EncodeBmp(work.canvas);
+  r.Width = w;
+  r.Height = h;
+  r.ScalePercent = static_cast<double>(p.tw) / w * 100.0;
+  r.ResolutionText = std::to_string(w) + "x" + std::to_string(h);
+  r.ThumbBytes = static_cast<std::int64_t>(r.ThumbStream.size());
+  GradePhoto(r, sizes);
+  return true;
+}
+
+bool ScaleImageTo(Image& image, int width, int height) {
+  if (width < 1 || height < 1 || image.Empty()) return false;
+  Image scaled;
+  ResampleImage(image, scaled, width, height, ResampleKernel::kBilinear);
+  image = std::move(scaled);
+  return true;
+}
+
+void SetOtherImageDecoder(OtherImageDecoder decoder) {
+  std::lock_guard<std::mutex> hold(otherDecoderLock);
+  otherDecoder = std::move(decoder);
+}
+
+}  // namespace brimvale

@@ -1,0 +1,125 @@
+#include "client/upload/image_prep.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "client/library/bmp_image.h"
+#include "client/library/jpeg_codec.h"
+#include "client/library/resample.h"
+#include "client/library/staged_file.h"
+
+namespace brimvale {
+namespace {
+
+// n / d rounded to nearest, halves to even (n >= 0, d > 0).
+std::int64_t DivHalfEven(std::int64_t n, std::int64_t d) {
+  std::int64_t q = n / d, r = n % d;
+  if (2 * r > d || (2 * r == d && (q & 1))) ++q;
+  return q;
+}
+
+// a * b / c rounded to nearest, halves away from zero (non-negative values, c > 0).
+std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
+  return (2 * a * b + c) / (2 * c);
+}
+
+}  // namespace
+
+bool NeedsReduction(const PhotoItem& r) {
+  for (int i = 0; i < kSizeSlots; ++i)
+    if (r.Quantity[i] > 0 && i > kLastSmallSizeIndex) return false;
+  return r.Width >= 3000 && r.Height >= 2000;
+}
+
+std::int32_t ResizePercent(std::int32_t width) {
+  if (width < 1) throw std::invalid_argument("a photo width below 1 has no reduction");
+  return static_cast<std::int32_t>(DivHalfEven(std::int64_t{kReductionTargetWidth} * 100, width));
+}
+
+ReducedSize ReducedSizeFor(int w, int h, std::int32_t percent) {
+  ReducedSize s;
+  s.width = static_cast<int>(std::max<std::int64_t>(1, DivHalfEven(std::int64_t{w} * percent, 100)));
+  s.height = static_cast<int>(std::max<std::int64_t>(1, MulDivRound(s.width, h, w)));
+  return s;
+}
+
+std::string InsertNameTag(const std::string& pathOrName, const std::string& tag) {
+  std::size_t nameStart = pathOrName.rfind('/');
+  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+  std::size_t at = pathOrName.size() >= 4 ? pathOrName.size() - 4 : 0;
+  at = std::max(at, nameStart);
+  std::string out = pathOrName;
+  out.insert(at, tag);
+  return out;
+}
+
+std::string PrepareResizedCopy(const std::string& path, std::int32_t percent) {
+  if (percent < 1 || percent > 100)
+    throw std::invalid_argument("reduction percentage must be 1 to 100, not " + std::to_string(percent));
+  JpegDecoder dec;
+  if (dec.Open(path) != JpegOpenStatus::kOk) throw std::runtime_error(dec.Error());
+  const ReducedSize to = ReducedSizeFor(dec.Width(), dec.Height(), percent);
+  // The smallest DCT scale that still covers the copy does most of the shrinking for free;
+  // the bilinear pass only makes up the rest.
+  if (!dec.Start(to.width, to.height)) throw std::runtime_error(dec.Error());
+  const int ow = dec.OutputWidth(), oh = dec.OutputHeight();
+  const bool direct = ow == to.width && oh == to.height;
+
+  const std::string outPath = InsertNameTag(path, "_R");
+  std::string error;
+  StagedFile file;
+  if (!file.Open(outPath, &error)) throw std::runtime_error(error);
+  JpegEncoder enc;
+  if (!enc.Begin(file.File(), to.width, to.height, kReducedCopyQuality))
+    throw std::runtime_error(enc.Error());
+
+  RowResampler rs;
+  if (!direct) rs.Reset(ow, oh, to.width, to.height, 3, ResampleKernel::kBilinear);
+  constexpr int kBatch = 16;
+  const std::size_t rowBytes = static_cast<std::size_t>(ow) * 3;
+  std::vector<std::uint8_t> rows(rowBytes * kBatch);
+  std::uint8_t* ptrs[kBatch];
+  for (int i = 0; i < kBatch; ++i) ptrs[i] = rows.data() + rowBytes * i;
+  bool writeOk = true;
+  auto emit = [&](int, const std::uint8_t* row) {
+    if (writeOk) writeOk = enc.WriteRows(&row, 1);
+  };
+  for (int y = 0; y < oh;) {
+    int n = dec.ReadRows(ptrs, std::min(kBatch, oh - y));
+    if (n <= 0) throw std::runtime_error(n < 0 ? dec.Error() : path + ": picture ended early");
+    if (direct) {
+      writeOk = writeOk && enc.WriteRows(ptrs, n);
+    } else {
+      for (int i = 0; i < n; ++i) rs.PushRow(ptrs[i], emit);
+    }
+    if (!writeOk) throw std::runtime_error(enc.Error());
+    y += n;
+  }
+  dec.Close();
+  if (!enc.Finish()) throw std::runtime_error(enc.Error());
+  if (!file.Commit(&error)) throw std::runtime_error(error);
+  return outPath;
+}
+
+std::string WriteUploadThumbnail(const PhotoItem& r, const std::string& workFolder) {
+  // The name comes from a record that may have been restored from the cart file: it must not
+  // lead the thumbnail out of the working folder.
+  if (r.FileName.empty() || r.FileName.find('/') != std::string::npos || r.FileName == "." ||
+      r.FileName == "..")
+    throw std::runtime_error("not a plain file name: \"" + r.FileName + "\"");
+  Image picture;
+  std::string error;
+  if (r.ThumbStream.empty() ||
+      !DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), picture, &error))
+    throw std::runtime_error("no readable thumbnail for " + r.FileName +
+                             (error.empty() ? "" : ": " + error));
+  std::string folder = workFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const std::string outPath = folder + InsertNameTag(r.FileName, "_T");
+  if (!SaveJpegFile(outPath, picture, kUploadThumbnailQuality, &error))
+    throw std::runtime_error(error);
+  return outPath;
+}
+
+}  // namespace brimvale

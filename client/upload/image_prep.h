@@ -1,0 +1,49 @@
+#pragma once
+// The image files an upload request carries besides its fields: a reduced copy of a very large
+// photo ordered only in small sizes, and the JPEG thumbnail file.
+#include <cstdint>
+#include <string>
+
+#include "client/order/photo_item.h"
+
+namespace brimvale {
+
+// Highest size index that still counts as a small print: indices 0 to 3.
+constexpr int kLastSmallSizeIndex = 3;
+constexpr int kReductionTargetWidth = 2000;
+constexpr int kReducedCopyQuality = 100;
+constexpr int kUploadThumbnailQuality = 90;
+
+// True when the photo is at least 3000 x 2000 (as Width and Height) and every size it has
+// prints in is one of the first four.
+bool NeedsReduction(const PhotoItem& r);
+
+// 2000 / width x 100, rounded half to even (3000 -> 67, 4000 -> 50, 3200 -> 62).
+// Throws std::invalid_argument for a width below 1.
+std::int32_t ResizePercent(std::int32_t width);
+
+struct ReducedSize {
+  int width = 0;
+  int height = 0;
+};
+// Size of the reduced copy of a w x h photo: width w / 100 x percent rounded half to even,
+// height MulDiv(new width, h, w); never below 1 x 1.
+ReducedSize ReducedSizeFor(int w, int h, std::int32_t percent);
+
+// "IMG_0001.JPG" + "_R" -> "IMG_0001_R.JPG": the tag goes before the last four characters,
+// but never into a folder part of a path.
+std::string InsertNameTag(const std::string& pathOrName, const std::string& tag);
+
+// Writes the reduced copy of the photo at path (decoded as stored, scaled bilinearly, JPEG at
+// quality 100 without any metadata of the source) beside it with "_R" in its name, and returns
+// its path. The file appears under its name only when complete. Throws std::runtime_error when
+// the photo cannot be decoded or the copy cannot be written; std::invalid_argument for a
+// percentage outside 1..100.
+std::string PrepareResizedCopy(const std::string& path, std::int32_t percent);
+
+// Writes r's thumbnail (the BMP in ThumbStream) as a baseline JPEG at quality 90 to
+// workFolder + FileName with "_T", and returns its path. Throws std::runtime_error when there
+// is no readable thumbnail, FileName is not a plain file name, or the file cannot be written.
+std::string WriteUploadThumbnail(const PhotoItem& r, const std::string& workFolder);
+
+}  // namespace brimvale

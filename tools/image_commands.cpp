@@ -1,0 +1,166 @@
+// brimvale-tool thumbnail / thumbnails / reduce: the image pipeline from the command line.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "client/library/staged_file.h"
+#include "client/library/thumbnail.h"
+#include "client/library/thumbnail_loader.h"
+#include "client/upload/image_prep.h"
+#include "tools/tool_command.h"
+
+namespace brimvale::tool {
+namespace {
+
+// Rows of the print-size table the service falls back on; the tool grades against them.
+SizeTable ToolSizeTable() {
+  struct Row {
+    const char* name;
+    int minW, minH;
+  };
+  static const Row rows[] = {{"3.5x5", 640, 480},   {"D4", 800, 600},      {"4x6", 800, 600},
+                             {"5x7", 1024, 768},    {"8x10", 1280, 960},   {"A4", 1754, 1240},
+                             {"10x13", 2000, 1500}, {"10x15", 2048, 1536}};
+  SizeTable table;
+  for (const Row& r : rows) {
+    PrintSize s;
+    s.SizeName = r.name;
+    s.MinWidth = r.minW;
+    s.MinHeight = r.minH;
+    table.push_back(s);
+  }
+  return table;
+}
+
+// Same admission as the folder scan: the last three characters are "jpg" in any case.
+bool LooksLikePhoto(const std::string& name) {
+  if (name.size() < 3 || name[0] == '.') return false;
+  std::string tail = name.substr(name.size() - 3);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == "jpg";
+}
+
+int RunThumbnail(const Args& args) {
+  if (args.size() != 2) {
+    std::cerr << "usage: brimvale-tool thumbnail FILE OUT.bmp\n";
+    return 64;
+  }
+  PhotoItem r;
+  r.FullPath = args[0];
+  if (!MakeThumbnail(args[0], r, ToolSizeTable())) {
+    std::cerr << "brimvale-tool thumbnail: cannot make a thumbnail of " << args[0]
+              << " (missing or not a decodable picture)\n";
+    return 1;
+  }
+  std::string error;
+  StagedFile out;
+  if (!out.Open(args[1], &error) ||
+      std::fwrite(r.ThumbStream.data(), 1, r.ThumbStream.size(), out.File()) != r.ThumbStream.size() ||
+      !out.Commit(&error)) {
+    std::cerr << "brimvale-tool thumbnail: " << (error.empty() ? "cannot write " + args[1] : error) << "\n";
+    return 1;
+  }
+  const ThumbSize t = FitIntoBox(r.Width, r.Height);
+  nlohmann::json j = {{"width", t.width},
+                      {"height", t.height},
+                      {"scalePercent", r.ScalePercent},
+                      {"resolution", r.ResolutionText},
+                      {"thumbBytes", r.ThumbBytes},
+                      {"Quality", r.Quality}};
+  std::cout << j.dump() << "\n";
+  return 0;
+}
+
+int RunThumbnails(const Args& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: brimvale-tool thumbnails DIR\n";
+    return 64;
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(args[0], ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::error_code typeEc;
+    if (LooksLikePhoto(name) && it->is_regular_file(typeEc)) names.push_back(name);
+  }
+  if (ec) {
+    std::cerr << "brimvale-tool thumbnails: " << args[0] << ": " << ec.message() << "\n";
+    return 2;
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::unique_ptr<PhotoItem>> items;
+  for (const auto& name : names) {
+    auto r = std::make_unique<PhotoItem>();
+    r->FileName = name;
+    r->FolderPath = (fs::path(args[0]) / "").string();
+    r->FullPath = r->FolderPath + name;
+    items.push_back(std::move(r));
+  }
+
+  std::mutex m;
+  std::condition_variable cv;
+  std::size_t served = 0;
+  auto start = std::chrono::steady_clock::now();
+  {
+    TLocalFunc loader(ExplorerMode, ToolSizeTable(), [&](int, std::int32_t, PhotoItem*) {
+      std::lock_guard<std::mutex> hold(m);
+      ++served;
+      cv.notify_one();
+    });
+    // Newest request first: request the last name first so the folder is served in order.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) loader.RequestThumbnail(it->get());
+    loader.Start();
+    std::unique_lock<std::mutex> hold(m);
+    cv.wait(hold, [&] { return served == items.size(); });
+  }
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::size_t failures = 0;
+  for (const auto& r : items) failures += r->IsThumbReady() ? 0 : 1;
+  nlohmann::json j = {{"count", items.size()},
+                      {"failures", failures},
+                      {"milliseconds", std::round(ms * 10) / 10},
+                      {"photosPerSecond", ms > 0 ? std::round(items.size() * 1000.0 / ms * 10) / 10 : 0.0}};
+  std::cout << j.dump() << "\n";
+  return 0;  // failures are part of the report, not of the command
+}
+
+int RunReduce(const Args& args) {
+  if (args.size() != 2) {
+    std::cerr << "usage: brimvale-tool reduce FILE PERCENT\n";
+    return 64;
+  }
+  std::size_t used = 0;
+  int percent = 0;
+  try {
+    percent = std::stoi(args[1], &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != args[1].size()) {
+    std::cerr << "brimvale-tool reduce: PERCENT must be a whole number, not '" << args[1] << "'\n";
+    return 64;
+  }
+  std::cout << PrepareResizedCopy(args[0], percent) << "\n";
+  return 0;
+}
+
+const Registrar thumbnailCommand("thumbnail", "thumbnail FILE OUT.bmp   write the thumbnail BMP; JSON of its measures",
+                                 RunThumbnail);
+const Registrar thumbnailsCommand("thumbnails",
+                                  "thumbnails DIR           make every thumbnail of a folder as the loader does",
+                                  RunThumbnails);
+const Registrar reduceCommand("reduce", "reduce FILE PERCENT      write the reduced copy (_R) and print its path",
+                              RunReduce);
+
+}  // namespace
+}  // namespace brimvale::tool
