@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
-namespace brimvale {
+#include "client/order/cart_file.h"
 
-std::string RestoredCartQuestion(std::size_t count) {
-  return "장바구니에 " + std::to_string(count) + "개의 이미지가 있습니다. 삭제하시겠습니까?";
-}
+namespace brimvale {
 
 RestoredCartAnswer AskAboutRestoredCart(const PhotoLists& lists, MessageAsker& asker) {
   if (lists.Cart.empty()) return RestoredCartAnswer::NoCart;
-  int answer = asker.Ask(kCaptionPrintShop, RestoredCartQuestion(lists.Cart.size()),
+  int answer = asker.Ask(kCaptionPrintShop, CartQuestionText(lists.Cart.size()),
                          MessageIcon::Question, MessageButtons::OkCancel);
   return answer == kResultOk ? RestoredCartAnswer::Discard : RestoredCartAnswer::OpenOrder;
 }

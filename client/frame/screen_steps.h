@@ -25,9 +25,6 @@ inline constexpr const char* kTextMissingQuantity =
     "수량입력이 안된 이미지가 있습니다.인화를 원치 않으시면 장바구니에서 삭제해주세요!";
 inline constexpr const char* kTextEmptyCartQuestion = "장바구니의 모든 이미지를 삭제하시겠습니까?";
 
-// "장바구니에 N개의 이미지가 있습니다. 삭제하시겠습니까?"
-std::string RestoredCartQuestion(std::size_t count);
-
 enum class RestoredCartAnswer {
   NoCart,       // nothing was restored: no question
   Discard,      // OK: the cart goes

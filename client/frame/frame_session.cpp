@@ -1,0 +1,61 @@
+#include "client/frame/frame_session.h"
+
+#include "client/order/cart_file.h"
+
+namespace brimvale {
+
+DocumentFetcher ServiceDocumentFetcher(const Settings& settings) {
+  ServiceEndpoint endpoint;
+  endpoint.ServiceUrl = settings.ServiceUrl;
+  endpoint.HomeUrl = settings.HomeUrl;
+  endpoint.ConnectTimeoutSeconds = settings.ConnectTimeoutSeconds;
+  endpoint.StallTimeoutSeconds = settings.StallTimeoutSeconds;
+  return HttpDocumentFetcher(endpoint);
+}
+
+const std::vector<std::string>& PaperTypeNames() {
+  static const std::vector<std::string> names = {"인화지풀,무테", "인화지풀,유테", "이미지풀,무테",
+                                                  "이미지풀,유테"};
+  return names;
+}
+
+FrameSession::FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings settings)
+    : asker_(asker), fetch_(std::move(fetch)), settings_(std::move(settings)) {}
+
+FrameSession::~FrameSession() { loader_.StopThumbnailLoader(); }
+
+void FrameSession::Create(const EnvironmentInputs& inputs) {
+  env_ = SetUpEnvironment(inputs);
+  env_.StartupDone = false;
+  env_.Closing = false;
+  env_.ClosingAfterOrder = false;
+  docs_ = FetchStartupDocuments(fetch_, settings_.HomeUrl,
+                                [this] { LoadCart(lists_, env_.WorkFolder); });
+  PrintCount = 0;
+  LowQualityCount = 0;
+  OrderPay = 0;
+}
+
+void FrameSession::StartLoader(LoaderMode mode) {
+  loader_.StartThumbnailLoader(mode, docs_.Sizes, loaderNotify_);
+}
+
+void FrameSession::StopLoader() { loader_.StopThumbnailLoader(); }
+
+LoaderMode FrameSession::RunningLoaderMode() const {
+  return loader_.Loader() ? loader_.Loader()->Mode() : ExplorerMode;
+}
+
+void FrameSession::DiscardRestoredCart() { DiscardCart(lists_, env_.WorkFolder); }
+
+void FrameSession::RunCloseSequence() {
+  if (closed_) return;
+  closed_ = true;
+  env_.Closing = true;
+  loader_.StopThumbnailLoader();
+  lastSaveError_.clear();
+  SaveCart(lists_, env_.WorkFolder, asker_, &lastSaveError_);
+  lists_.ReleaseAll();
+}
+
+}  // namespace brimvale

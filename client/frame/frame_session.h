@@ -1,0 +1,97 @@
+#pragma once
+// Everything the main window holds that is not a control: the environment, the photo lists,
+// the service documents, the running totals' start values, the thumbnail loader, and the
+// plain steps of the window's creation and close. The window wires its controls to this.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/frame/environment.h"
+#include "client/frame/settings.h"
+#include "client/library/thumbnail_loader.h"
+#include "client/order/photo_lists.h"
+#include "client/service/get_document.h"
+#include "client/service/startup_documents.h"
+#include "common/message_asker.h"
+
+namespace brimvale {
+
+// Display geometry and start values other parts read.
+constexpr int ThumbBoxWidth = 100;
+constexpr int ThumbBoxHeight = 75;
+constexpr int CaptionStripHeight = 15;
+constexpr int kIconSpacingX = 125;
+constexpr int kIconSpacingY = 115;
+constexpr int kCardWidth = 230;
+constexpr int kCardHeight = 200;
+constexpr int kCropFrameWidth = 2;
+constexpr int kEditorUndoDepth = 20;
+
+// The service documents read over HTTP from the host the settings name.
+DocumentFetcher ServiceDocumentFetcher(const Settings& settings);
+
+// Names of PaperType 0 to 3.
+const std::vector<std::string>& PaperTypeNames();
+
+class FrameSession {
+ public:
+  // fetch: how the service documents are read (the service host, or a stand-in in tests).
+  FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings settings);
+  ~FrameSession();
+  FrameSession(const FrameSession&) = delete;
+  FrameSession& operator=(const FrameSession&) = delete;
+
+  // The plain steps of the main window's creation, in their order: command line and
+  // folders, the lists, the service documents with the cart read between the third
+  // document and the size table, the start values. The loader is started by the window
+  // once it can receive the loader's notices (StartLoader).
+  void Create(const EnvironmentInputs& inputs);
+
+  // The thumbnail loader: at most one runs; stopping waits for its end.
+  void SetLoaderNotify(LoaderNotify notify) { loaderNotify_ = std::move(notify); }
+  void StartLoader(LoaderMode mode);
+  void StopLoader();
+  void RequestThumbnail(PhotoItem* item) { loader_.RequestThumbnail(item); }
+  bool LoaderRunning() const { return loader_.IsRunning(); }
+  LoaderMode RunningLoaderMode() const;
+
+  // The restored cart answered with OK: empty it and delete the cart file.
+  void DiscardRestoredCart();
+
+  // The close sequence once the close is allowed: Closing set, loader stopped and waited
+  // for, the cart saved (SaveCart asks about a non-empty cart), every record released.
+  void RunCloseSequence();
+
+  Environment& Env() { return env_; }
+  const Environment& Env() const { return env_; }
+  const Settings& AppSettings() const { return settings_; }
+  PhotoLists& Lists() { return lists_; }
+  const SizeTable& Sizes() const { return docs_.Sizes; }
+  const GuideMenu& Guide() const { return docs_.Guide; }
+  const NoticeInfo& Notices() const { return docs_.Notices; }
+  MessageAsker& Asker() { return asker_; }
+
+  // Running totals of the order screen (start at 0; the order screen keeps them).
+  int PrintCount = 0;
+  int LowQualityCount = 0;
+  long long OrderPay = 0;
+
+  // A failure of the last SaveCart (empty when it worked).
+  const std::string& LastSaveError() const { return lastSaveError_; }
+
+ private:
+  MessageAsker& asker_;
+  DocumentFetcher fetch_;
+  Settings settings_;
+  Environment env_;
+  StartupDocuments docs_;
+  PhotoLists lists_;
+  LoaderNotify loaderNotify_;
+  std::string lastSaveError_;
+  bool closed_ = false;
+  // Last member: destroyed (and so stopped) before the records it works on.
+  ThumbnailLoaderSlot loader_;
+};
+
+}  // namespace brimvale
