@@ -1,0 +1,170 @@
+#include "client/metadata/exif.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace brimvale {
+namespace {
+
+constexpr std::uint16_t kTagExifIfd = 0x8769;
+constexpr std::uint16_t kTagDateTimeOriginal = 0x9003;
+constexpr std::uint16_t kEmptyFirstDirectoryCount = 100;
+
+// Walks the segments from the start of image, each by its length, up to the start of scan;
+// returns the offset of the 0xFF of the first APP1 whose identifier is "Exif\0", or -1.
+std::int64_t FindExifApp1(ByteSource& src) {
+  ByteCursor in(src);
+  std::uint8_t soi[2];
+  if (!in.Read(soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) return -1;
+  for (;;) {
+    std::uint8_t b = 0;
+    if (!in.ReadByte(b) || b != 0xFF) return -1;
+    std::int64_t markerAt = in.Position() - 1;
+    do {  // fill bytes
+      markerAt = in.Position() - 1;
+      if (!in.ReadByte(b)) return -1;
+    } while (b == 0xFF);
+    if (b == 0x01 || (b >= 0xD0 && b <= 0xD7)) continue;
+    if (b == 0xDA || b == 0xD9) return -1;  // start of scan, end of image
+    std::uint16_t length = 0;
+    if (!in.ReadBigEndianWord(length) || length < 2) return -1;
+    if (b == 0xE1 && length >= 7) {
+      std::uint8_t id[5];
+      ByteCursor peek = in;
+      if (peek.Read(id, 5) && std::memcmp(id, "Exif\0", 5) == 0) return markerAt;
+    }
+    in.Skip(static_cast<std::int64_t>(length) - 2);
+  }
+}
+
+// Numbers of the TIFF structure in its byte order; every read is checked against the end.
+class TiffReader {
+ public:
+  TiffReader(ByteSource& src, std::int64_t tiffStart) : src_(src), in_(src), start_(tiffStart) {}
+  bool bigEndian = false;
+
+  bool SeekTiff(std::int64_t offset) {
+    in_.Seek(start_ + offset);
+    return true;
+  }
+  bool Bytes(std::uint8_t* out, std::size_t n) { return in_.Read(out, n); }
+  bool U16(std::uint16_t& v) {
+    std::uint8_t b[2];
+    if (!in_.Read(b, 2)) return false;
+    v = bigEndian ? static_cast<std::uint16_t>((b[0] << 8) | b[1]) : static_cast<std::uint16_t>((b[1] << 8) | b[0]);
+    return true;
+  }
+  bool U32(std::uint32_t& v, std::uint8_t raw[4] = nullptr) {
+    std::uint8_t b[4];
+    if (!in_.Read(b, 4)) return false;
+    if (raw) std::memcpy(raw, b, 4);
+    v = bigEndian ? (std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3])
+                  : (std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0]);
+    return true;
+  }
+
+  // The text of an ASCII entry: in the value field when count <= 4, else at the offset it
+  // holds; at most count - 1 bytes, ending after a zero byte; trailing blanks and control
+  // characters cut. A read outside the file gives an empty text.
+  std::string AsciiValue(std::uint32_t count, std::uint32_t value, const std::uint8_t raw[4]) {
+    std::string text;
+    std::uint64_t limit = count == 0 ? 0 : std::uint64_t{count} - 1;
+    if (count <= 4) {
+      for (std::uint64_t i = 0; i < limit; ++i) {
+        text += static_cast<char>(raw[i]);
+        if (raw[i] == 0) break;
+      }
+    } else {
+      ByteCursor at(src_);
+      at.Seek(start_ + static_cast<std::int64_t>(value));
+      for (std::uint64_t i = 0; i < limit; ++i) {
+        std::uint8_t b = 0;
+        if (!at.ReadByte(b)) return {};
+        text += static_cast<char>(b);
+        if (b == 0) break;
+      }
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+    return text;
+  }
+
+ private:
+  ByteSource& src_;
+  ByteCursor in_;
+  std::int64_t start_;
+};
+
+struct Entry {
+  std::uint16_t tag = 0, type = 0;
+  std::uint32_t count = 0, value = 0;
+  std::uint8_t raw[4] = {};
+};
+
+bool ReadEntry(TiffReader& r, Entry& e) { return r.U16(e.tag) && r.U16(e.type) && r.U32(e.count) && r.U32(e.value, e.raw); }
+
+}  // namespace
+
+void TExif::Clear() {
+  HasExif = false;
+  BigEndian = false;
+  ExifIfdOffset = 0;
+  DateTimeOriginal.clear();
+}
+
+bool TExif::LoadExif(const std::string& path, std::string* error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return true;  // missing: nothing to do
+  Clear();
+  FileByteSource file;
+  if (!file.Open(path, error)) return false;
+  return LoadExif(file, error);
+}
+
+bool TExif::LoadExif(ByteSource& source, std::string* error) {
+  Clear();
+  std::int64_t app1 = FindExifApp1(source);
+  if (app1 < 0) return true;
+  HasExif = true;
+  // Marker (2), length (2), "Exif\0" (5), the second zero byte (1): the TIFF header follows.
+  TiffReader r(source, app1 + 10);
+  auto fail = [&](const char* what) {
+    if (error) *error = std::string("EXIF block ends early: ") + what + " lies past the end of the file";
+    return false;
+  };
+  r.SeekTiff(0);
+  std::uint8_t mark[2], magic[2];
+  if (!r.Bytes(mark, 2) || !r.Bytes(magic, 2)) return fail("the TIFF header");
+  BigEndian = mark[0] == 0x4D && mark[1] == 0x4D;
+  r.bigEndian = BigEndian;
+  std::uint32_t first = 0;
+  if (!r.U32(first)) return fail("the TIFF header");
+
+  std::int64_t firstOffset = static_cast<std::int32_t>(first);
+  if (firstOffset < 0) firstOffset = -firstOffset;
+  r.SeekTiff(firstOffset);
+  std::uint16_t count = 0;
+  if (!r.U16(count)) return fail("the first directory");
+  if (count == 0) count = kEmptyFirstDirectoryCount;
+  for (unsigned i = 0; i < count; ++i) {
+    Entry e;
+    if (!ReadEntry(r, e)) return fail("an entry of the first directory");
+    if (e.tag == 0) break;
+    if (e.tag == kTagExifIfd) ExifIfdOffset = static_cast<std::int32_t>(e.value);
+  }
+
+  if (ExifIfdOffset > 0) {
+    r.SeekTiff(ExifIfdOffset);
+    if (!r.U16(count)) return fail("the Exif directory");
+    for (unsigned i = 0; i < count; ++i) {
+      Entry e;
+      if (!ReadEntry(r, e)) return fail("an entry of the Exif directory");
+      if (e.tag == 0) break;
+      if (e.tag == kTagDateTimeOriginal) DateTimeOriginal = r.AsciiValue(e.count, e.value, e.raw);
+    }
+  }
+  return true;
+}
+
+}  // namespace brimvale

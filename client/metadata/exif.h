@@ -1,0 +1,29 @@
+#pragma once
+// The capture date of a JPEG photo from its EXIF block: APP1 "Exif", the TIFF header, the
+// first directory's pointer to the Exif sub-directory, and its DateTimeOriginal.
+#include <cstdint>
+#include <string>
+
+#include "client/metadata/byte_source.h"
+
+namespace brimvale {
+
+class TExif {
+ public:
+  bool HasExif = false;             // an APP1 segment with the identifier "Exif\0" was found
+  bool BigEndian = false;           // byte order of the TIFF structure ("MM")
+  std::int32_t ExifIfdOffset = 0;   // tag 0x8769 of the first directory; 0 when absent
+  std::string DateTimeOriginal;     // tag 0x9003 of the Exif sub-directory; empty when absent
+
+  // Clears every field and reads the file. A missing file leaves the record untouched and
+  // is not an error. A file that cannot be opened, or whose TIFF structure runs past the end
+  // of the file, gives false with `error` set (the fields read so far stay).
+  bool LoadExif(const std::string& path, std::string* error = nullptr);
+  // The same on bytes in hand.
+  bool LoadExif(ByteSource& source, std::string* error = nullptr);
+
+ private:
+  void Clear();
+};
+
+}  // namespace brimvale
