@@ -1,0 +1,1 @@
+브림베일이란^$SERVICE$/guide/about.asp|인화 가이드^$SERVICE$/guide/howto.asp|-|가격정보^$SERVICE$/Service/BrimvalesterApp/priceinfo.asp|

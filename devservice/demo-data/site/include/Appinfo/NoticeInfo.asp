@@ -1,0 +1,1 @@
+브림베일 사진인화 서비스에 오신 것을 환영합니다^$SERVICE$/notice/1.asp|연말 배송 안내: 12월 24일 주문까지 연내 도착^$SERVICE$/notice/2.asp|popup^$SERVICE$/notice/popup.asp^420^360|
