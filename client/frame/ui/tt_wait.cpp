@@ -1,0 +1,36 @@
+#include "client/frame/ui/tt_wait.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace brimvale {
+
+TTWAIT::TTWAIT(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      picture_(QStringLiteral(":/wait/wait.png")) {
+  setObjectName(QStringLiteral("TTWAIT"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFixedSize(kWidth, kHeight);
+}
+
+void TTWAIT::CentreOnOwner() {
+  const QWidget* owner = parentWidget();
+  QRect area = owner ? owner->frameGeometry()
+                     : (QGuiApplication::primaryScreen()
+                            ? QGuiApplication::primaryScreen()->availableGeometry()
+                            : QRect(0, 0, kWidth, kHeight));
+  move(area.center() - QPoint(kWidth / 2, kHeight / 2));
+}
+
+void TTWAIT::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!picture_.isNull())
+    p.drawPixmap(rect(), picture_);
+  else
+    p.fillRect(rect(), QColor(48, 48, 48));
+}
+
+}  // namespace brimvale
