@@ -129,4 +129,15 @@ std::size_t Cp949CharLength(std::string_view text, std::size_t pos) {
   return 1;
 }
 
+std::string_view Cp949Truncate(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t len = Cp949CharLength(text, pos);
+    if (pos + len > maxBytes) break;
+    pos += len;
+  }
+  return text.substr(0, pos);
+}
+
 }  // namespace brimvale

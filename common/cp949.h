@@ -32,4 +32,8 @@ constexpr bool IsCp949TrailByte(unsigned char b) {
 // Length in bytes (1 or 2) of the character that starts at text[pos]; pos < text.size().
 std::size_t Cp949CharLength(std::string_view text, std::size_t pos);
 
+// The longest prefix of at most maxBytes that does not end inside a two-byte character
+// (the fixed-size text fields of the records hold at most 255 bytes).
+std::string_view Cp949Truncate(std::string_view text, std::size_t maxBytes);
+
 }  // namespace brimvale

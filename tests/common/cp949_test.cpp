@@ -57,3 +57,18 @@ TEST(Cp949, LongTextCrossesTheConversionBuffer) {
 
 }  // namespace
 }  // namespace brimvale
+
+namespace brimvale {
+namespace {
+
+TEST(Cp949, TruncateNeverCutsATwoByteCharacter) {
+  const std::string text = "ab\xB0\xA1\xB3\xAA";  // ab가나
+  EXPECT_EQ(Cp949Truncate(text, 10), text);
+  EXPECT_EQ(Cp949Truncate(text, 4), "ab\xB0\xA1");
+  EXPECT_EQ(Cp949Truncate(text, 5), "ab\xB0\xA1");  // would end inside 나
+  EXPECT_EQ(Cp949Truncate(text, 3), "ab");
+  EXPECT_EQ(Cp949Truncate(text, 0), "");
+}
+
+}  // namespace
+}  // namespace brimvale

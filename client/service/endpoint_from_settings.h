@@ -1,0 +1,17 @@
+#pragma once
+// The service endpoint as the program's settings give it.
+#include "client/frame/settings.h"
+#include "client/service/service_endpoint.h"
+
+namespace brimvale {
+
+inline ServiceEndpoint EndpointFromSettings(const Settings& settings) {
+  ServiceEndpoint endpoint;
+  endpoint.ServiceUrl = settings.ServiceUrl;
+  endpoint.HomeUrl = settings.HomeUrl;
+  endpoint.ConnectTimeoutSeconds = settings.ConnectTimeoutSeconds;
+  endpoint.StallTimeoutSeconds = settings.StallTimeoutSeconds;
+  return endpoint;
+}
+
+}  // namespace brimvale

@@ -1,0 +1,78 @@
+#include "client/service/get_document.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace brimvale {
+namespace {
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+std::string JoinUrl(const std::string& base, const std::string& path) {
+  std::string url = base;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  if (path.empty() || path.front() != '/') url.push_back('/');
+  return url + path;
+}
+
+}  // namespace
+
+DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& path) {
+  InitCurlOnce();
+  DocumentResult result;
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) {
+    result.error = "cannot create an HTTP client";
+    return result;
+  }
+  const std::string url = JoinUrl(endpoint.ServiceUrl, path);
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  CURL* h = curl.get();
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(endpoint.ConnectTimeoutSeconds));
+  // Less than one byte a second for the whole stall time counts as a dead host.
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(endpoint.StallTimeoutSeconds));
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &result.body);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+
+  CURLcode code = curl_easy_perform(h);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+  if (code != CURLE_OK) {
+    result.body.clear();
+    result.error = std::string(curl_easy_strerror(code));
+    if (errorBuffer[0] != '\0') result.error += ": " + std::string(errorBuffer);
+    result.error += " (" + url + ")";
+    return result;
+  }
+  if (result.status < 200 || result.status > 299) {
+    result.body.clear();
+    result.error = "HTTP status " + std::to_string(result.status) + " (" + url + ")";
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+DocumentFetcher HttpDocumentFetcher(ServiceEndpoint endpoint) {
+  return [endpoint = std::move(endpoint)](const std::string& path) {
+    return GetDocument(endpoint, path);
+  };
+}
+
+}  // namespace brimvale

@@ -1,0 +1,27 @@
+#pragma once
+// GET of a path on the service's web host.
+#include <functional>
+#include <string>
+
+#include "client/service/service_endpoint.h"
+
+namespace brimvale {
+
+struct DocumentResult {
+  bool ok = false;
+  std::string body;    // CP949 bytes as the host sent them, when ok
+  long status = 0;     // HTTP status, 0 when no answer came
+  std::string error;   // why it failed (UTF-8), when not ok
+};
+
+// One GET of endpoint.ServiceUrl + path on a fresh connection: no cookies, no kept connection,
+// no headers of our own. Network errors, time-outs and every status outside 2xx are failures.
+DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& path);
+
+// How the document functions reach the host; tests and the command-line mode may put
+// something else in its place.
+using DocumentFetcher = std::function<DocumentResult(const std::string& path)>;
+
+DocumentFetcher HttpDocumentFetcher(ServiceEndpoint endpoint);
+
+}  // namespace brimvale

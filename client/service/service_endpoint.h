@@ -1,0 +1,23 @@
+#pragma once
+// Where the service's web host is and how long a request may wait on it.
+#include <string>
+
+namespace brimvale {
+
+struct ServiceEndpoint {
+  std::string ServiceUrl = "http://127.0.0.1:8790";  // scheme, host and port
+  std::string HomeUrl;                                // empty: ServiceUrl + "/"
+  int ConnectTimeoutSeconds = 10;
+  // A transfer that moves no byte for this long fails (a stalled host must not freeze
+  // start-up: the documents then fall back to their built-in forms).
+  int StallTimeoutSeconds = 60;
+
+  std::string EffectiveHomeUrl() const {
+    if (!HomeUrl.empty()) return HomeUrl;
+    std::string url = ServiceUrl;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url + "/";
+  }
+};
+
+}  // namespace brimvale

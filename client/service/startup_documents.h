@@ -1,0 +1,26 @@
+#pragma once
+// The service documents read while the main window is created, in their fixed order.
+#include <functional>
+#include <string>
+
+#include "client/service/get_document.h"
+#include "client/service/guide_info.h"
+#include "client/service/notice_info.h"
+#include "client/service/print_size.h"
+
+namespace brimvale {
+
+struct StartupDocuments {
+  std::string SizeTableText;  // CP949, as FetchSizeInfo left it
+  SizeTable Sizes;
+  GuideMenu Guide;
+  NoticeInfo Notices;
+};
+
+// SizeInfo, GuideInfo, NoticeInfo, then loadCart (the cart file is read between the fetches
+// and the table, as the window's creation does), then the size table. Every step ends in a
+// usable state whatever the network does.
+StartupDocuments FetchStartupDocuments(const DocumentFetcher& fetch, const std::string& homeUrl,
+                                       const std::function<void()>& loadCart);
+
+}  // namespace brimvale
