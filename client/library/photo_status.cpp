@@ -1,0 +1,62 @@
+#include "client/library/photo_status.h"
+
+#include <cstdio>
+
+#include "client/library/dos_date_time.h"
+#include "client/metadata/jpeg_size.h"
+#include "common/number_format.h"
+#include "common/rounding.h"
+
+namespace brimvale {
+
+
+JpegSizeProbe DefaultJpegSizeProbe() {
+  return [](const std::string& path, std::uint16_t& width, std::uint16_t& height) {
+    return ProbeJpegSize(path, width, height);
+  };
+}
+
+std::string FormatFileTime(std::int32_t fileTime) {
+  DosDateTime t;
+  if (!UnpackDosDateTime(fileTime, &t)) return {};
+  char buf[32];
+  if (t.hour == 0 && t.minute == 0 && t.second == 0) {
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
+  } else {
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+  }
+  return buf;
+}
+
+std::string FormatFileSizeKB(std::int64_t fileSize) {
+  // The quotient is shown without decimals, halves rounded away from zero.
+  const std::int64_t kb = fileSize >= 0 ? (fileSize + 512) / 1024 : -((-fileSize + 512) / 1024);
+  return FormatCount(kb) + "KB";
+}
+
+ReportRow FillReportRow(PhotoItem& r, const JpegSizeProbe& probe) {
+  ReportRow row;
+  row.FileName = r.FileName;
+  row.SizeText = FormatFileSizeKB(r.FileSize);
+  if (r.ResolutionText.empty()) {
+    std::uint16_t w = 0, h = 0;
+    const bool opened = probe(r.FullPath, w, h);
+    r.ResolutionText = ResolutionText(w, h);
+    if (!opened) {
+      row.OpenFailed = true;
+      return row;
+    }
+  }
+  row.ResolutionText = r.ResolutionText;
+  row.TimeText = FormatFileTime(r.FileTime);
+  return row;
+}
+
+std::string PhotoStatusText(const PhotoItem& r) {
+  const std::int64_t kb = DivRoundHalfEven(r.FileSize, 1024);  // whole KB, halves to even
+  const std::string gap = "    ";
+  return r.FileName + gap + FormatFileTime(r.FileTime) + gap + r.ResolutionText + gap + std::to_string(kb) + "KB";
+}
+
+}  // namespace brimvale

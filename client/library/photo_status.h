@@ -1,0 +1,41 @@
+#pragma once
+// Texts the explorer screen shows for photo records: report-view rows and the status line.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "client/order/photo_item.h"
+
+namespace brimvale {
+
+// Reads a JPEG's pixel size from its frame header into width and height (left as they are
+// when no header is found). Returns false only when the file cannot be opened.
+using JpegSizeProbe = std::function<bool(const std::string& path, std::uint16_t& width, std::uint16_t& height)>;
+
+// The probe over the file system (the frame-header reader).
+JpegSizeProbe DefaultJpegSizeProbe();
+
+// "2008-05-01 13:45:10", or the date alone at exactly midnight; empty for a value that is no
+// valid date.
+std::string FormatFileTime(std::int32_t fileTime);
+// FileSize / 1024 as "#,##0KB": "2,345KB".
+std::string FormatFileSizeKB(std::int64_t fileSize);
+
+struct ReportRow {
+  std::string FileName;
+  std::string SizeText;
+  std::string ResolutionText;
+  std::string TimeText;
+  bool OpenFailed = false;  // the file could not be opened: only name and size are shown
+};
+
+// One report-view row for r. An empty ResolutionText is first filled from the frame header
+// ("0x0" when the header gives none, also when the file cannot be opened), so a file is
+// probed at most once.
+ReportRow FillReportRow(PhotoItem& r, const JpegSizeProbe& probe);
+
+// The status line for one photo: name, time, resolution and size in KB, four spaces apart:
+// "a.jpg    2008-05-01 13:45:10    3008x2000    2345KB".
+std::string PhotoStatusText(const PhotoItem& r);
+
+}  // namespace brimvale

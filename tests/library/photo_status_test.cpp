@@ -1,0 +1,104 @@
+#include "client/library/photo_status.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "client/library/dos_date_time.h"
+#include "support/test_support.h"
+
+namespace brimvale {
+namespace {
+
+TEST(PhotoStatus, TimeAndSizeTexts) {
+  EXPECT_EQ(FormatFileTime(PackDosDateTime(DosDateTime{2008, 5, 1, 13, 45, 10})), "2008-05-01 13:45:10");
+  EXPECT_EQ(FormatFileTime(PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 0})), "2008-05-01");
+  EXPECT_EQ(FormatFileTime(PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 2})), "2008-05-01 00:00:02");
+  EXPECT_EQ(FormatFileTime(0), "");  // no valid date
+  EXPECT_EQ(FormatFileSizeKB(2401280), "2,345KB");
+  EXPECT_EQ(FormatFileSizeKB(0), "0KB");
+  EXPECT_EQ(FormatFileSizeKB(511), "0KB");
+  EXPECT_EQ(FormatFileSizeKB(512), "1KB");
+  EXPECT_EQ(FormatFileSizeKB(1024LL * 1234567), "1,234,567KB");
+}
+
+TEST(PhotoStatus, StatusLineOfOnePhoto) {
+  PhotoItem r;
+  r.FileName = "IMG_0001.JPG";
+  r.FileTime = PackDosDateTime(DosDateTime{2008, 5, 1, 13, 45, 10});
+  r.ResolutionText = "3008x2000";
+  r.FileSize = 2401280;
+  EXPECT_EQ(PhotoStatusText(r), "IMG_0001.JPG    2008-05-01 13:45:10    3008x2000    2345KB");
+  // Whole kilobytes, halves to even, no thousands separators.
+  struct Case {
+    std::int64_t size;
+    const char* tail;
+  } cases[] = {{512, "    0KB"}, {1536, "    2KB"}, {2560, "    2KB"}, {2561, "    3KB"}, {1024 * 5000, "    5000KB"}};
+  for (const Case& c : cases) {
+    r.FileSize = c.size;
+    const std::string text = PhotoStatusText(r);
+    EXPECT_EQ(text.substr(text.size() - std::string(c.tail).size()), c.tail) << c.size;
+  }
+}
+
+TEST(PhotoStatus, ReportRowProbesOnceAndStoresTheResolution) {
+  PhotoItem r;
+  r.FileName = "a.jpg";
+  r.FullPath = "/x/a.jpg";
+  r.FileSize = 2401280;
+  r.FileTime = PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 0});
+  int probes = 0;
+  JpegSizeProbe probe = [&](const std::string& path, std::uint16_t& w, std::uint16_t& h) {
+    ++probes;
+    EXPECT_EQ(path, "/x/a.jpg");
+    w = 3008;
+    h = 2000;
+    return true;
+  };
+  ReportRow row = FillReportRow(r, probe);
+  EXPECT_EQ(row.FileName, "a.jpg");
+  EXPECT_EQ(row.SizeText, "2,345KB");
+  EXPECT_EQ(row.ResolutionText, "3008x2000");
+  EXPECT_EQ(row.TimeText, "2008-05-01");
+  EXPECT_FALSE(row.OpenFailed);
+  FillReportRow(r, probe);
+  EXPECT_EQ(probes, 1);
+  EXPECT_EQ(r.ResolutionText, "3008x2000");
+}
+
+TEST(PhotoStatus, UnopenableFileIsReportedOnceAsZeroByZero) {
+  PhotoItem r;
+  r.FileName = "gone.jpg";
+  r.FileTime = PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 0});
+  JpegSizeProbe cannotOpen = [](const std::string&, std::uint16_t&, std::uint16_t&) { return false; };
+  ReportRow first = FillReportRow(r, cannotOpen);
+  EXPECT_TRUE(first.OpenFailed);
+  EXPECT_TRUE(first.ResolutionText.empty());
+  EXPECT_TRUE(first.TimeText.empty());
+  EXPECT_EQ(r.ResolutionText, "0x0");
+  ReportRow second = FillReportRow(r, cannotOpen);
+  EXPECT_FALSE(second.OpenFailed);
+  EXPECT_EQ(second.ResolutionText, "0x0");
+  EXPECT_EQ(second.TimeText, "2008-05-01");
+}
+
+TEST(PhotoStatus, DefaultProbeOnRealFiles) {
+  testing::TempDir dir;
+  std::ofstream(dir / "text.jpg") << "not a photo at all";
+  // Smallest baseline header: SOI, then an SOF0 of 16 x 8 pixels.
+  const std::vector<unsigned char> sof = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00,
+                                          0x08, 0x00, 0x10, 0x01, 0x01, 0x11, 0x00};
+  testing::WriteFileBytes(dir / "tiny.jpg", sof);
+  const JpegSizeProbe probe = DefaultJpegSizeProbe();
+  PhotoItem text, tiny, gone;
+  text.FullPath = (dir / "text.jpg").string();
+  tiny.FullPath = (dir / "tiny.jpg").string();
+  gone.FullPath = (dir / "gone.jpg").string();
+  EXPECT_EQ(FillReportRow(text, probe).ResolutionText, "0x0");
+  EXPECT_EQ(FillReportRow(tiny, probe).ResolutionText, "16x8");
+  EXPECT_TRUE(FillReportRow(gone, probe).OpenFailed);
+}
+
+}  // namespace
+}  // namespace brimvale
