@@ -3,6 +3,9 @@
 // box below it. The main window embeds it as pnExplore inside pnMain.
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "client/order/photo_item.h"
 #include "client/order/photo_lists.h"
@@ -10,6 +13,7 @@
 #include "common/message_asker.h"
 
 class QAbstractItemView;
+class QEvent;
 class QFileSystemModel;
 class QLabel;
 class QListView;
@@ -25,6 +29,7 @@ namespace brimvale {
 class PhotoListModel;
 class PhotoTableModel;
 class ThumbnailCellDelegate;
+struct SortState;
 
 struct ExplorerContext {
   PhotoLists* lists = nullptr;
@@ -64,12 +69,17 @@ class ExplorerScreen : public QWidget {
  signals:
   void statusTextChanged(const QString& text);     // frame shows it in lbLocalStatus
   void photoActivated(brimvale::PhotoItem* item);  // double-click: editor, later issue
+  void photoActivatedAt(int folderPosition);       // the same, as a FolderPhotos position
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildFolderTree();
   void BuildFolderList();
   void BuildSelectBox();
   void stvLocalChange();
+  void ShowFolderForPath(const QString& nodePath);
   void ShowPhotoStatus(const QModelIndex& index);
   void SortFolderList(int column);
   void SortSelectBox(int column);
@@ -79,10 +89,15 @@ class ExplorerScreen : public QWidget {
   void ResetFolderViews();
   void ResetSelectViews();
   void ShowFileError(const QString& path);
+  void ResetIconOrReport(QAbstractItemView* shown);
+  static void CopySelection(QAbstractItemView* from, QAbstractItemView* to);
+  std::vector<std::size_t> SelectedRows(QAbstractItemView* view) const;
+  bool AcceptsDrag(QEvent* event) const;
 
   ExplorerContext ctx_;
   QString currentFolder_;
-  bool fileErrorShown_ = false;
+  std::string currentFolderBytes_;
+  std::unique_ptr<SortState> sort_;  // shared by the folder list and the selection box
 
   // Folder tree
   QTreeView* stvLocal = nullptr;

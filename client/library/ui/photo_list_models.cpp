@@ -1,0 +1,159 @@
+#include "client/library/ui/photo_list_models.h"
+
+#include <QMimeData>
+#include <QSet>
+#include <algorithm>
+#include <unordered_map>
+
+namespace brimvale {
+
+namespace {
+
+int ClampedCount(int count, const PhotoList* list) {
+  return std::max(0, std::min(count, static_cast<int>(list->size())));
+}
+
+QMimeData* PositionsMime(const QModelIndexList& indexes) {
+  QSet<int> rows;
+  for (const QModelIndex& i : indexes) rows.insert(i.row());
+  QByteArray bytes;
+  for (int r : rows) bytes += QByteArray::number(r) + '\n';
+  auto* mime = new QMimeData;
+  mime->setData(kPhotoDragMime, bytes);
+  return mime;
+}
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+// ---- icon views
+
+PhotoListModel::PhotoListModel(const PhotoList* list, bool dragSource, QObject* parent)
+    : QAbstractListModel(parent), list_(list), dragSource_(dragSource) {}
+
+void PhotoListModel::SetCount(int count) {
+  beginResetModel();
+  count_ = count;
+  endResetModel();
+}
+
+void PhotoListModel::RefreshAll() {
+  const int n = rowCount();
+  if (n > 0) emit dataChanged(index(0), index(n - 1));
+}
+
+PhotoItem* PhotoListModel::ItemAt(int row) const {
+  if (row < 0 || row >= rowCount()) return nullptr;
+  return (*list_)[static_cast<std::size_t>(row)];
+}
+
+int PhotoListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ClampedCount(count_, list_);
+}
+
+QVariant PhotoListModel::data(const QModelIndex& index, int role) const {
+  PhotoItem* r = ItemAt(index.row());
+  if (r == nullptr) return {};
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return Text(r->FileName);
+  if (role == kPhotoItemRole) return QVariant::fromValue(static_cast<void*>(r));
+  return {};
+}
+
+Qt::ItemFlags PhotoListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  if (dragSource_) f |= Qt::ItemIsDragEnabled;
+  return f;
+}
+
+QStringList PhotoListModel::mimeTypes() const { return {kPhotoDragMime}; }
+
+QMimeData* PhotoListModel::mimeData(const QModelIndexList& indexes) const { return PositionsMime(indexes); }
+
+// ---- report views
+
+PhotoTableModel::PhotoTableModel(PhotoList* list, JpegSizeProbe probe, bool dragSource, QObject* parent)
+    : QAbstractTableModel(parent), list_(list), probe_(std::move(probe)), dragSource_(dragSource) {}
+
+void PhotoTableModel::SetCount(int count) {
+  beginResetModel();
+  count_ = count;
+  endResetModel();
+}
+
+void PhotoTableModel::RefreshAll() {
+  const int n = rowCount();
+  if (n > 0) emit dataChanged(index(0, 0), index(n - 1, columnCount() - 1));
+}
+
+PhotoItem* PhotoTableModel::ItemAt(int row) const {
+  if (row < 0 || row >= rowCount()) return nullptr;
+  return (*list_)[static_cast<std::size_t>(row)];
+}
+
+void PhotoTableModel::SortWith(const std::function<void()>& sortList) {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  std::vector<PhotoItem*> records;
+  records.reserve(static_cast<std::size_t>(before.size()));
+  for (const QModelIndex& i : before) records.push_back(ItemAt(i.row()));
+  sortList();
+  std::unordered_map<const PhotoItem*, int> rowOf;
+  const int n = rowCount();
+  for (int row = 0; row < n; ++row) rowOf.emplace((*list_)[static_cast<std::size_t>(row)], row);
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (int k = 0; k < before.size(); ++k) {
+    auto it = rowOf.find(records[static_cast<std::size_t>(k)]);
+    after.push_back(it == rowOf.end() ? QModelIndex() : index(it->second, before[k].column()));
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int PhotoTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ClampedCount(count_, list_);
+}
+
+int PhotoTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+
+QVariant PhotoTableModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::TextAlignmentRole) {
+    return index.column() == 1 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  if (role != Qt::DisplayRole && role != kPhotoItemRole) return {};
+  PhotoItem* r = ItemAt(index.row());
+  if (r == nullptr) return {};
+  if (role == kPhotoItemRole) return QVariant::fromValue(static_cast<void*>(r));
+  const ReportRow row = FillReportRow(*r, probe_);
+  if (row.OpenFailed) emit const_cast<PhotoTableModel*>(this)->fileOpenFailed(Text(r->FullPath));
+  switch (index.column()) {
+    case 0: return Text(row.FileName);
+    case 1: return Text(row.SizeText);
+    case 2: return Text(row.ResolutionText);
+    case 3: return Text(row.TimeText);
+    default: return {};
+  }
+}
+
+QVariant PhotoTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  if (role == Qt::TextAlignmentRole && section == 1) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+  if (role != Qt::DisplayRole) return {};
+  static const char* const kCaptions[] = {"파일명", "파일크기", "해상도", "수정한 날짜"};
+  return section >= 0 && section < 4 ? QString::fromUtf8(kCaptions[section]) : QVariant();
+}
+
+Qt::ItemFlags PhotoTableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  if (dragSource_) f |= Qt::ItemIsDragEnabled;
+  return f;
+}
+
+QStringList PhotoTableModel::mimeTypes() const { return {kPhotoDragMime}; }
+
+QMimeData* PhotoTableModel::mimeData(const QModelIndexList& indexes) const { return PositionsMime(indexes); }
+
+}  // namespace brimvale

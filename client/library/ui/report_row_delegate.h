@@ -1,0 +1,18 @@
+#pragma once
+// Report-view rows: text in blue while the row is selected, silver otherwise; the rest is the
+// list's own drawing.
+#include <QStyledItemDelegate>
+
+namespace brimvale {
+
+class ReportRowDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+}  // namespace brimvale

@@ -1,0 +1,135 @@
+#include "client/library/ui/thumbnail_cell_delegate.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "client/library/thumbnail.h"
+#include "client/library/ui/photo_list_models.h"
+
+namespace brimvale {
+
+namespace {
+
+const QColor kSelectedFill(34, 139, 207);
+const QColor kCellFill(99, 97, 100);
+const QColor kTickColour(226, 188, 10);
+const QColor kSilver(192, 192, 192);
+constexpr int kCacheBytes = 48 * 1024 * 1024;  // ~1,600 thumbnails of 100 x 75
+
+PhotoItem* RecordOf(const QModelIndex& index) {
+  return static_cast<PhotoItem*>(index.data(kPhotoItemRole).value<void*>());
+}
+
+// Thumbnails are 32-bit BMPs with alpha; read them so that transparent edges stay so.
+QImage DecodeThumbnail(const std::vector<std::uint8_t>& bmp) {
+  QImage image = QImage::fromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
+  if (image.isNull()) return image;
+  if (image.format() == QImage::Format_RGB32 && bmp.size() >= 30 && bmp[28] == 32) {
+    // A plain BITMAPINFOHEADER: the reader drops the fourth byte, which holds alpha here.
+    const std::uint32_t offset = bmp[10] | bmp[11] << 8 | bmp[12] << 16 | static_cast<std::uint32_t>(bmp[13]) << 24;
+    const std::size_t need = static_cast<std::size_t>(image.width()) * image.height() * 4;
+    if (offset <= bmp.size() && bmp.size() - offset >= need) {
+      const auto headerHeight = static_cast<std::int32_t>(bmp[22] | bmp[23] << 8 | bmp[24] << 16 |
+                                                          static_cast<std::uint32_t>(bmp[25]) << 24);
+      const bool bottomUp = headerHeight > 0;
+      QImage argb(image.width(), image.height(), QImage::Format_ARGB32);
+      for (int y = 0; y < image.height(); ++y) {
+        const int srcRow = bottomUp ? image.height() - 1 - y : y;
+        memcpy(argb.scanLine(y), bmp.data() + offset + static_cast<std::size_t>(srcRow) * image.width() * 4,
+               static_cast<std::size_t>(image.width()) * 4);
+      }
+      return argb;
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+CellName ShortenCellName(const QString& name, int maxWidth, const std::function<int(const QString&)>& width) {
+  QString kept = name;
+  bool cut = false;
+  while (!kept.isEmpty() && width(kept) > maxWidth) {
+    kept.chop(kept.size() >= 2 && kept.back().isLowSurrogate() ? 2 : 1);
+    cut = true;
+  }
+  CellName out;
+  out.measured = width(kept);
+  out.text = cut ? kept + ".." : kept;
+  return out;
+}
+
+int CellNameLeft(int left, int cellWidth, int measured) { return left + (cellWidth - measured) / 2 + 3; }
+
+int CellNameTop(int top, int cellHeight) {
+  return top + cellHeight - CaptionStripHeight + (CaptionStripHeight - 11) / 2;
+}
+
+QPoint CellPicturePos(const QRect& cell, const QSize& picture) {
+  return {cell.left() + (cell.width() - picture.width()) / 2,
+          cell.top() + (cell.height() - picture.height() - CaptionStripHeight) / 2};
+}
+
+ThumbnailCellDelegate::ThumbnailCellDelegate(std::function<void(PhotoItem*)> requestThumbnail, QObject* parent)
+    : QStyledItemDelegate(parent), requestThumbnail_(std::move(requestThumbnail)), cache_(kCacheBytes) {}
+
+QSize ThumbnailCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return {kCellWidth, kCellHeight};
+}
+
+QImage ThumbnailCellDelegate::Thumbnail(PhotoItem* r) const {
+  if (r == nullptr) return {};
+  if (!r->IsThumbReady()) {
+    cache_.remove(r);  // an edited photo gets a new thumbnail
+    return {};
+  }
+  if (Cached* hit = cache_.object(r); hit != nullptr && hit->sourceBytes == r->ThumbStream.size()) return hit->image;
+  auto* entry = new Cached{DecodeThumbnail(r->ThumbStream), r->ThumbStream.size()};
+  const QImage image = entry->image;
+  const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes());
+  cache_.insert(r, entry, cost);
+  return image;
+}
+
+void ThumbnailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+  PhotoItem* r = RecordOf(index);
+  if (r == nullptr) return;
+  const QRect cell = option.rect;
+  const int left = cell.left(), top = cell.top(), W = cell.width(), H = cell.height();
+  const bool selected = option.state.testFlag(QStyle::State_Selected);
+
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  const QColor fill = selected ? kSelectedFill : kCellFill;
+  painter->setPen(QPen(fill, 1));
+  painter->setBrush(fill);
+  painter->drawRoundedRect(QRectF(cell).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+
+  if (selected) {
+    painter->setPen(QPen(kTickColour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPoint tick[3] = {{left + 5, top + H - 13}, {left + 9, top + H - 8}, {left + 15, top + H - 15}};
+    painter->drawPolyline(tick, 3);
+  }
+  painter->setRenderHint(QPainter::Antialiasing, false);
+
+  const QFontMetrics fm(option.font);
+  const CellName name = ShortenCellName(QString::fromStdString(r->FileName), W - 30,
+                                        [&](const QString& s) { return fm.horizontalAdvance(s); });
+  painter->setFont(option.font);
+  painter->setPen(selected ? QColor(Qt::white) : kSilver);
+  const int textTop = CellNameTop(top, H);
+  painter->drawText(QPoint(CellNameLeft(left, W, name.measured), textTop + fm.ascent() - (fm.height() - 11) / 2),
+                    name.text);
+
+  const QImage picture = Thumbnail(r);
+  if (!picture.isNull()) {
+    painter->drawImage(CellPicturePos(cell, picture.size()), picture);
+  } else if (requestThumbnail_) {
+    requestThumbnail_(r);
+  }
+  painter->restore();
+}
+
+}  // namespace brimvale

@@ -1,0 +1,331 @@
+// The explorer screen driven offscreen: controls, folder listing, view switches, sorting,
+// the selection box and the painting of thumbnail cells.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <deque>
+
+#include "client/library/photo_status.h"
+#include "client/library/ui/explorer_screen.h"
+#include "client/library/ui/photo_list_models.h"
+#include "client/library/ui/thumbnail_cell_delegate.h"
+
+using namespace brimvale;
+
+namespace {
+
+class ScriptedAsker : public MessageAsker {
+ public:
+  std::deque<int> answers;
+  QStringList texts;
+  int Ask(const std::string& caption, const std::string& text, MessageIcon, MessageButtons) override {
+    texts << QString::fromStdString(caption + "|" + text);
+    if (answers.empty()) return kResultOk;
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+void WriteJpeg(const QString& path, int w, int h, qint64 padTo = 0) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(QColor(200, 80, 40));
+  QVERIFY(img.save(path, "JPG"));
+  if (padTo > 0) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(QByteArray(static_cast<int>(padTo - f.size()), '\0'));
+  }
+}
+
+std::vector<std::uint8_t> BmpOf(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "BMP");
+  return {bytes.begin(), bytes.end()};
+}
+
+QList<int> SelectedRows(QAbstractItemView* v) {
+  QList<int> rows;
+  for (const QModelIndex& i : v->selectionModel()->selectedRows()) rows << i.row();
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+}  // namespace
+
+class TestExplorerScreen : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  PhotoLists lists_;
+  SizeTable sizes_;
+  ScriptedAsker asker_;
+  bool started_ = true;
+  QList<PhotoItem*> requested_;
+  ExplorerScreen* screen_ = nullptr;
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* w = screen_->findChild<T*>(name);
+    if (w == nullptr) qFatal("no control named %s", name);
+    return w;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    WriteJpeg(dir_.filePath("a.JPG"), 64, 48, 30000);
+    WriteJpeg(dir_.filePath("b.jpg"), 16, 8, 10000);
+    WriteJpeg(dir_.filePath("c.Jpg"), 32, 32, 20000);
+    WriteJpeg(dir_.filePath("d.jpeg"), 8, 8);
+    WriteJpeg(dir_.filePath(".hidden.jpg"), 8, 8);
+    WriteJpeg(dir_.filePath("xjpg"), 8, 8, 5000);
+    QDir(dir_.path()).mkdir("sub");
+    WriteJpeg(dir_.filePath("sub/e.jpg"), 8, 8);
+  }
+
+  void init() {
+    lists_.ReleaseAll();
+    asker_.texts.clear();
+    asker_.answers.clear();
+    requested_.clear();
+    started_ = true;
+    ExplorerContext ctx;
+    ctx.lists = &lists_;
+    ctx.sizes = &sizes_;
+    ctx.asker = &asker_;
+    ctx.requestThumbnail = [this](PhotoItem* r) { requested_ << r; };
+    ctx.startupDone = [this] { return started_; };
+    ctx.closing = [] { return false; };
+    screen_ = new ExplorerScreen(ctx);
+    screen_->resize(1000, 700);
+    screen_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen_));
+  }
+
+  void cleanup() {
+    delete screen_;
+    screen_ = nullptr;
+  }
+
+  void controlsCarryTheirNames() {
+    QCOMPARE(screen_->objectName(), QString("pnExplore"));
+    for (const char* name : {"stvLocal", "lvLocal", "lvLocalList", "lvSelect", "lvSelectList"})
+      QVERIFY2(screen_->findChild<QAbstractItemView*>(name) != nullptr, name);
+    for (const char* name : {"btnShowfile", "btnShowImage", "btnShowFileSelect", "btnShowImageSelect", "btnSelectAll",
+                             "ImageButton1", "btnAdd", "btnDelete"})
+      QVERIFY2(screen_->findChild<QPushButton*>(name) != nullptr, name);
+    QVERIFY(screen_->findChild<QMenu*>("pmLocal") != nullptr);
+    QVERIFY(Find<QPushButton>("btnShowfile")->isVisible());
+    QVERIFY(!Find<QPushButton>("btnShowImage")->isVisible());
+    QVERIFY(!Find<QTableView>("lvLocalList")->isVisible());
+    QCOMPARE(Find<QTreeView>("stvLocal")->indentation(), 19);
+  }
+
+  void listsAFolderAndTellsTheStatus() {
+    QSignalSpy status(screen_, &ExplorerScreen::statusTextChanged);
+    screen_->ShowFolderPath(dir_.path());
+    QCOMPARE(Find<QListView>("lvLocal")->model()->rowCount(), 4);  // a.JPG, b.jpg, c.Jpg, xjpg
+    QCOMPARE(status.last().first().toString(), dir_.path() + ", 사진수는4장");
+    QCOMPARE(screen_->CurrentFolder(), dir_.path());
+
+    // The tree's own notice after it settles lists the folder again with the same records.
+    const PhotoList first = lists_.FolderPhotos;
+    screen_->ShowFolder();
+    QCOMPARE(lists_.FolderPhotos.size(), first.size());
+    QCOMPARE(lists_.AllPhotos.size(), first.size());
+
+    // Selecting a photo shows its details.
+    auto* lv = Find<QListView>("lvLocal");
+    lv->selectionModel()->select(lv->model()->index(0, 0), QItemSelectionModel::Select);
+    QCOMPARE(status.last().first().toString(), QString::fromStdString(PhotoStatusText(*lists_.FolderPhotos[0])));
+  }
+
+  void nothingHappensBeforeStartupIsDone() {
+    started_ = false;
+    QSignalSpy status(screen_, &ExplorerScreen::statusTextChanged);
+    screen_->ShowFolderPath(dir_.path());
+    QCOMPARE(status.count(), 0);
+    QVERIFY(lists_.FolderPhotos.empty());
+  }
+
+  void viewSwitchKeepsTheSelection() {
+    screen_->ShowFolderPath(dir_.path());
+    auto* icons = Find<QListView>("lvLocal");
+    auto* report = Find<QTableView>("lvLocalList");
+    icons->selectionModel()->select(icons->model()->index(0, 0), QItemSelectionModel::Select);
+    icons->selectionModel()->select(icons->model()->index(2, 0), QItemSelectionModel::Select);
+    QTest::mouseClick(Find<QPushButton>("btnShowfile"), Qt::LeftButton);
+    QVERIFY(report->isVisible());
+    QVERIFY(!icons->isVisible());
+    QVERIFY(Find<QPushButton>("btnShowImage")->isVisible());
+    QVERIFY(!Find<QPushButton>("btnShowfile")->isVisible());
+    QCOMPARE(report->model()->rowCount(), 4);
+    QCOMPARE(SelectedRows(report), (QList<int>{0, 2}));
+
+    report->selectionModel()->select(report->model()->index(2, 0),
+                                     QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    report->selectionModel()->select(report->model()->index(3, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(Find<QPushButton>("btnShowImage"), Qt::LeftButton);
+    QVERIFY(icons->isVisible());
+    QCOMPARE(SelectedRows(icons), (QList<int>{0, 3}));
+  }
+
+  void reportRowsAndSorting() {
+    screen_->ShowFolderPath(dir_.path());
+    screen_->ShowReportView();
+    auto* report = Find<QTableView>("lvLocalList");
+    QAbstractItemModel* m = report->model();
+    QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QString("파일명"));
+    QCOMPARE(m->headerData(3, Qt::Horizontal).toString(), QString("수정한 날짜"));
+    QCOMPARE(report->columnWidth(0), 300);
+
+    // First header click after start: descending; the next click on either list: ascending.
+    report->horizontalHeader()->sectionClicked(1);
+    QCOMPARE(m->index(0, 0).data().toString(), QString("a.JPG"));
+    QCOMPARE(m->index(0, 1).data().toString(), QString("29KB"));
+    QCOMPARE(m->index(3, 0).data().toString(), QString("xjpg"));
+    report->horizontalHeader()->sectionClicked(0);
+    QCOMPARE(m->index(0, 0).data().toString(), QString("a.JPG"));
+    QCOMPARE(m->index(1, 0).data().toString(), QString("b.jpg"));
+
+    // The resolution is read from the header when the row is first shown.
+    QCOMPARE(m->index(1, 2).data().toString(), QString("16x8"));
+    QCOMPARE(QString::fromStdString(lists_.FolderPhotos[1]->ResolutionText), QString("16x8"));
+
+    // Ctrl+A does nothing on a report list; it selects all in the focused icon list.
+    report->setFocus();
+    QTest::keyClick(report, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(SelectedRows(report).isEmpty());
+    screen_->ShowIconView();
+    auto* icons = Find<QListView>("lvLocal");
+    icons->setFocus();
+    screen_->SelectAllInFocusedIconList();
+    QCOMPARE(SelectedRows(icons).size(), 4);
+  }
+
+  void addingToTheSelectionBox() {
+    screen_->ShowFolderPath(dir_.path());
+    auto* icons = Find<QListView>("lvLocal");
+    auto* select = Find<QListView>("lvSelect");
+
+    QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
+    QCOMPARE(asker_.texts, QStringList{"인화사진선택|선택된 사진이 없습니다."});
+
+    icons->selectionModel()->select(icons->model()->index(1, 0), QItemSelectionModel::Select);
+    icons->selectionModel()->select(icons->model()->index(3, 0), QItemSelectionModel::Select);
+    QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
+    QCOMPARE(select->model()->rowCount(), 2);
+    QCOMPARE(lists_.SelectBox[0], lists_.FolderPhotos[1]);
+
+    asker_.texts.clear();
+    icons->selectAll();
+    QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
+    QCOMPARE(asker_.texts.size(), 1);
+    QVERIFY(asker_.texts[0].contains("이미 선택된 사진이 존재합니다."));
+    QCOMPARE(select->model()->rowCount(), 4);
+
+    // Removing items 1 and 3 leaves the former 0 and 2, in the report view too.
+    const PhotoList before = lists_.SelectBox;
+    select->selectionModel()->select(select->model()->index(1, 0), QItemSelectionModel::Select);
+    select->selectionModel()->select(select->model()->index(3, 0), QItemSelectionModel::Select);
+    QTest::mouseClick(Find<QPushButton>("btnDelete"), Qt::LeftButton);
+    QCOMPARE(lists_.SelectBox, (PhotoList{before[0], before[2]}));
+    screen_->ShowSelectReportView();
+    QCOMPARE(Find<QTableView>("lvSelectList")->model()->rowCount(), 2);
+
+    // Emptying asks first; the report view shows nothing afterwards.
+    asker_.answers = {kResultCancel, kResultOk};
+    screen_->EmptySelectBox();
+    QCOMPARE(lists_.SelectBox.size(), std::size_t{2});
+    screen_->EmptySelectBox();
+    QVERIFY(lists_.SelectBox.empty());
+    QCOMPARE(Find<QTableView>("lvSelectList")->model()->rowCount(), 0);
+    QVERIFY(asker_.texts.last().startsWith("인화사진 보관함비우기|"));
+  }
+
+  void doubleClickOpensTheFirstSelected() {
+    screen_->ShowFolderPath(dir_.path());
+    auto* icons = Find<QListView>("lvLocal");
+    QSignalSpy opened(screen_, &ExplorerScreen::photoActivatedAt);
+    icons->selectionModel()->select(icons->model()->index(2, 0), QItemSelectionModel::Select);
+    icons->selectionModel()->select(icons->model()->index(1, 0), QItemSelectionModel::Select);
+    emit icons->doubleClicked(icons->model()->index(2, 0));
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().first().toInt(), 1);
+  }
+
+  void paintsThumbnailCells() {
+    PhotoItem r;
+    r.FileName = "short.jpg";
+    QImage red(100, 66, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    r.ThumbStream = BmpOf(red);
+    r.ThumbReady.store(1);
+
+    PhotoList list{&r};
+    PhotoListModel model(&list, false);
+    model.SetCount(1);
+    QList<PhotoItem*> asked;
+    ThumbnailCellDelegate delegate([&](PhotoItem* p) { asked << p; });
+
+    auto paint = [&](bool selected) {
+      QImage canvas(kCellWidth, kCellHeight, QImage::Format_RGB32);
+      canvas.fill(Qt::black);
+      QPainter p(&canvas);
+      QStyleOptionViewItem option;
+      option.rect = QRect(0, 0, kCellWidth, kCellHeight);
+      option.font = QApplication::font();
+      if (selected) option.state |= QStyle::State_Selected;
+      delegate.paint(&p, option, model.index(0));
+      return canvas;
+    };
+    const QImage plain = paint(false);
+    const QPoint centre = CellPicturePos(QRect(0, 0, kCellWidth, kCellHeight), QSize(100, 66)) + QPoint(50, 33);
+    QCOMPARE(QColor(plain.pixel(centre)), QColor(Qt::red));
+    QCOMPARE(QColor(plain.pixel(kCellWidth / 2, 2)), QColor(99, 97, 100));
+    QCOMPARE(QColor(plain.pixel(8, kCellHeight - 10)), QColor(99, 97, 100));
+    const QImage chosen = paint(true);
+    QCOMPARE(QColor(chosen.pixel(kCellWidth / 2, 2)), QColor(34, 139, 207));
+    QCOMPARE(QColor(chosen.pixel(9, kCellHeight - 8)), QColor(226, 188, 10));  // the tick's corner
+    QVERIFY(asked.isEmpty());
+
+    r.ThumbReady.store(0);
+    const QImage waiting = paint(false);
+    QCOMPARE(QColor(waiting.pixel(centre)), QColor(99, 97, 100));
+    QCOMPARE(asked, QList<PhotoItem*>{&r});
+  }
+
+  void shortensLongNames() {
+    auto width = [](const QString& s) { return static_cast<int>(s.size()) * 7; };
+    const CellName kept = ShortenCellName("IMG_1.jpg", 91, width);
+    QCOMPARE(kept.text, QString("IMG_1.jpg"));
+    QCOMPARE(kept.measured, 63);
+    const CellName cut = ShortenCellName("a_very_long_photo_name.jpg", 91, width);
+    QCOMPARE(cut.text, QString("a_very_long_p.."));
+    QCOMPARE(cut.measured, 91);
+    QCOMPARE(CellNameLeft(10, 121, cut.measured), 10 + (121 - 91) / 2 + 3);
+    QCOMPARE(CellNameTop(20, 104), 20 + 104 - 13);
+  }
+};
+
+QTEST_MAIN(TestExplorerScreen)
+#include "test_explorer_screen.moc"
