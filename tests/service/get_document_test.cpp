@@ -1,0 +1,83 @@
+#include "client/service/get_document.h"
+
+#include <chrono>
+
+#include "common/cp949.h"
+#include "service/service_fixture.h"
+
+namespace brimvale::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TEST_F(ServiceTest, GetDocumentReturnsTheBytesAsSent) {
+  const std::string body = Cp949("공지사항^http://x/|뷁^y|") + std::string("\x81\x41", 2);
+  Site("/include/Appinfo/NoticeInfo.asp", body);
+  DocumentResult r = GetDocument(Endpoint(), "/include/Appinfo/NoticeInfo.asp");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, body);
+  EXPECT_EQ(Cp949ToUtf8(r.body).text, "공지사항^http://x/|뷁^y|갂");
+}
+
+TEST_F(ServiceTest, GetDocumentEmptyBodyIsSuccess) {
+  Site("/include/Appinfo/SizeInfo.asp", "");
+  DocumentResult r = GetDocument(Endpoint(), "/include/Appinfo/SizeInfo.asp");
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.body.empty());
+}
+
+TEST_F(ServiceTest, GetDocumentFailures) {
+  Site("/doc.asp", "some text that is long enough to be cut in half");
+  struct Case {
+    const char* name;
+    std::string path;
+    long status;  // expected status, 0 when no answer comes
+  } cases[] = {
+      {"missing document", "/nothing-here.asp", 404},
+      {"server error", "/doc.asp?fault=500", 500},
+      {"dropped in the middle of the body", "/doc.asp?fault=drop", 200},
+      {"hung up without an answer", "/doc.asp?fault=refuse", 0},
+  };
+  for (const auto& c : cases) {
+    DocumentResult r = GetDocument(Endpoint(), c.path);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_TRUE(r.body.empty()) << c.name;
+    EXPECT_FALSE(r.error.empty()) << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.error;
+  }
+}
+
+TEST_F(ServiceTest, GetDocumentUnreachableHostFails) {
+  DocumentResult r = GetDocument(UnreachableEndpoint(), "/include/Appinfo/SizeInfo.asp");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.error.find("127.0.0.1"), std::string::npos) << r.error;
+}
+
+TEST_F(ServiceTest, GetDocumentStalledHostFailsWithinTheStallTime) {
+  Site("/doc.asp", "text");
+  const auto start = Clock::now();
+  DocumentResult r = GetDocument(Endpoint(1), "/doc.asp?fault=stall");
+  const auto waited = Clock::now() - start;
+  EXPECT_FALSE(r.ok);
+  EXPECT_LT(waited, std::chrono::seconds(5)) << "a stalled host must not hold the caller";
+}
+
+TEST_F(ServiceTest, GetDocumentSlowTransferStillArrives) {
+  std::string body(3000, 'x');
+  Site("/doc.asp", body);
+  DocumentResult r = GetDocument(Endpoint(2), "/doc.asp?fault=slow");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.body, body);
+}
+
+TEST_F(ServiceTest, ArmedFaultHitsOnlyTheNextRequest) {
+  Site("/doc.asp", "text");
+  ArmFault("500", "/doc.asp");
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp").status, 500);
+  EXPECT_TRUE(GetDocument(Endpoint(), "/doc.asp").ok);
+}
+
+}  // namespace
+}  // namespace brimvale::testing
