@@ -18,12 +18,12 @@ std::string CartPath(const std::string& workFolder) {
   return path + "order.bin";
 }
 
-bool NamesAFile(const std::string& path) {
+}  // namespace
+
+bool CartPhotoExists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
 }
-
-}  // namespace
 
 std::string CartQuestionText(std::size_t count) {
   return "장바구니에 " + std::to_string(count) + "개의 이미지가 있습니다. 삭제하시겠습니까?";
@@ -68,7 +68,7 @@ void LoadCart(PhotoLists& lists, const std::string& workFolder) {
   std::string bytes;
   if (!ReadWholeFile(CartPath(workFolder), bytes)) return;
   for (auto& item : DecodeCartRecords(bytes)) {
-    if (!NamesAFile(item->FullPath) || lists.FindByPath(item->FullPath)) continue;
+    if (!CartPhotoExists(item->FullPath) || lists.FindByPath(item->FullPath)) continue;
     item->CardIndex = -1;
     item->Reserved1082 = 0;
     item->ThumbReady.store(0, std::memory_order_release);

@@ -27,6 +27,9 @@ std::vector<std::unique_ptr<PhotoItem>> DecodeCartRecords(std::string_view bytes
 // negative Quantity 0.
 void MendLoadedRecord(PhotoItem& item);
 
+// LoadCart's existence test: FullPath names something that exists and is not a folder.
+bool CartPhotoExists(const std::string& fullPath);
+
 // Asks whether to empty a non-empty cart, then replaces the cart file in one step: the
 // records on Cancel, an empty file on OK. An empty cart leaves the file untouched. A failure
 // leaves the old file as it was; it returns false with `error` set.

@@ -1,0 +1,52 @@
+#include "support/run_tool.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "support/test_support.h"
+
+namespace brimvale::testing {
+
+std::string ToolPath() {
+#ifdef BRIMVALE_TOOL
+  return BRIMVALE_TOOL;
+#else
+  return {};
+#endif
+}
+
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input) {
+  TempDir scratch;
+  const std::string in = (scratch / "stdin").string(), out = (scratch / "stdout").string();
+  WriteFileBytes(in, std::vector<unsigned char>(input.begin(), input.end()));
+  std::vector<std::string> argv{ToolPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int i = open(in.c_str(), O_RDONLY), o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int devnull = open("/dev/null", O_WRONLY);
+    if (i < 0 || o < 0 || devnull < 0) _exit(127);
+    dup2(i, 0);
+    dup2(o, 1);
+    dup2(devnull, 2);
+    execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ToolRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto bytes = ReadFileBytes(out);
+  run.out.assign(bytes.begin(), bytes.end());
+  return run;
+}
+
+}  // namespace brimvale::testing

@@ -1,0 +1,18 @@
+#pragma once
+// Runs brimvale-tool with arguments and stdin, capturing stdout and the exit status.
+#include <string>
+#include <vector>
+
+namespace brimvale::testing {
+
+struct ToolRun {
+  int status = -1;  // exit status, -1 when it did not exit normally
+  std::string out;
+};
+
+// The path of the built tool, empty when this test program was built without it.
+std::string ToolPath();
+
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = {});
+
+}  // namespace brimvale::testing
