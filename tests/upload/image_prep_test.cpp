@@ -1,0 +1,172 @@
+#include "client/upload/image_prep.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "client/library/jpeg_codec.h"
+#include "client/library/thumbnail.h"
+#include "library/image_fixture.h"
+#include "support/test_support.h"
+
+namespace brimvale {
+namespace {
+
+using testing::TempDir;
+
+TEST(ResizePercent, RoundsHalfToEven) {
+  EXPECT_EQ(ResizePercent(3000), 67);
+  EXPECT_EQ(ResizePercent(4000), 50);
+  EXPECT_EQ(ResizePercent(3200), 62);  // 62.5
+  EXPECT_EQ(ResizePercent(2000 * 100 / 63 * 1), 63);
+  EXPECT_EQ(ResizePercent(16000), 12);  // 12.5
+  EXPECT_EQ(ResizePercent(6400), 31);   // 31.25
+  EXPECT_THROW(ResizePercent(0), std::invalid_argument);
+}
+
+TEST(ReducedSizeFor, ExamplesOfTheReduction) {
+  struct Case {
+    int w, h, pct, nw, nh;
+  } cases[] = {
+      {4000, 3000, 50, 2000, 1500},
+      {3000, 2000, 67, 2010, 1340},
+      {3264, 2448, 61, 1991, 1493},  // 1991.04; 1991 x 2448 / 3264 = 1493.25
+      {3001, 2001, 50, 1500, 1000},  // 1500.5 -> 1500 (even); 1500 x 2001 / 3001 = 1000.17
+      {3003, 2002, 50, 1502, 1001},  // 1501.5 -> 1502 (even)
+      {3, 2, 1, 1, 1},               // never below one pixel
+  };
+  for (const Case& c : cases) {
+    ReducedSize s = ReducedSizeFor(c.w, c.h, c.pct);
+    EXPECT_EQ(s.width, c.nw) << c.w << "x" << c.h << " at " << c.pct;
+    EXPECT_EQ(s.height, c.nh) << c.w << "x" << c.h << " at " << c.pct;
+  }
+}
+
+TEST(NeedsReduction, LargePhotosOrderedOnlyInSmallSizes) {
+  struct Case {
+    int w, h;
+    std::vector<int> sizes;
+    bool reduce;
+  } cases[] = {
+      {4000, 3000, {0, 3}, true},
+      {4000, 3000, {0, 3, 4}, false},
+      {2999, 2000, {0}, false},
+      {3000, 1999, {0}, false},
+      {2000, 3000, {1}, false},  // portrait: not reduced
+      {3000, 2000, {}, true},    // nothing ordered: no size forbids it
+      {6000, 4000, {11}, false},
+  };
+  for (const Case& c : cases) {
+    PhotoItem r;
+    r.Width = c.w;
+    r.Height = c.h;
+    for (int i : c.sizes) r.Quantity[i] = 2;
+    EXPECT_EQ(NeedsReduction(r), c.reduce) << c.w << "x" << c.h;
+  }
+}
+
+TEST(InsertNameTag, GoesBeforeTheLastFourCharactersOfTheName) {
+  EXPECT_EQ(InsertNameTag("IMG_0001.JPG", "_R"), "IMG_0001_R.JPG");
+  EXPECT_EQ(InsertNameTag("/photos/trip/IMG_0001.jpg", "_R"), "/photos/trip/IMG_0001_R.jpg");
+  EXPECT_EQ(InsertNameTag("photo.JpG", "_T"), "photo_T.JpG");
+  EXPECT_EQ(InsertNameTag("xjpg", "_T"), "_Txjpg");
+  EXPECT_EQ(InsertNameTag("/a/jpg", "_R"), "/a/_Rjpg");  // never into the folder part
+}
+
+TEST(PrepareResizedCopy, FourThousandByThreeThousandAtFiftyPercent) {
+  TempDir dir;
+  auto photo = dir / "IMG_0001.JPG";
+  testing::WriteTestJpeg(photo, 4000, 3000, /*exif=*/true);
+  ASSERT_EQ(testing::JpegMarkers(testing::ReadFileBytes(photo))[1], 0xE1);  // the source has EXIF
+
+  std::string out = PrepareResizedCopy(photo.string(), 50);
+  EXPECT_EQ(out, (dir / "IMG_0001_R.JPG").string());
+  auto markers = testing::JpegMarkers(testing::ReadFileBytes(out));
+  EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xE1), 0);
+  EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xC0), 1);
+  JpegDecoder dec;
+  ASSERT_EQ(dec.Open(out), JpegOpenStatus::kOk);
+  EXPECT_EQ(dec.Width(), 2000);
+  EXPECT_EQ(dec.Height(), 1500);
+  // Nothing else was left beside the photo.
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 2);
+}
+
+TEST(PrepareResizedCopy, ThreeThousandByTwoThousandAtSixtySevenPercentKeepsThePicture) {
+  TempDir dir;
+  auto photo = dir / "p.jpg";
+  testing::WriteTestJpeg(photo, 3000, 2000);
+  std::string out = PrepareResizedCopy(photo.string(), 67);
+  Image copy, original;
+  ASSERT_TRUE(DecodeJpegFile(out, 0, 0, copy));
+  EXPECT_EQ(copy.width, 2010);
+  EXPECT_EQ(copy.height, 1340);
+  // Compare against the original reduced by the library: the copy is the same picture.
+  ASSERT_TRUE(DecodeJpegFile(photo.string(), 0, 0, original));
+  ASSERT_TRUE(ScaleImageTo(original, 2010, 1340));
+  double diff = 0;
+  for (std::size_t i = 0; i < copy.pixels.size(); ++i)
+    diff += std::abs(int(copy.pixels[i]) - int(original.pixels[i]));
+  EXPECT_LT(diff / copy.pixels.size(), 8.0);
+}
+
+TEST(PrepareResizedCopy, FailuresLeaveNoFileBehind) {
+  TempDir dir;
+  auto broken = dir / "broken.jpg";
+  testing::WriteFileBytes(broken, {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0});
+  EXPECT_THROW(PrepareResizedCopy(broken.string(), 50), std::runtime_error);
+  EXPECT_THROW(PrepareResizedCopy((dir / "absent.jpg").string(), 50), std::runtime_error);
+  auto good = dir / "good.jpg";
+  testing::WriteTestJpeg(good, 300, 200);
+  EXPECT_THROW(PrepareResizedCopy(good.string(), 0), std::invalid_argument);
+  EXPECT_THROW(PrepareResizedCopy(good.string(), 101), std::invalid_argument);
+  // The copy cannot take its name (a folder is in the way): the partial file goes too.
+  std::filesystem::create_directory(dir / "good_R.jpg");
+  EXPECT_THROW(PrepareResizedCopy(good.string(), 50), std::runtime_error);
+  int files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 2);  // broken.jpg and good.jpg
+}
+
+TEST(WriteUploadThumbnail, WritesABaselineJpegOfTheThumbnail) {
+  TempDir dir;
+  auto photo = dir / "IMG_0001.JPG";
+  testing::WriteTestJpeg(photo, 3008, 2000);
+  PhotoItem r;
+  r.FileName = "IMG_0001.JPG";
+  ASSERT_TRUE(MakeThumbnail(photo.string(), r, {}));
+  std::filesystem::create_directory(dir / "work");
+  std::string out = WriteUploadThumbnail(r, (dir / "work").string() + "/");
+  EXPECT_EQ(out, (dir / "work" / "IMG_0001_T.JPG").string());
+  auto markers = testing::JpegMarkers(testing::ReadFileBytes(out));
+  EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xC0), 1);  // baseline
+  JpegDecoder dec;
+  ASSERT_EQ(dec.Open(out), JpegOpenStatus::kOk);
+  EXPECT_EQ(dec.Width(), 100);
+  EXPECT_EQ(dec.Height(), 66);
+  // Without the trailing slash the same file is written.
+  EXPECT_EQ(WriteUploadThumbnail(r, (dir / "work").string()), out);
+}
+
+TEST(WriteUploadThumbnail, RefusesNamesThatLeaveTheWorkFolderAndMissingThumbnails) {
+  TempDir dir;
+  PhotoItem r;
+  ASSERT_TRUE(MakeThumbnail([&] {
+    auto p = dir / "a.jpg";
+    testing::WriteTestJpeg(p, 200, 100);
+    return p.string();
+  }(), r, {}));
+  for (const char* name : {"../evil.jpg", "sub/x.jpg", "", ".."}) {
+    r.FileName = name;
+    EXPECT_THROW(WriteUploadThumbnail(r, dir.path().string()), std::runtime_error) << name;
+  }
+  PhotoItem none;
+  none.FileName = "a.jpg";
+  EXPECT_THROW(WriteUploadThumbnail(none, dir.path().string()), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "evil_T.jpg"));
+}
+
+}  // namespace
+}  // namespace brimvale
