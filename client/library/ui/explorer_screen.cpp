@@ -33,6 +33,8 @@ QTreeView#stvLocal { background: rgb(99,97,100); color: silver; border: 1px soli
   selection-background-color: rgb(34,139,207); selection-color: white; }
 QListView, QTableView { background: rgb(48,48,48); color: silver; border: 1px solid rgb(67,67,67);
   selection-background-color: rgb(62,62,66); }
+QHeaderView { background: rgb(67,67,67); }
+QTableCornerButton::section { background: rgb(67,67,67); border: 0; }
 QHeaderView::section { background: rgb(67,67,67); color: silver; border: 0;
   border-right: 1px solid rgb(48,48,48); padding: 2px 6px; }
 QWidget#pnTop, QWidget#pnLocalBottom { background: rgb(48,48,48); }
@@ -200,14 +202,6 @@ void ExplorerScreen::BuildFolderTree() {
   stvLocal->setSelectionMode(QAbstractItemView::SingleSelection);
   stvLocal->setMinimumWidth(150);
 
-  // The tree tells of a new folder only once the selection has settled for 50 ms.
-  treeSettle_ = new QTimer(this);
-  treeSettle_->setSingleShot(true);
-  treeSettle_->setInterval(50);
-  connect(treeSettle_, &QTimer::timeout, this, [this] { stvLocalChange(); });
-  connect(stvLocal->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { treeSettle_->start(); });
-
   QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (start.isEmpty() || !QDir(start).exists()) start = QDir::homePath();
   const QModelIndex startIndex = treeModel_->index(start);
@@ -216,6 +210,15 @@ void ExplorerScreen::BuildFolderTree() {
     stvLocal->expand(startIndex.parent());
     QTimer::singleShot(0, this, [this] { stvLocal->scrollTo(stvLocal->currentIndex(), QAbstractItemView::PositionAtCenter); });
   }
+
+  // The tree tells of a new folder only once the selection has settled for 50 ms. The start
+  // folder above is listed by the start-up step, not by this notice.
+  treeSettle_ = new QTimer(this);
+  treeSettle_->setSingleShot(true);
+  treeSettle_->setInterval(50);
+  connect(treeSettle_, &QTimer::timeout, this, [this] { stvLocalChange(); });
+  connect(stvLocal->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { treeSettle_->start(); });
 }
 
 void ExplorerScreen::BuildFolderList() {

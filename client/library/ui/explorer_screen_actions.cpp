@@ -26,11 +26,8 @@ void SetCount(QAbstractItemView* view, int count) {
   if (auto* m = qobject_cast<PhotoTableModel*>(view->model())) m->SetCount(count);
 }
 
-void Refresh(QAbstractItemView* view) {
-  if (auto* m = qobject_cast<PhotoListModel*>(view->model())) m->RefreshAll();
-  if (auto* m = qobject_cast<PhotoTableModel*>(view->model())) m->RefreshAll();
-  view->viewport()->update();
-}
+// Rows are read while painting, so a repaint shows the records' current state.
+void Refresh(QAbstractItemView* view) { view->viewport()->update(); }
 
 int Count(const PhotoList& list) { return static_cast<int>(list.size()); }
 
