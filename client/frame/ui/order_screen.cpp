@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -53,6 +54,9 @@ OrderScreen::OrderScreen(const SizeTable& sizes, QWidget* parent) : QFrame(paren
   sbSelect->setWidget(cards);
   sbSelect->setWidgetResizable(true);
   layout->addWidget(sbSelect, 1);
+  connect(sbSelect->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (scrollThrottle_.OnVerticalScroll()) sbSelect->viewport()->update();
+  });
 }
 
 }  // namespace brimvale

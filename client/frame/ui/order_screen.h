@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <array>
 
+#include "client/frame/scroll_throttle.h"
 #include "client/service/print_size.h"
 
 class QLabel;
@@ -28,6 +29,7 @@ class OrderScreen : public QFrame {
   std::array<QLabel*, kSlots> rb{};
   std::array<QSpinBox*, kSlots> ed{};
   QScrollArea* sbSelect = nullptr;
+  ScrollRepaintThrottle scrollThrottle_;
 };
 
 }  // namespace brimvale

@@ -20,8 +20,11 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 
 int QtMessageAsker::Ask(const std::string& caption, const std::string& text, MessageIcon icon,
                         MessageButtons buttons) {
-  QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                  QMessageBox::NoButton, owner_.data());
+  // A lone carriage return breaks the line, as it does in the boxes of the texts' origin.
+  QString shown = QString::fromStdString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), shown, QMessageBox::NoButton,
+                  owner_.data());
   // The texts are Korean; so are the buttons a Korean desktop shows.
   QPushButton* ok = box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole);
   QPushButton* cancel = nullptr;
