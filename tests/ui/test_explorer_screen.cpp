@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
+#include <QDragEnterEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -260,6 +262,41 @@ class TestExplorerScreen : public QObject {
     QVERIFY(lists_.SelectBox.empty());
     QCOMPARE(Find<QTableView>("lvSelectList")->model()->rowCount(), 0);
     QVERIFY(asker_.texts.last().startsWith("인화사진 보관함비우기|"));
+  }
+
+  void dropsOnlyFromTheFolderList() {
+    auto* select = Find<QListView>("lvSelect");
+    QVERIFY(Find<QListView>("lvLocal")->dragEnabled());
+    QVERIFY(Find<QTableView>("lvLocalList")->dragEnabled());
+    QVERIFY(select->acceptDrops());
+    QVERIFY(!select->dragEnabled());
+    // A drag from elsewhere (another program, no source view here) is refused.
+    QMimeData mime;
+    mime.setData(kPhotoDragMime, "0\n");
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(select->viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(select->viewport(), &drop);
+    QTest::qWait(20);
+    QVERIFY(lists_.SelectBox.empty());
+    QVERIFY(asker_.texts.isEmpty());
+  }
+
+  void unopenableFileIsReportedOnce() {
+    QTemporaryDir gone;
+    WriteJpeg(gone.filePath("vanishing.jpg"), 8, 8);
+    screen_->ShowFolderPath(gone.path());
+    QVERIFY(QFile::remove(gone.filePath("vanishing.jpg")));
+    screen_->ShowReportView();
+    auto* report = Find<QTableView>("lvLocalList");
+    report->viewport()->repaint();
+    QTest::qWait(20);
+    report->viewport()->repaint();
+    QTest::qWait(20);
+    QCOMPARE(asker_.texts.size(), 1);
+    QVERIFY(asker_.texts[0].contains("vanishing.jpg"));
+    QCOMPARE(report->model()->index(0, 2).data().toString(), QString("0x0"));
   }
 
   void doubleClickOpensTheFirstSelected() {
