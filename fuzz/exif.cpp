@@ -1,0 +1,19 @@
+// EXIF reader on arbitrary bytes: no read outside the buffer, always ends, the date is
+// never longer than the input.
+// links: brimvale_metadata
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "client/metadata/exif.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  brimvale::MemoryByteSource source(data, size);
+  brimvale::TExif exif;
+  std::string error;
+  bool ok = exif.LoadExif(source, &error);
+  if (exif.DateTimeOriginal.size() > size) std::abort();
+  if (!ok && error.empty()) std::abort();
+  if (!exif.HasExif && (exif.ExifIfdOffset != 0 || !exif.DateTimeOriginal.empty())) std::abort();
+  return 0;
+}
