@@ -1,0 +1,43 @@
+// Brimvale, the ordering client: single instance, start-up windows, message loop.
+#include <QApplication>
+#include <QPointer>
+#include <cstdio>
+
+#include "client/frame/environment.h"
+#include "client/frame/instance_lock.h"
+#include "client/frame/screen_steps.h"
+#include "client/frame/ui/app_fonts.h"
+#include "client/frame/ui/screenshot_grab.h"
+#include "client/frame/ui/startup_windows.h"
+
+int main(int argc, char** argv) {
+  using namespace brimvale;
+  if (RuntimeFolder().empty()) {
+    // Without a private folder for the lock no instance can be told from another.
+    std::fputs("Brimvale: no private runtime folder for the single-instance lock "
+               "($XDG_RUNTIME_DIR or a folder of this user under /tmp)\n", stderr);
+    return 1;
+  }
+  // A second instance ends at once, silently, and leaves the running one alone.
+  std::optional<InstanceLock> instance = InstanceLock::Acquire(kSingleInstanceLockName);
+  if (!instance) return 0;
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+  InstallFonts(app);
+
+  TTExplore::Options options;
+  options.inputs = CurrentEnvironmentInputs(argc, argv);
+  // Development aids: a start folder and a picture of the window once its thumbnails are in.
+  options.startFolder = qEnvironmentVariable("BRIMVALE_START_FOLDER");
+  StartupWindows windows = CreateStartupWindows(std::move(options));
+  QPointer<TTExplore> mainWindow = windows.main;
+  QObject::connect(mainWindow, &QObject::destroyed, &app, &QCoreApplication::quit);
+  mainWindow->show();
+  const QString grabPath = qEnvironmentVariable("BRIMVALE_GRAB");
+  if (!grabPath.isEmpty()) GrabWhenThumbnailsAreIn(mainWindow, grabPath);
+
+  int rc = app.exec();
+  delete mainWindow.data();  // still there only when the loop ended another way
+  return rc;
+}

@@ -1,0 +1,486 @@
+// The main window offscreen: start-up with a restored cart answered both ways, the screen
+// steps, the close question (also on the editor screen), keys, guide menu, busy overlay,
+// window placement, and a second instance of the real program ending at once.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
+#include <QProcess>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "client/frame/instance_lock.h"
+#include "client/frame/open_in_browser.h"
+#include "client/frame/ui/busy_overlay.h"
+#include "client/frame/ui/qt_message_asker.h"
+#include "client/frame/ui/startup_windows.h"
+#include "client/frame/ui/tt_disable.h"
+#include "client/frame/ui/tt_explore.h"
+#include "client/frame/ui/tt_navi.h"
+#include "client/frame/ui/tt_wait.h"
+#include "client/library/ui/explorer_screen.h"
+#include "client/order/cart_file.h"
+#include "frame/frame_test_asker.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace brimvale;
+using brimvale::testing::ScriptedAsker;
+using brimvale::testing::TempDir;
+
+namespace {
+
+// A small real JPEG, made by Qt's own writer.
+void WritePhoto(const fs::path& file) {
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(QColor(30, 120, 200));
+  if (!image.save(QString::fromStdString(file.string()), "JPG")) qFatal("cannot write a test photo");
+}
+
+template <typename T>
+T* Find(QWidget* root, const char* name) {
+  T* w = root->findChild<T*>(QString::fromLatin1(name));
+  if (!w) qFatal("no control named %s", name);
+  return w;
+}
+
+}  // namespace
+
+class TestTTExplore : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void restoredCartAnsweredOkIsDiscarded();
+  void restoredCartAnsweredCancelOpensTheOrderScreen();
+  void nextStepRefusesAnEmptyOrder();
+  void closeQuestionAndCloseSequence();
+  void closeOnTheEditorScreenReturnsToTheExplorer();
+  void keysReloadAndSelectAll();
+  void guideMenuOpensItsAddressAndReturnsToItsTitle();
+  void busyOverlayShowsAndHides();
+  void windowPlacementForTheFourScreens();
+  void secondInstanceEndsAtOnce();
+  void messageBoxesShowCaptionTextIconAndButtons();
+
+ private:
+  StartupWindows Start(std::vector<std::string> args = {});
+  void PrepareCart(const std::vector<std::string>& names);
+  void WaitForContinuation();
+  void DestroyWindows();
+
+  std::unique_ptr<TempDir> tmp_;
+  ScriptedAsker asker_;
+  StartupWindows windows_;
+  std::vector<std::string> opened_;
+};
+
+void TestTTExplore::initTestCase() {
+  SetUrlOpener([this](const std::string& a) {
+    opened_.push_back(a);
+    return true;
+  });
+}
+
+void TestTTExplore::init() {
+  tmp_ = std::make_unique<TempDir>();
+  for (const char* d : {"home", "data", "program", "photos", "run"})
+    fs::create_directories(tmp_->path() / d);
+  fs::permissions(tmp_->path() / "run", fs::perms::owner_all, fs::perm_options::replace);
+  qputenv("HOME", QByteArray::fromStdString((tmp_->path() / "home").string()));
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString((tmp_->path() / "data").string()));
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((tmp_->path() / "run").string()));
+  // Nothing answers on the discard port: every document falls back at once.
+  qputenv("BRIMVALE_SERVICE_URL", "http://127.0.0.1:9");
+  asker_ = ScriptedAsker();
+  opened_.clear();
+  for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
+    WritePhoto(tmp_->path() / "photos" / n);
+}
+
+void TestTTExplore::cleanup() {
+  DestroyWindows();
+  tmp_.reset();
+}
+
+void TestTTExplore::DestroyWindows() {
+  delete windows_.main.data();
+  windows_ = {};
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+StartupWindows TestTTExplore::Start(std::vector<std::string> args) {
+  TTExplore::Options options;
+  options.inputs.ProgramFile = (tmp_->path() / "program" / "Brimvale").string();
+  options.inputs.LocalAppData = (tmp_->path() / "data").string();
+  options.inputs.Arguments = std::move(args);
+  options.asker = &asker_;
+  options.startFolder = QString::fromStdString((tmp_->path() / "photos").string());
+  windows_ = CreateStartupWindows(std::move(options));
+  windows_.main->show();
+  return windows_;
+}
+
+void TestTTExplore::PrepareCart(const std::vector<std::string>& names) {
+  std::vector<std::unique_ptr<PhotoItem>> items;
+  PhotoList cart;
+  for (const auto& n : names) {
+    auto p = std::make_unique<PhotoItem>();
+    p->FileName = n;
+    p->FolderPath = (tmp_->path() / "photos").string() + "/";
+    p->FullPath = p->FolderPath + n;
+    p->HasCard = true;
+    cart.push_back(p.get());
+    items.push_back(std::move(p));
+  }
+  fs::path work = tmp_->path() / "data" / "brimvale";
+  fs::create_directories(work);
+  std::ofstream(work / "order.bin", std::ios::binary) << EncodeCartRecords(cart);
+}
+
+void TestTTExplore::WaitForContinuation() {
+  QTimer* timer = windows_.main->findChild<QTimer*>(QStringLiteral("Timer1"));
+  QVERIFY(timer);
+  QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+  QTest::qWait(50);
+}
+
+void TestTTExplore::restoredCartAnsweredOkIsDiscarded() {
+  PrepareCart({"a.jpg", "b.jpg"});
+  asker_.answers = {kResultOk};
+  Start();
+  TTExplore* w = windows_.main;
+  QVERIFY(w->Session().Env().StartupDone);
+  QCOMPARE(w->Session().Lists().Cart.size(), 2u);  // restored at creation, asked later
+  QVERIFY(asker_.asked.empty());
+  WaitForContinuation();
+  QCOMPARE(asker_.asked.size(), 1u);
+  QCOMPARE(asker_.asked[0].caption, std::string("브림베일사진인화"));
+  QCOMPARE(asker_.asked[0].text, std::string("장바구니에 2개의 이미지가 있습니다. 삭제하시겠습니까?"));
+  QVERIFY(w->Session().Lists().Cart.empty());
+  QVERIFY(!fs::exists(tmp_->path() / "data" / "brimvale" / "order.bin"));
+  QVERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
+  QVERIFY(!Find<QWidget>(w, "pnOrder")->isVisible());
+  QCOMPARE(Find<QLabel>(w, "lbLocalStatus")->text(),
+           QString::fromStdString((tmp_->path() / "photos").string()) + QStringLiteral(", 사진수는3장"));
+
+  // The next start asks nothing.
+  DestroyWindows();
+  asker_.asked.clear();
+  Start();
+  WaitForContinuation();
+  QVERIFY(asker_.asked.empty());
+}
+
+void TestTTExplore::restoredCartAnsweredCancelOpensTheOrderScreen() {
+  PrepareCart({"a.jpg", "b.jpg", "gone.jpg"});  // a missing photo is dropped by the load
+  asker_.answers = {kResultCancel};
+  Start();
+  TTExplore* w = windows_.main;
+  WaitForContinuation();
+  QCOMPARE(asker_.asked.size(), 1u);
+  QCOMPARE(asker_.asked[0].text, std::string("장바구니에 2개의 이미지가 있습니다. 삭제하시겠습니까?"));
+  QCOMPARE(w->Session().Lists().Cart.size(), 2u);
+  QVERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
+  QVERIFY(!Find<QWidget>(w, "pnMain")->isVisible());
+  QVERIFY(Find<QWidget>(w, "sbSelect")->isVisible());
+  for (const char* shown : {"btnOderDel", "btnOderAdd", "btnOderNext", "imgTitleOrder"})
+    QVERIFY2(Find<QWidget>(w, shown)->isVisible(), shown);
+  for (const char* hidden : {"btnNextStep", "btnReturnExplore", "imgTitle"})
+    QVERIFY2(!Find<QWidget>(w, hidden)->isVisible(), hidden);
+  QCOMPARE(Find<QLabel>(w, "lbLocalStatus")->text(),
+           QStringLiteral("*비권장(X)이미지를 인화시 인화품질이 만족스럽지 않을 수 있습니다."));
+  QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+  QVERIFY(w->Session().LoaderRunning());
+  QCOMPARE(w->Session().RunningLoaderMode(), OrderMode);
+  QVERIFY(!CurrentWaitWindow() || !CurrentWaitWindow()->isVisible());
+  QVERIFY(!windows_.dimmer->isVisible());
+  // The three order buttons touch each other at the right of the bar.
+  QWidget* del = Find<QWidget>(w, "btnOderDel");
+  QWidget* add = Find<QWidget>(w, "btnOderAdd");
+  QWidget* next = Find<QWidget>(w, "btnOderNext");
+  QCOMPARE(del->x() + del->width(), add->x());
+  QCOMPARE(add->x() + add->width(), next->x());
+  QCOMPARE(next->x() + next->width() + 7, Find<QWidget>(w, "pnBottom")->width());
+  // Five slots for eight sizes: rb9 and rb10 stay hidden.
+  QCOMPARE(Find<QLabel>(w, "rb6")->text(), QStringLiteral("A4"));
+  QVERIFY(!Find<QWidget>(w, "rb9")->isVisible());
+
+  // Back to the explorer to add more photos: the cart stays.
+  QTest::mouseClick(add, Qt::LeftButton);
+  QVERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
+  QVERIFY(!Find<QWidget>(w, "pnOrder")->isVisible());
+  QVERIFY(Find<QWidget>(w, "btnNextStep")->isVisible());
+  QVERIFY(!Find<QWidget>(w, "btnOderNext")->isVisible());
+  QVERIFY(Find<QWidget>(w, "imgTitle")->isVisible());
+  QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+  QCOMPARE(w->Session().RunningLoaderMode(), ExplorerMode);
+  QCOMPARE(w->Session().Lists().Cart.size(), 2u);
+
+  // Emptying the cart asks first.
+  w->btnNextStepClick();
+  asker_.answers = {kResultCancel, kResultOk};
+  QTest::mouseClick(del, Qt::LeftButton);
+  QCOMPARE(w->Session().Lists().Cart.size(), 2u);
+  QTest::mouseClick(del, Qt::LeftButton);
+  QVERIFY(w->Session().Lists().Cart.empty());
+  QCOMPARE(asker_.asked.back().text, std::string("장바구니의 모든 이미지를 삭제하시겠습니까?"));
+  // Ordering without prints is refused.
+  QTest::mouseClick(next, Qt::LeftButton);
+  QCOMPARE(asker_.asked.back().text, std::string("인화할 사진의 장수를 먼저 설정해주세요."));
+}
+
+void TestTTExplore::nextStepRefusesAnEmptyOrder() {
+  Start();
+  TTExplore* w = windows_.main;
+  WaitForContinuation();
+  QTest::mouseClick(Find<QWidget>(w, "btnNextStep"), Qt::LeftButton);
+  QCOMPARE(asker_.asked.size(), 1u);
+  QCOMPARE(asker_.asked[0].caption, std::string("사진인화"));
+  QCOMPARE(asker_.asked[0].icon, MessageIcon::Information);
+  QVERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
+
+  // With photos in the selection box the order screen opens and the box is poured out.
+  PhotoLists& lists = w->Session().Lists();
+  QCOMPARE(lists.FolderPhotos.size(), 3u);
+  lists.SelectBox = {lists.FolderPhotos[0], lists.FolderPhotos[2]};
+  w->Explorer()->SelectBoxChanged();
+  w->btnNextStepClick();
+  QVERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
+  QCOMPARE(lists.Cart, (PhotoList{lists.FolderPhotos[0], lists.FolderPhotos[2]}));
+  QVERIFY(lists.SelectBox.empty());
+}
+
+void TestTTExplore::closeQuestionAndCloseSequence() {
+  PrepareCart({"a.jpg"});
+  asker_.answers = {kResultCancel};  // keep the cart at start
+  Start();
+  QPointer<TTExplore> w = windows_.main;
+  WaitForContinuation();
+  QVERIFY(IsLockHeld(kMainWindowLockName));
+
+  asker_.answers = {kResultCancel};
+  QVERIFY(!w->close());
+  QVERIFY(w && w->isVisible());
+  QCOMPARE(asker_.asked.back().caption, std::string("브림베일 인화 주문 프로그램"));
+  QCOMPARE(asker_.asked.back().text, std::string("인화 프로그램을 종료 하시겠습니까?"));
+  QCOMPARE(asker_.asked.back().icon, MessageIcon::Question);
+
+  // OK, then SaveCart's own question about the one cart photo: keep it.
+  asker_.answers = {kResultOk, kResultCancel};
+  std::size_t before = asker_.asked.size();
+  QVERIFY(w->close());
+  QCOMPARE(asker_.asked.size(), before + 2);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(!w);  // the close ends in destruction
+  QVERIFY(!IsLockHeld(kMainWindowLockName));
+  QCOMPARE(fs::file_size(tmp_->path() / "data" / "brimvale" / "order.bin"), kPhotoItemBytes);
+}
+
+void TestTTExplore::closeOnTheEditorScreenReturnsToTheExplorer() {
+  Start();
+  QPointer<TTExplore> w = windows_.main;
+  WaitForContinuation();
+  w->ShowEditorScreen();
+  windows_.navi->show();
+  QVERIFY(Find<QWidget>(w, "pnEdit")->isVisible());
+  QVERIFY(Find<QWidget>(w, "btnReturnExplore")->isVisible());
+
+  QVERIFY(!w->close());
+  QVERIFY(asker_.asked.empty());  // no question on the editor screen
+  QVERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
+  QVERIFY(!Find<QWidget>(w, "pnEdit")->isVisible());
+  QVERIFY(Find<QWidget>(w, "btnNextStep")->isVisible());
+  QVERIFY(!windows_.navi->isVisible());
+
+  // The order step is refused while the editor shows.
+  w->ShowEditorScreen();
+  w->Session().Lists().SelectBox = {w->Session().Lists().FolderPhotos[0]};
+  w->btnNextStepClick();
+  QCOMPARE(asker_.asked.back().text, std::string("편집창을 먼저 닫아주세요"));
+  w->btnReturnExploreClick();
+  w->Session().Lists().SelectBox.clear();
+  w->Explorer()->SelectBoxChanged();
+
+  asker_.answers = {kResultOk};
+  QVERIFY(w->close());
+  QCOMPARE(asker_.asked.back().text, std::string("인화 프로그램을 종료 하시겠습니까?"));
+}
+
+void TestTTExplore::keysReloadAndSelectAll() {
+  Start();
+  TTExplore* w = windows_.main;
+  WaitForContinuation();
+  auto* status = Find<QLabel>(w, "lbLocalStatus");
+  QVERIFY(status->text().endsWith(QStringLiteral("사진수는3장")));
+  WritePhoto(tmp_->path() / "photos" / "d.jpg");
+  QTest::keyClick(w, Qt::Key_F5, Qt::ShiftModifier);
+  QVERIFY(status->text().endsWith(QStringLiteral("사진수는4장")));
+
+  auto* icons = Find<QListView>(w, "lvLocal");
+  icons->setFocus();
+  QTest::keyClick(icons, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(icons->selectionModel()->selectedIndexes().size(), 0);
+  QTest::keyClick(icons, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(icons->selectionModel()->selectedIndexes().size(), 4);
+
+  w->Explorer()->ShowReportView();
+  auto* report = Find<QTableView>(w, "lvLocalList");
+  report->clearSelection();
+  report->setFocus();
+  QTest::keyClick(report, Qt::Key_A, Qt::ControlModifier);
+  QVERIFY(report->selectionModel()->selectedRows().isEmpty());
+}
+
+void TestTTExplore::guideMenuOpensItsAddressAndReturnsToItsTitle() {
+  Start();
+  TTExplore* w = windows_.main;
+  auto* help = Find<QComboBox>(w, "cbHelp");
+  QCOMPARE(help->count(), 3);
+  QCOMPARE(help->itemText(1), QStringLiteral("-------------"));
+  QCOMPARE(help->currentIndex(), -1);
+  QCOMPARE(help->placeholderText(), QStringLiteral("브림베일인화가이드"));
+  QCOMPARE(help->width(), 147);
+  QCOMPARE(help->x(), Find<QWidget>(w, "pnTile")->width() - 147 - 20);
+  for (int i : {1, 2}) {
+    help->setCurrentIndex(i);
+    emit help->activated(i);
+    QCOMPARE(help->currentIndex(), -1);
+  }
+  QCOMPARE(opened_, (std::vector<std::string>{"http://127.0.0.1:9/"}));
+}
+
+void TestTTExplore::busyOverlayShowsAndHides() {
+  Start();
+  TTExplore* w = windows_.main;
+  ShowBusy(w);
+  QPointer<QWidget> wait = CurrentWaitWindow();
+  QVERIFY(wait && wait->isVisible());
+  QCOMPARE(wait->size(), QSize(297, 85));
+  QVERIFY(windows_.dimmer->isVisible());
+  QCOMPARE(windows_.dimmer->geometry(), w->frameGeometry());
+  HideBusy();
+  QVERIFY(!wait->isVisible());
+  QVERIFY(!windows_.dimmer->isVisible());
+  // A closed wait window is gone; the next ShowBusy makes another.
+  wait->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(!wait);
+  QVERIFY(!CurrentWaitWindow());
+  ShowBusy(w);
+  QVERIFY(CurrentWaitWindow() && CurrentWaitWindow()->isVisible());
+  HideBusy();
+  ShowDimmer();
+  QVERIFY(windows_.dimmer->isVisible());
+  HideDimmer();
+  QVERIFY(!windows_.dimmer->isVisible());
+}
+
+void TestTTExplore::windowPlacementForTheFourScreens() {
+  Start();
+  TTExplore* w = windows_.main;
+  struct {
+    QSize screen;
+    QRect rect;
+  } cases[] = {{{1024, 768}, {12, 0, 1000, 718}},
+               {{1280, 800}, {140, 16, 1000, 768}},
+               {{1280, 780}, {140, 50, 1000, 680}},
+               {{800, 600}, {0, 0, 1000, 550}}};
+  for (const auto& c : cases) {
+    w->PlaceWindow(c.screen);
+    QCOMPARE(w->frameGeometry(), c.rect);
+  }
+}
+
+void TestTTExplore::secondInstanceEndsAtOnce() {
+  const QString program = QStringLiteral(BRIMVALE_BINARY_DIR "/Brimvale");
+  if (!QFileInfo::exists(program)) QSKIP("the Brimvale program is not built");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(program, {});
+  QVERIFY(first.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(IsLockHeld(kMainWindowLockName), 15000);
+  QVERIFY(IsLockHeld(kSingleInstanceLockName));
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  QElapsedTimer clock;
+  clock.start();
+  second.start(program, {});
+  QVERIFY(second.waitForFinished(5000));
+  QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(second.exitCode(), 0);
+  QVERIFY(second.readAllStandardOutput().isEmpty());
+  QVERIFY(clock.elapsed() < 3000);
+  QCOMPARE(first.state(), QProcess::Running);  // the first one is left alone
+
+  first.kill();
+  first.waitForFinished();
+  QVERIFY(!IsLockHeld(kSingleInstanceLockName));  // the kernel freed it
+}
+
+void TestTTExplore::messageBoxesShowCaptionTextIconAndButtons() {
+  QtMessageAsker asker;
+  struct Seen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+  } seen;
+  // Answers the box that is open: records it, then presses the button or Escape.
+  auto answer = [&seen](const QString& press) {
+    QTimer::singleShot(0, [&seen, press] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) qFatal("no message box is open");
+      seen = {box->windowTitle(), box->text(), box->icon(), {}};
+      for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+      if (press.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        return;
+      }
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == press) b->click();
+    });
+  };
+  answer(QStringLiteral("취소"));
+  QCOMPARE(asker.Ask("브림베일 인화 주문 프로그램", "인화 프로그램을 종료 하시겠습니까?",
+                     MessageIcon::Question, MessageButtons::OkCancel),
+           kResultCancel);
+  QCOMPARE(seen.title, QStringLiteral("브림베일 인화 주문 프로그램"));
+  QCOMPARE(seen.text, QStringLiteral("인화 프로그램을 종료 하시겠습니까?"));
+  QCOMPARE(seen.icon, QMessageBox::Question);
+  QCOMPARE(seen.buttons, (QStringList{QStringLiteral("확인"), QStringLiteral("취소")}));
+  answer(QStringLiteral("확인"));
+  QCOMPARE(asker.Ask("c", "q", MessageIcon::Question, MessageButtons::OkCancel), kResultOk);
+  answer({});
+  QCOMPARE(asker.Ask("c", "q", MessageIcon::Question, MessageButtons::OkCancel), kResultCancel);
+  // A notice has OK only; the carriage return before the names breaks the line.
+  answer({});
+  QCOMPARE(asker.Ask("브림베일사진인화", "없습니다!\ra.jpg,b.jpg", MessageIcon::Information,
+                     MessageButtons::Ok),
+           kResultOk);
+  QCOMPARE(seen.icon, QMessageBox::Information);
+  QCOMPARE(seen.buttons, QStringList{QStringLiteral("확인")});
+  QCOMPARE(seen.text, QStringLiteral("없습니다!\na.jpg,b.jpg"));
+  answer({});
+  asker.Ask("파일업로드", "x", MessageIcon::Warning, MessageButtons::Ok);
+  QCOMPARE(seen.icon, QMessageBox::Warning);
+}
+
+QTEST_MAIN(TestTTExplore)
+#include "test_tt_explore.moc"
