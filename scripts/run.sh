@@ -19,13 +19,21 @@ mkdir -p .run
 service_log=.run/devservice.log
 service_pid=
 service_url=
+client_pid=
+stop_client() {
+  if [[ -n $client_pid ]]; then
+    kill "$client_pid" 2>/dev/null || true
+    wait "$client_pid" 2>/dev/null || true
+  fi
+}
 stop_service() {
   if [[ -n $service_pid ]]; then
     kill "$service_pid" 2>/dev/null || true
     wait "$service_pid" 2>/dev/null || true
   fi
 }
-trap stop_service EXIT
+trap 'stop_client; stop_service' EXIT
+trap "exit 130" INT TERM
 
 # The usual port, or any free one when another program holds it.
 start_service() {
@@ -58,9 +66,15 @@ if [[ -d $photos ]]; then
   export BRIMVALE_START_FOLDER=$(cd "$photos" && pwd)
 fi
 
+# In the background and waited for, so that an interrupt of this script ends it too.
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
   echo "no display: starting the client under xvfb-run"
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$build"/Brimvale
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$build"/Brimvale &
 else
-  "$build"/Brimvale
+  "$build"/Brimvale &
 fi
+client_pid=$!
+status=0
+wait "$client_pid" || status=$?
+client_pid=
+exit "$status"

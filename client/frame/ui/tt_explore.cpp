@@ -39,6 +39,11 @@ QFrame#pnMain, QFrame#pnEdit { background: rgb(82,82,82); }
 QFrame#pnOrder { background: rgb(82,82,82); }
 QFrame#Panel7 { background: rgb(48,48,48); border: 1px solid rgb(67,67,67); }
 QFrame#Panel7 QLabel { color: silver; font-weight: bold; }
+QFrame#Panel7 QSpinBox {
+  background: rgb(66,66,66); color: silver; border: 1px solid rgb(90,90,90); border-radius: 2px;
+  padding: 1px 2px; min-width: 44px;
+}
+QFrame#Panel7 QSpinBox:disabled { background: rgb(58,58,58); color: rgb(120,120,120); border-color: rgb(67,67,67); }
 QScrollArea#sbSelect, QWidget#sbSelectCards { background: rgb(48,48,48); }
 QFrame#pbScroll { background: black; border: 1px solid rgb(67,67,67); border-radius: 2px; }
 QLabel#lbLocalStatus { color: silver; padding-left: 6px; }
