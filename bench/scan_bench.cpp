@@ -17,9 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Scratch folders made by this run, removed when it ends.
+struct ScratchFolders {
+  std::map<int, fs::path> made;
+  ~ScratchFolders() {
+    std::error_code ec;
+    for (auto& [count, dir] : made) fs::remove_all(dir, ec);
+  }
+};
+
 // A scratch folder of `count` small files named like camera photos, made once per run.
 const fs::path& PhotoFolder(int count) {
-  static std::map<int, fs::path> made;
+  static ScratchFolders scratch;
+  auto& made = scratch.made;
   auto it = made.find(count);
   if (it != made.end()) return it->second;
   fs::path dir = fs::temp_directory_path() / ("brimvale-scan-bench-" + std::to_string(count));

@@ -44,6 +44,13 @@ QPushButton { color: silver; background: rgb(67,67,67); border: 1px solid rgb(90
   border-radius: 3px; padding: 2px 8px; min-height: 20px; }
 QPushButton:hover { background: rgb(80,80,86); color: white; }
 QPushButton:pressed { background: rgb(34,139,207); color: white; }
+QScrollBar:vertical { background: rgb(48,48,48); width: 12px; margin: 0; }
+QScrollBar:horizontal { background: rgb(48,48,48); height: 12px; margin: 0; }
+QScrollBar::handle:vertical { background: rgb(110,108,112); min-height: 24px; border-radius: 4px; margin: 2px; }
+QScrollBar::handle:horizontal { background: rgb(110,108,112); min-width: 24px; border-radius: 4px; margin: 2px; }
+QScrollBar::handle:hover { background: rgb(140,138,142); }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 QMenu { background: rgb(48,48,48); color: silver; border: 1px solid rgb(67,67,67); }
 QMenu::item:selected { background: rgb(34,139,207); color: white; }
 )";
