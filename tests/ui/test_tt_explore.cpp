@@ -300,6 +300,14 @@ void TestTTExplore::closeOnTheEditorScreenReturnsToTheExplorer() {
   QVERIFY(Find<QWidget>(w, "pnEdit")->isVisible());
   QVERIFY(Find<QWidget>(w, "btnReturnExplore")->isVisible());
 
+  // The navigator keeps to the editor area's lower right corner, from the old position.
+  const QPoint before = w->pos();
+  w->move(before + QPoint(30, 20));
+  QWidget* edit = Find<QWidget>(w, "pnEdit");
+  QCOMPARE(windows_.navi->pos(),
+           QPoint(before.x() + edit->width() - windows_.navi->frameGeometry().width() - 5,
+                  before.y() + edit->height() - windows_.navi->frameGeometry().height() + 50));
+
   QVERIFY(!w->close());
   QVERIFY(asker_.asked.empty());  // no question on the editor screen
   QVERIFY(Find<QWidget>(w, "pnExplore")->isVisible());

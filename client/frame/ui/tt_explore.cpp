@@ -267,8 +267,9 @@ bool TTExplore::event(QEvent* event) {
 void TTExplore::moveEvent(QMoveEvent* event) {
   // The navigator keeps its place beside the editor area, from the position before the move.
   if (navi_ && navi_->isVisible()) {
-    NavigatorSpot spot = PlaceNavigator(event->oldPos().x(), event->oldPos().y(), pnEdit->width(),
-                                        pnEdit->height(), navi_->frameGeometry().width(),
+    // pnEdit fills pnMain; a hidden pnEdit has not followed the layout, pnMain has.
+    NavigatorSpot spot = PlaceNavigator(event->oldPos().x(), event->oldPos().y(), pnMain->width(),
+                                        pnMain->height(), navi_->frameGeometry().width(),
                                         navi_->frameGeometry().height());
     navi_->move(spot.left, spot.top);
   }
