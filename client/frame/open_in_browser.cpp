@@ -1,5 +1,6 @@
 #include "client/frame/open_in_browser.h"
 
+#include <cctype>
 #include <utility>
 
 namespace brimvale {
@@ -15,6 +16,17 @@ UrlOpener SetUrlOpener(UrlOpener opener) { return std::exchange(CurrentOpener(),
 void OpenInBrowser(const std::string& address) {
   if (address == "none") return;
   if (auto& opener = CurrentOpener()) opener(address);
+}
+
+bool IsWebAddress(const std::string& address) {
+  for (const std::string scheme : {"http://", "https://"}) {
+    if (address.size() <= scheme.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < scheme.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(address[i])) == scheme[i];
+    if (same) return true;
+  }
+  return false;
 }
 
 }  // namespace brimvale

@@ -16,4 +16,9 @@ UrlOpener SetUrlOpener(UrlOpener opener);
 // the opener. A failure is not reported: the caller's work goes on.
 void OpenInBrowser(const std::string& address);
 
+// True for an http or https address (scheme in any letter case). The desktop opener hands
+// only such addresses on: texts from the network must not start local files or other
+// programs' address handlers.
+bool IsWebAddress(const std::string& address);
+
 }  // namespace brimvale

@@ -21,5 +21,13 @@ TEST(OpenInBrowser, NoneOpensNothingEverythingElseIsHandedOn) {
   OpenInBrowser("http://127.0.0.1/");  // no opener installed: nothing happens, no crash
 }
 
+TEST(OpenInBrowser, OnlyWebAddressesReachTheDesktop) {
+  for (const char* a : {"http://127.0.0.1:8790/guide/about.asp", "HTTPS://example.test/x", "http://x"})
+    EXPECT_TRUE(IsWebAddress(a)) << a;
+  for (const char* a : {"", "http://", "file:///etc/passwd", "/home/user/run.desktop", "smb://host/share",
+                        "javascript:alert(1)", " http://x", "httpx://y"})
+    EXPECT_FALSE(IsWebAddress(a)) << a;
+}
+
 }  // namespace
 }  // namespace brimvale

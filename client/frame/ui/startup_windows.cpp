@@ -17,6 +17,7 @@ void InstallDesktopOpener() {
   installed = true;
   // Only when nobody (a test) has put an opener in place already.
   UrlOpener previous = SetUrlOpener([](const std::string& address) {
+    if (!IsWebAddress(address)) return false;  // no local files or other programs' handlers
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
   });
   if (previous) SetUrlOpener(std::move(previous));
