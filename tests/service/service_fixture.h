@@ -24,9 +24,10 @@ class ServiceTest : public ::testing::Test {
   void SetUp() override { StartService(); }
   // A clean exit also means no sanitizer found anything in the service.
   void TearDown() override {
-    if (service_ && service_->ok())
+    if (service_ && service_->ok()) {
       EXPECT_TRUE(service_->Stop()) << "the service did not end cleanly; see "
                                     << (data_.path() / "devservice.log");
+    }
   }
 
   ServiceEndpoint Endpoint(int stallSeconds = 5) const {
