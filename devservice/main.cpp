@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -88,15 +90,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   AnnouncePort(port);
+  // A signal may come before the server loop runs, when stopping it does nothing yet: the
+  // stopper keeps asking until the loop has ended.
+  std::atomic<bool> finished{false};
   std::thread stopper([&] {
     WaitForSignal(signals);
-    service.Stop();
+    while (!finished) {
+      service.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   });
   service.Run();
-  // Run() also ends when listening fails; let the stopper go in that case.
-  if (stopper.joinable()) {
-    pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
-  }
+  finished = true;
+  // When the loop ended by itself the stopper still waits for a signal.
+  pthread_kill(stopper.native_handle(), SIGTERM);
+  stopper.join();
   return 0;
 }
