@@ -1,6 +1,12 @@
 #include "client/library/thumbnail.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +17,7 @@
 
 #include "client/library/bmp_image.h"
 #include "client/library/jpeg_codec.h"
+#include "client/library/jpeg_dc_decoder.h"
 #include "client/library/resample.h"
 
 namespace brimvale {
@@ -23,6 +30,9 @@ std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
 
 // Buffers of one thread's thumbnail work, kept from photo to photo.
 struct ThumbWork {
+  JpegDcDecoder quick;
+  std::vector<std::uint8_t> file;  // the photo's bytes; grows to the largest photo, then stays
+  Image eighth;
   JpegDecoder decoder;
   RowResampler resampler;
   std::vector<std::uint8_t> rows;
@@ -97,9 +107,63 @@ bool ReduceJpeg(ThumbWork& work, const Placement& p) {
 }
 
 void ReduceImage(ThumbWork& work, const Image& rgb, const Placement& p) {
-  Image reduced;
-  ResampleImage(rgb, reduced, p.fw, p.fh, ResampleKernel::kAreaAverage);
-  for (int y = 0; y < p.fh; ++y) PutRgbRow(work.canvas, p, y, reduced.Row(y));
+  auto emit = [&](int y, const std::uint8_t* row) { PutRgbRow(work.canvas, p, y, row); };
+  if (rgb.width == p.fw && rgb.height == p.fh) {
+    for (int y = 0; y < p.fh; ++y) emit(y, rgb.Row(y));
+    return;
+  }
+  work.resampler.Reset(rgb.width, rgb.height, p.fw, p.fh, 3, ResampleKernel::kAreaAverage);
+  for (int y = 0; y < rgb.height; ++y) work.resampler.PushRow(rgb.Row(y), emit);
+}
+
+constexpr std::int64_t kWholeFileLimit = std::int64_t{96} << 20;
+
+// Reads the whole file into work.file. False when there is no file; throws on a read error.
+// Files too big to hold are left to the streaming decoder (work.file is then emptied).
+bool ReadPhoto(const std::string& path, std::vector<std::uint8_t>& into) {
+  into.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw std::runtime_error(path + ": " + std::strerror(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size > kWholeFileLimit) {
+    ::close(fd);
+    return true;
+  }
+  into.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < into.size()) {
+    ssize_t n = ::read(fd, into.data() + got, into.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      throw std::runtime_error("read error: " + path + ": " + std::strerror(err));
+    }
+    if (n == 0) break;  // the file shrank meanwhile
+    got += static_cast<std::size_t>(n);
+  }
+  into.resize(got);
+  ::close(fd);
+  return true;
+}
+
+// The quick road: 1/8 scale straight from the DC coefficients, when 1/8 is the scale that
+// covers the thumbnail. fastTried tells whether the bytes in work.file were rewritten.
+bool ReduceQuick(ThumbWork& work, int& w, int& h, Placement& p, bool& fastTried) {
+  fastTried = false;
+  if (work.file.empty() || !work.quick.ParseHeader(work.file.data(), work.file.size())) return false;
+  w = work.quick.Width();
+  h = work.quick.Height();
+  p = PlaceFor(w, h);
+  if ((w + 7) / 8 < p.fw || (h + 7) / 8 < p.fh) return false;
+  fastTried = true;
+  if (!work.quick.DecodeEighth(work.file.data(), work.file.size(), work.eighth)) return false;
+  ClearCanvas(work.canvas, p);
+  ReduceImage(work, work.eighth, p);
+  return true;
 }
 
 // Pictures that are not JPEG: BMP by our reader, others through an installed decoder.
@@ -168,34 +232,42 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
 
   ThumbWork& work = Work();
   JpegDecoder& dec = work.decoder;
+  if (!ReadPhoto(path, work.file)) return false;
   int w = 0, h = 0;
   Placement p{};
-  switch (dec.Open(path)) {
-    case JpegOpenStatus::kOk:
-      w = dec.Width();
-      h = dec.Height();
-      if (w <= 0 || h <= 0) return false;
-      p = PlaceFor(w, h);
-      ClearCanvas(work.canvas, p);
-      if (!ReduceJpeg(work, p)) {
+  bool fastTried = false;
+  if (!ReduceQuick(work, w, h, p, fastTried)) {
+    // libjpeg for everything else, and for damaged files, where it fills in what is missing.
+    JpegOpenStatus status = fastTried || work.file.empty()
+                                ? dec.Open(path)
+                                : dec.OpenMemory(work.file.data(), work.file.size());
+    switch (status) {
+      case JpegOpenStatus::kOk:
+        w = dec.Width();
+        h = dec.Height();
+        if (w <= 0 || h <= 0) return false;
+        p = PlaceFor(w, h);
+        ClearCanvas(work.canvas, p);
+        if (!ReduceJpeg(work, p)) {
+          dec.Close();
+          return false;
+        }
         dec.Close();
+        break;
+      case JpegOpenStatus::kNoFile:
         return false;
+      case JpegOpenStatus::kReadError:
+        throw std::runtime_error(dec.Error());
+      case JpegOpenStatus::kNotDecodable: {
+        Image rgb;
+        if (!DecodeOther(path, rgb)) return false;
+        w = rgb.width;
+        h = rgb.height;
+        p = PlaceFor(w, h);
+        ClearCanvas(work.canvas, p);
+        ReduceImage(work, rgb, p);
+        break;
       }
-      dec.Close();
-      break;
-    case JpegOpenStatus::kNoFile:
-      return false;
-    case JpegOpenStatus::kReadError:
-      throw std::runtime_error(dec.Error());
-    case JpegOpenStatus::kNotDecodable: {
-      Image rgb;
-      if (!DecodeOther(path, rgb)) return false;
-      w = rgb.width;
-      h = rgb.height;
-      p = PlaceFor(w, h);
-      ClearCanvas(work.canvas, p);
-      ReduceImage(work, rgb, p);
-      break;
     }
   }
 

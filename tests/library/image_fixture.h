@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <stdexcept>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
 #include "client/library/image.h"
 #include "client/library/jpeg_codec.h"
 #include "support/test_support.h"
@@ -50,6 +56,48 @@ inline void WriteTestJpeg(const std::filesystem::path& file, int w, int h, bool 
   auto seg = ExifSegment();
   bytes.insert(bytes.begin() + 2, seg.begin(), seg.end());
   WriteFileBytes(file, bytes);
+}
+
+// Options of a JPEG written straight through libjpeg.
+struct RawJpegOptions {
+  int lumaH = 2, lumaV = 2;  // sampling of the first component (others 1 x 1)
+  int restartRows = 0;       // a restart marker every this many MCU rows
+  int quality = 95;
+};
+
+// Writes pixels (components bytes each) as a JPEG of the given colour model through libjpeg.
+inline void WriteRawJpeg(const std::filesystem::path& file, int w, int h, int components,
+                         J_COLOR_SPACE space, const std::vector<std::uint8_t>& pixels,
+                         RawJpegOptions o = {}) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) throw std::runtime_error("fixture: cannot write " + file.string());
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = components;
+  c.in_color_space = space;
+  jpeg_set_defaults(&c);
+  if (space == JCS_CMYK) c.write_Adobe_marker = TRUE;
+  c.comp_info[0].h_samp_factor = components == 1 ? 1 : o.lumaH;
+  c.comp_info[0].v_samp_factor = components == 1 ? 1 : o.lumaV;
+  c.restart_in_rows = o.restartRows;
+  jpeg_set_quality(&c, o.quality, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  for (int y = 0; y < h; ++y) {
+    JSAMPROW row = const_cast<std::uint8_t*>(pixels.data()) + std::size_t(y) * w * components;
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
+}
+
+inline void WriteRawJpeg(const std::filesystem::path& file, const Image& rgb, RawJpegOptions o = {}) {
+  WriteRawJpeg(file, rgb.width, rgb.height, 3, JCS_RGB, rgb.pixels, o);
 }
 
 // The marker codes of a JPEG from SOI up to SOS (0xD8, 0xE0, 0xDB, 0xC0, ... 0xDA).

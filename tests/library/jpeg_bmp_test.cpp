@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
-
 #include "client/library/bmp_image.h"
 #include "client/library/jpeg_codec.h"
 #include "client/library/resample.h"
@@ -117,37 +115,10 @@ TEST(JpegCodec, BrokenInputFailsCleanlyAndTheDecoderStaysUsable) {
   dec.Close();
 }
 
-// Writes a JPEG of another colour model straight through libjpeg.
-void WriteRawJpeg(const std::filesystem::path& file, int w, int h, int components,
-                  J_COLOR_SPACE space, const std::vector<std::uint8_t>& pixels) {
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, f);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = components;
-  c.in_color_space = space;
-  jpeg_set_defaults(&c);
-  if (space == JCS_CMYK) c.write_Adobe_marker = TRUE;
-  jpeg_set_quality(&c, 95, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  for (int y = 0; y < h; ++y) {
-    JSAMPROW row = const_cast<std::uint8_t*>(pixels.data()) + std::size_t(y) * w * components;
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::fclose(f);
-}
-
 TEST(JpegCodec, GreyscaleAndCmykComeOutAsRgb) {
   TempDir dir;
   std::vector<std::uint8_t> grey(64 * 32, 90);
-  WriteRawJpeg(dir / "grey.jpg", 64, 32, 1, JCS_GRAYSCALE, grey);
+  testing::WriteRawJpeg(dir / "grey.jpg", 64, 32, 1, JCS_GRAYSCALE, grey);
   Image out;
   ASSERT_TRUE(DecodeJpegFile((dir / "grey.jpg").string(), 0, 0, out));
   ASSERT_EQ(out.format, PixelFormat::kRgb24);
@@ -157,7 +128,7 @@ TEST(JpegCodec, GreyscaleAndCmykComeOutAsRgb) {
   // Inverted (Adobe) CMYK of pure red: C = 255 (no cyan), M = Y = 0 (full), K = 255 (no black).
   std::vector<std::uint8_t> cmyk;
   for (int i = 0; i < 64 * 32; ++i) cmyk.insert(cmyk.end(), {255, 0, 0, 255});
-  WriteRawJpeg(dir / "cmyk.jpg", 64, 32, 4, JCS_CMYK, cmyk);
+  testing::WriteRawJpeg(dir / "cmyk.jpg", 64, 32, 4, JCS_CMYK, cmyk);
   ASSERT_TRUE(DecodeJpegFile((dir / "cmyk.jpg").string(), 0, 0, out));
   ASSERT_EQ(out.width, 64);
   EXPECT_NEAR(out.Row(5)[0], 255, 3);
