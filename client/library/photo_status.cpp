@@ -11,8 +11,8 @@ namespace brimvale {
 
 
 JpegSizeProbe DefaultJpegSizeProbe() {
-  return [](const std::string& path, std::uint16_t& width, std::uint16_t& height) {
-    return ProbeJpegSize(path, width, height);
+  return [](const std::string& path, std::uint16_t& width, std::uint16_t& height, std::string* error) {
+    return ProbeJpegSize(path, width, height, error);
   };
 }
 
@@ -41,7 +41,7 @@ ReportRow FillReportRow(PhotoItem& r, const JpegSizeProbe& probe) {
   row.SizeText = FormatFileSizeKB(r.FileSize);
   if (r.ResolutionText.empty()) {
     std::uint16_t w = 0, h = 0;
-    const bool opened = probe(r.FullPath, w, h);
+    const bool opened = probe(r.FullPath, w, h, &row.OpenError);
     r.ResolutionText = ResolutionText(w, h);
     if (!opened) {
       row.OpenFailed = true;

@@ -9,8 +9,10 @@
 namespace brimvale {
 
 // Reads a JPEG's pixel size from its frame header into width and height (left as they are
-// when no header is found). Returns false only when the file cannot be opened.
-using JpegSizeProbe = std::function<bool(const std::string& path, std::uint16_t& width, std::uint16_t& height)>;
+// when no header is found). Returns false, with the reason in error, only when the file
+// cannot be opened.
+using JpegSizeProbe =
+    std::function<bool(const std::string& path, std::uint16_t& width, std::uint16_t& height, std::string* error)>;
 
 // The probe over the file system (the frame-header reader).
 JpegSizeProbe DefaultJpegSizeProbe();
@@ -27,6 +29,7 @@ struct ReportRow {
   std::string ResolutionText;
   std::string TimeText;
   bool OpenFailed = false;  // the file could not be opened: only name and size are shown
+  std::string OpenError;    // why, for the one message about it
 };
 
 // One report-view row for r. An empty ResolutionText is first filled from the frame header

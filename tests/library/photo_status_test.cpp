@@ -49,7 +49,7 @@ TEST(PhotoStatus, ReportRowProbesOnceAndStoresTheResolution) {
   r.FileSize = 2401280;
   r.FileTime = PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 0});
   int probes = 0;
-  JpegSizeProbe probe = [&](const std::string& path, std::uint16_t& w, std::uint16_t& h) {
+  JpegSizeProbe probe = [&](const std::string& path, std::uint16_t& w, std::uint16_t& h, std::string*) {
     ++probes;
     EXPECT_EQ(path, "/x/a.jpg");
     w = 3008;
@@ -71,9 +71,13 @@ TEST(PhotoStatus, UnopenableFileIsReportedOnceAsZeroByZero) {
   PhotoItem r;
   r.FileName = "gone.jpg";
   r.FileTime = PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 0});
-  JpegSizeProbe cannotOpen = [](const std::string&, std::uint16_t&, std::uint16_t&) { return false; };
+  JpegSizeProbe cannotOpen = [](const std::string&, std::uint16_t&, std::uint16_t&, std::string* error) {
+    *error = "cannot open it";
+    return false;
+  };
   ReportRow first = FillReportRow(r, cannotOpen);
   EXPECT_TRUE(first.OpenFailed);
+  EXPECT_EQ(first.OpenError, "cannot open it");
   EXPECT_TRUE(first.ResolutionText.empty());
   EXPECT_TRUE(first.TimeText.empty());
   EXPECT_EQ(r.ResolutionText, "0x0");
@@ -97,7 +101,9 @@ TEST(PhotoStatus, DefaultProbeOnRealFiles) {
   gone.FullPath = (dir / "gone.jpg").string();
   EXPECT_EQ(FillReportRow(text, probe).ResolutionText, "0x0");
   EXPECT_EQ(FillReportRow(tiny, probe).ResolutionText, "16x8");
-  EXPECT_TRUE(FillReportRow(gone, probe).OpenFailed);
+  const ReportRow goneRow = FillReportRow(gone, probe);
+  EXPECT_TRUE(goneRow.OpenFailed);
+  EXPECT_NE(goneRow.OpenError.find("gone.jpg"), std::string::npos) << goneRow.OpenError;
 }
 
 }  // namespace

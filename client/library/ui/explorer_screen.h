@@ -88,7 +88,7 @@ class ExplorerScreen : public QWidget {
   QAbstractItemView* VisibleSelectView() const;
   void ResetFolderViews();
   void ResetSelectViews();
-  void ShowFileError(const QString& path);
+  void ShowFileError(const QString& message);
   void ResetIconOrReport(QAbstractItemView* shown);
   static void CopySelection(QAbstractItemView* from, QAbstractItemView* to);
   std::vector<std::size_t> SelectedRows(QAbstractItemView* view) const;

@@ -80,10 +80,10 @@ void ExplorerScreen::ShowPhotoStatus(const QModelIndex& index) {
   emit statusTextChanged(QString::fromStdString(PhotoStatusText(*r)));
 }
 
-void ExplorerScreen::ShowFileError(const QString& path) {
+void ExplorerScreen::ShowFileError(const QString& message) {
+  // The application's general error display: its title as caption, the error's own text.
   if (ctx_.asker == nullptr) return;
-  ctx_.asker->Ask("Brimvale Image Printing", ("Cannot open file \"" + path + "\".").toStdString(), MessageIcon::Error,
-                  MessageButtons::Ok);
+  ctx_.asker->Ask("Brimvale Image Printing", message.toStdString(), MessageIcon::Error, MessageButtons::Ok);
 }
 
 void ExplorerScreen::ActivateFolderItem(const QModelIndex&) {

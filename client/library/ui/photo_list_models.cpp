@@ -127,7 +127,10 @@ QVariant PhotoTableModel::data(const QModelIndex& index, int role) const {
   if (r == nullptr) return {};
   if (role == kPhotoItemRole) return QVariant::fromValue(static_cast<void*>(r));
   const ReportRow row = FillReportRow(*r, probe_);
-  if (row.OpenFailed) emit const_cast<PhotoTableModel*>(this)->fileOpenFailed(Text(r->FullPath));
+  if (row.OpenFailed) {
+    const std::string message = row.OpenError.empty() ? "cannot open " + r->FullPath : row.OpenError;
+    emit const_cast<PhotoTableModel*>(this)->fileOpenFailed(Text(message));
+  }
   switch (index.column()) {
     case 0: return Text(row.FileName);
     case 1: return Text(row.SizeText);

@@ -62,7 +62,7 @@ class PhotoTableModel : public QAbstractTableModel {
 
  signals:
   // A row's file could not be opened to read its pixel size (reported once per record).
-  void fileOpenFailed(const QString& path);
+  void fileOpenFailed(const QString& message);
 
  private:
   PhotoList* list_;
