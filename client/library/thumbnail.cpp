@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -28,10 +29,35 @@ std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
   return (a * b * 2 + c) / (2 * c);
 }
 
+// The bytes of one photo. Grows to the largest photo met and stays: fresh memory is slow to
+// touch, and nothing here needs it zeroed first. A bigger photo frees the old block before
+// taking the new one, so the two are never held together.
+struct FileBuffer {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t capacity = 0;
+  std::size_t size = 0;
+
+  void Prepare(std::size_t n) {
+    size = 0;
+    if (n <= capacity) return;
+    bytes.reset();
+    capacity = 0;
+    std::size_t want = std::max<std::size_t>(n + n / 8, 1 << 20);
+    bytes.reset(new std::uint8_t[want]);
+    capacity = want;
+  }
+  void Release() {
+    bytes.reset();
+    capacity = size = 0;
+  }
+  std::uint8_t* data() { return bytes.get(); }
+  bool empty() const { return size == 0; }
+};
+
 // Buffers of one thread's thumbnail work, kept from photo to photo.
 struct ThumbWork {
   JpegDcDecoder quick;
-  std::vector<std::uint8_t> file;  // the photo's bytes; grows to the largest photo, then stays
+  FileBuffer file;
   Image eighth;
   JpegDecoder decoder;
   RowResampler resampler;
@@ -117,11 +143,12 @@ void ReduceImage(ThumbWork& work, const Image& rgb, const Placement& p) {
 }
 
 constexpr std::int64_t kWholeFileLimit = std::int64_t{96} << 20;
+constexpr std::size_t kKeptFileBytes = std::size_t{40} << 20;
 
 // Reads the whole file into work.file. False when there is no file; throws on a read error.
 // Files too big to hold are left to the streaming decoder (work.file is then emptied).
-bool ReadPhoto(const std::string& path, std::vector<std::uint8_t>& into) {
-  into.clear();
+bool ReadPhoto(const std::string& path, FileBuffer& into) {
+  into.size = 0;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
@@ -132,10 +159,11 @@ bool ReadPhoto(const std::string& path, std::vector<std::uint8_t>& into) {
     ::close(fd);
     return true;
   }
-  into.resize(static_cast<std::size_t>(st.st_size));
+  const std::size_t want = static_cast<std::size_t>(st.st_size);
+  into.Prepare(want);
   std::size_t got = 0;
-  while (got < into.size()) {
-    ssize_t n = ::read(fd, into.data() + got, into.size() - got);
+  while (got < want) {
+    ssize_t n = ::read(fd, into.data() + got, want - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
@@ -145,7 +173,7 @@ bool ReadPhoto(const std::string& path, std::vector<std::uint8_t>& into) {
     if (n == 0) break;  // the file shrank meanwhile
     got += static_cast<std::size_t>(n);
   }
-  into.resize(got);
+  into.size = got;
   ::close(fd);
   return true;
 }
@@ -154,13 +182,13 @@ bool ReadPhoto(const std::string& path, std::vector<std::uint8_t>& into) {
 // covers the thumbnail. fastTried tells whether the bytes in work.file were rewritten.
 bool ReduceQuick(ThumbWork& work, int& w, int& h, Placement& p, bool& fastTried) {
   fastTried = false;
-  if (work.file.empty() || !work.quick.ParseHeader(work.file.data(), work.file.size())) return false;
+  if (work.file.empty() || !work.quick.ParseHeader(work.file.data(), work.file.size)) return false;
   w = work.quick.Width();
   h = work.quick.Height();
   p = PlaceFor(w, h);
   if ((w + 7) / 8 < p.fw || (h + 7) / 8 < p.fh) return false;
   fastTried = true;
-  if (!work.quick.DecodeEighth(work.file.data(), work.file.size(), work.eighth)) return false;
+  if (!work.quick.DecodeEighth(work.file.data(), work.file.size, work.eighth)) return false;
   ClearCanvas(work.canvas, p);
   ReduceImage(work, work.eighth, p);
   return true;
@@ -232,6 +260,12 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
 
   ThumbWork& work = Work();
   JpegDecoder& dec = work.decoder;
+  struct TrimAfter {  // an exceptionally large photo does not keep its buffer
+    FileBuffer& file;
+    ~TrimAfter() {
+      if (file.capacity > kKeptFileBytes) file.Release();
+    }
+  } trim{work.file};
   if (!ReadPhoto(path, work.file)) return false;
   int w = 0, h = 0;
   Placement p{};
@@ -240,7 +274,7 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
     // libjpeg for everything else, and for damaged files, where it fills in what is missing.
     JpegOpenStatus status = fastTried || work.file.empty()
                                 ? dec.Open(path)
-                                : dec.OpenMemory(work.file.data(), work.file.size());
+                                : dec.OpenMemory(work.file.data(), work.file.size);
     switch (status) {
       case JpegOpenStatus::kOk:
         w = dec.Width();
