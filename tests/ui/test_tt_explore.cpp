@@ -380,7 +380,7 @@ void TestTTExplore::busyOverlayShowsAndHides() {
   QVERIFY(wait && wait->isVisible());
   QCOMPARE(wait->size(), QSize(297, 85));
   QVERIFY(windows_.dimmer->isVisible());
-  QCOMPARE(windows_.dimmer->geometry(), w->frameGeometry());
+  QCOMPARE(windows_.dimmer->geometry(), w->rect());  // the whole window, above its controls
   HideBusy();
   QVERIFY(!wait->isVisible());
   QVERIFY(!windows_.dimmer->isVisible());

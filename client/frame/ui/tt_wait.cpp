@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 
 namespace brimvale {
@@ -11,9 +13,12 @@ TTWAIT::TTWAIT(QWidget* owner)
       picture_(QStringLiteral(":/wait/wait.png")) {
   setObjectName(QStringLiteral("TTWAIT"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(kWidth, kHeight);
+  // Rounded like its picture; a mask needs no compositing window manager.
+  QPainterPath outline;
+  outline.addRoundedRect(QRectF(0, 0, kWidth, kHeight), 10, 10);
+  setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 void TTWAIT::CentreOnOwner() {
