@@ -7,6 +7,7 @@
 #include "client/frame/instance_lock.h"
 #include "client/frame/screen_steps.h"
 #include "client/frame/ui/app_fonts.h"
+#include "client/frame/ui/app_theme.h"
 #include "client/frame/ui/screenshot_grab.h"
 #include "client/frame/ui/startup_windows.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   InstallFonts(app);
+  InstallDarkTheme(app);
 
   TTExplore::Options options;
   options.inputs = CurrentEnvironmentInputs(argc, argv);
