@@ -7,9 +7,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <vector>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "client/library/folder_scan.h"
 

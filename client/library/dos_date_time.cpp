@@ -14,8 +14,10 @@ int DaysInMonth(int y, int m) {
 }  // namespace
 
 std::int32_t PackDosDateTime(const DosDateTime& p) {
-  const std::uint32_t date = static_cast<std::uint32_t>(((p.year - 1980) << 9) | (p.month << 5) | p.day);
-  const std::uint32_t time = static_cast<std::uint32_t>((p.hour << 11) | (p.minute << 5) | (p.second / 2));
+  const std::uint32_t date =
+      static_cast<std::uint32_t>(((p.year - 1980) << 9) | (p.month << 5) | p.day);
+  const std::uint32_t time =
+      static_cast<std::uint32_t>((p.hour << 11) | (p.minute << 5) | (p.second / 2));
   return static_cast<std::int32_t>((date << 16) | time);
 }
 
@@ -44,7 +46,8 @@ bool UnpackDosDateTime(std::int32_t packed, DosDateTime* parts) {
   p.hour = static_cast<int>(time >> 11);
   p.minute = static_cast<int>((time >> 5) & 0x3F);
   p.second = static_cast<int>(time & 0x1F) * 2;
-  if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > DaysInMonth(p.year, p.month)) return false;
+  if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > DaysInMonth(p.year, p.month))
+    return false;
   if (p.hour > 23 || p.minute > 59 || p.second > 59) return false;
   *parts = p;
   return true;

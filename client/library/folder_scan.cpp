@@ -32,7 +32,8 @@ std::unique_ptr<PhotoItem> NewScannedRecord(const std::string& name, const std::
 
 }  // namespace
 
-bool ScanFolder(PhotoLists& lists, const std::string& folder, const std::function<bool()>& shouldStop) {
+bool ScanFolder(PhotoLists& lists, const std::string& folder,
+                const std::function<bool()>& shouldStop) {
   const std::string dirPath = folder.empty() ? std::string("/") : folder;
   std::unique_ptr<DIR, DirCloser> dir(opendir(dirPath.c_str()));
   if (!dir) return false;
@@ -67,8 +68,8 @@ std::string FolderStatusText(const std::string& currentFolder, std::size_t count
   return currentFolder + ", 사진수는" + std::to_string(count) + "장";
 }
 
-std::string ShowFolderContents(PhotoLists& lists, const std::string& nodePath, std::string& currentFolder,
-                               const std::function<bool()>& closing) {
+std::string ShowFolderContents(PhotoLists& lists, const std::string& nodePath,
+                               std::string& currentFolder, const std::function<bool()>& closing) {
   lists.FolderPhotos.clear();  // the records stay in AllPhotos
   currentFolder = CurrentFolderOf(nodePath);
   if (!currentFolder.empty()) {

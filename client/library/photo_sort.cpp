@@ -29,14 +29,22 @@ int CompareNumbers(T a, T b) {
 int ComparePhotos(const PhotoItem& a, const PhotoItem& b, const SortState& state) {
   int result = 0;
   switch (state.SortColumn) {
-    case kSortByName: result = CompareTextIgnoringAsciiCase(a.FileName, b.FileName); break;
-    case kSortBySize: result = CompareNumbers(a.FileSize, b.FileSize); break;
-    case kSortByResolution: result = CompareTextIgnoringAsciiCase(a.ResolutionText, b.ResolutionText); break;
+    case kSortByName:
+      result = CompareTextIgnoringAsciiCase(a.FileName, b.FileName);
+      break;
+    case kSortBySize:
+      result = CompareNumbers(a.FileSize, b.FileSize);
+      break;
+    case kSortByResolution:
+      result = CompareTextIgnoringAsciiCase(a.ResolutionText, b.ResolutionText);
+      break;
     // Unsigned, so that dates from 2044 on (the top bit of the year) still sort last.
     case kSortByTime:
-      result = CompareNumbers(static_cast<std::uint32_t>(a.FileTime), static_cast<std::uint32_t>(b.FileTime));
+      result = CompareNumbers(static_cast<std::uint32_t>(a.FileTime),
+                              static_cast<std::uint32_t>(b.FileTime));
       break;
-    default: return 0;
+    default:
+      return 0;
   }
   return state.SortAscending ? result : -result;
 }

@@ -9,11 +9,9 @@
 
 namespace brimvale {
 
-
 JpegSizeProbe DefaultJpegSizeProbe() {
-  return [](const std::string& path, std::uint16_t& width, std::uint16_t& height, std::string* error) {
-    return ProbeJpegSize(path, width, height, error);
-  };
+  return [](const std::string& path, std::uint16_t& width, std::uint16_t& height,
+            std::string* error) { return ProbeJpegSize(path, width, height, error); };
 }
 
 std::string FormatFileTime(std::int32_t fileTime) {
@@ -23,8 +21,8 @@ std::string FormatFileTime(std::int32_t fileTime) {
   if (t.hour == 0 && t.minute == 0 && t.second == 0) {
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
   } else {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
   }
   return buf;
 }
@@ -56,7 +54,8 @@ ReportRow FillReportRow(PhotoItem& r, const JpegSizeProbe& probe) {
 std::string PhotoStatusText(const PhotoItem& r) {
   const std::int64_t kb = DivRoundHalfEven(r.FileSize, 1024);  // whole KB, halves to even
   const std::string gap = "    ";
-  return r.FileName + gap + FormatFileTime(r.FileTime) + gap + r.ResolutionText + gap + std::to_string(kb) + "KB";
+  return r.FileName + gap + FormatFileTime(r.FileTime) + gap + r.ResolutionText + gap +
+         std::to_string(kb) + "KB";
 }
 
 }  // namespace brimvale

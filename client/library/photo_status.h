@@ -11,8 +11,8 @@ namespace brimvale {
 // Reads a JPEG's pixel size from its frame header into width and height (left as they are
 // when no header is found). Returns false, with the reason in error, only when the file
 // cannot be opened.
-using JpegSizeProbe =
-    std::function<bool(const std::string& path, std::uint16_t& width, std::uint16_t& height, std::string* error)>;
+using JpegSizeProbe = std::function<bool(const std::string& path, std::uint16_t& width,
+                                         std::uint16_t& height, std::string* error)>;
 
 // The probe over the file system (the frame-header reader).
 JpegSizeProbe DefaultJpegSizeProbe();

@@ -8,15 +8,16 @@ namespace brimvale {
 namespace {
 
 void ClearOrderState(PhotoItem& r) {
-  for (SizeArray* a : {&r.CropLeft, &r.CropTop, &r.CropWidth, &r.CropHeight, &r.DragX, &r.DragY, &r.CropSet,
-                       &r.Quantity}) {
+  for (SizeArray* a : {&r.CropLeft, &r.CropTop, &r.CropWidth, &r.CropHeight, &r.DragX, &r.DragY,
+                       &r.CropSet, &r.Quantity}) {
     a->fill(0);
   }
 }
 
 }  // namespace
 
-std::size_t AddToSelectBox(PhotoLists& lists, const std::vector<std::size_t>& selectedFolderPositions,
+std::size_t AddToSelectBox(PhotoLists& lists,
+                           const std::vector<std::size_t>& selectedFolderPositions,
                            bool editorShowing, MessageAsker& asker) {
   if (editorShowing) {
     asker.Ask(kCaptionMain, kTextCloseEditorFirst, MessageIcon::Information, MessageButtons::Ok);
@@ -42,7 +43,8 @@ std::size_t AddToSelectBox(PhotoLists& lists, const std::vector<std::size_t>& se
     if (inSelectBox.count(r) != 0) {
       if (!toldSelectBox) {
         toldSelectBox = true;
-        asker.Ask(kCaptionSelect, kTextAlreadyInSelectBox, MessageIcon::Information, MessageButtons::Ok);
+        asker.Ask(kCaptionSelect, kTextAlreadyInSelectBox, MessageIcon::Information,
+                  MessageButtons::Ok);
       }
       continue;
     }
@@ -61,7 +63,8 @@ std::size_t AddToSelectBox(PhotoLists& lists, const std::vector<std::size_t>& se
   return added;
 }
 
-bool RemoveFromSelectBox(PhotoLists& lists, const std::vector<std::size_t>& selectedPositions, MessageAsker& asker) {
+bool RemoveFromSelectBox(PhotoLists& lists, const std::vector<std::size_t>& selectedPositions,
+                         MessageAsker& asker) {
   std::vector<bool> selected(lists.SelectBox.size(), false);
   bool any = false;
   for (std::size_t k : selectedPositions) {
@@ -81,8 +84,8 @@ bool RemoveFromSelectBox(PhotoLists& lists, const std::vector<std::size_t>& sele
 }
 
 bool EmptySelectBox(PhotoLists& lists, MessageAsker& asker) {
-  if (asker.Ask(kCaptionEmptySelect, kTextEmptySelectQuestion, MessageIcon::Question, MessageButtons::OkCancel) !=
-      kResultOk) {
+  if (asker.Ask(kCaptionEmptySelect, kTextEmptySelectQuestion, MessageIcon::Question,
+                MessageButtons::OkCancel) != kResultOk) {
     return false;
   }
   lists.SelectBox.clear();

@@ -1,7 +1,7 @@
 #include "client/library/folder_scan.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -33,9 +33,9 @@ TEST(PhotoFileRule, LastThreeCharactersDecide) {
   struct Case {
     const char* name;
     bool photo;
-  } cases[] = {{"a.JPG", true},  {"b.jpg", true},       {"c.Jpg", true},   {"xjpg", true},
-               {"jpg", true},    {"d.jpeg", false},     {"e.jpg.bak", false}, {".f.jpg", false},
-               {"jp", false},    {"사진.jpg", true},    {"g.png", false}};
+  } cases[] = {{"a.JPG", true}, {"b.jpg", true},    {"c.Jpg", true},      {"xjpg", true},
+               {"jpg", true},   {"d.jpeg", false},  {"e.jpg.bak", false}, {".f.jpg", false},
+               {"jp", false},   {"사진.jpg", true}, {"g.png", false}};
   for (const Case& c : cases) EXPECT_EQ(IsPhotoFileName(c.name), c.photo) << c.name;
 }
 
@@ -50,7 +50,8 @@ TEST(PhotoFileRule, FolderPaths) {
 
 TEST(FolderScan, ListsPhotosOnlyWithFreshRecords) {
   TempDir dir;
-  for (const char* n : {"a.JPG", "b.jpg", "c.Jpg", "xjpg", "d.jpeg", "e.jpg.bak", ".f.jpg", "notes.txt"})
+  for (const char* n :
+       {"a.JPG", "b.jpg", "c.Jpg", "xjpg", "d.jpeg", "e.jpg.bak", ".f.jpg", "notes.txt"})
     Touch(dir / n);
   fs::create_directory(dir / "h.jpg");  // a folder named like a photo
   fs::create_directory(dir / "sub");
@@ -105,7 +106,8 @@ TEST(FolderScan, ShowingAThenBThenAGivesTheSameRecords) {
   EXPECT_EQ(status, a.path().string() + ", 사진수는2장");
   EXPECT_EQ(lists.AllPhotos.size(), 3u);
   ASSERT_EQ(lists.FolderPhotos.size(), 2u);
-  for (PhotoItem* r : lists.FolderPhotos) EXPECT_NE(std::find(first.begin(), first.end(), r), first.end());
+  for (PhotoItem* r : lists.FolderPhotos)
+    EXPECT_NE(std::find(first.begin(), first.end(), r), first.end());
   EXPECT_EQ(lists.FindByPath(a.path().string() + "/" + first[0]->FileName)->Quantity[0], 4);
 }
 
@@ -181,14 +183,16 @@ TEST(FolderScan, RootFolderKeepsItsSlash) {
 TEST(DosDateTime, PacksAndUnpacks) {
   const DosDateTime t{2008, 5, 1, 13, 45, 10};
   const std::int32_t packed = PackDosDateTime(t);
-  EXPECT_EQ(static_cast<std::uint32_t>(packed), (28u << 25 | 5u << 21 | 1u << 16 | 13u << 11 | 45u << 5 | 5u));
+  EXPECT_EQ(static_cast<std::uint32_t>(packed),
+            (28u << 25 | 5u << 21 | 1u << 16 | 13u << 11 | 45u << 5 | 5u));
   DosDateTime back;
   ASSERT_TRUE(UnpackDosDateTime(packed, &back));
   EXPECT_EQ(back.year, 2008);
   EXPECT_EQ(back.second, 10);
-  EXPECT_FALSE(UnpackDosDateTime(0, &back));                      // month 0
+  EXPECT_FALSE(UnpackDosDateTime(0, &back));  // month 0
   EXPECT_FALSE(UnpackDosDateTime(PackDosDateTime(DosDateTime{2009, 2, 29, 0, 0, 0}), &back));
-  EXPECT_EQ(PackDosDateTime(std::time_t{0}), PackDosDateTime(DosDateTime{}));  // 1970 clamps to 1980
+  EXPECT_EQ(PackDosDateTime(std::time_t{0}),
+            PackDosDateTime(DosDateTime{}));  // 1970 clamps to 1980
 }
 
 }  // namespace

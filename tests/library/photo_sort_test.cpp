@@ -9,7 +9,8 @@ namespace {
 
 struct Fixture {
   std::vector<std::unique_ptr<PhotoItem>> owned;
-  PhotoItem* Add(const std::string& name, std::int64_t size, const std::string& res, std::int32_t time) {
+  PhotoItem* Add(const std::string& name, std::int64_t size, const std::string& res,
+                 std::int32_t time) {
     owned.push_back(std::make_unique<PhotoItem>());
     PhotoItem* r = owned.back().get();
     r->FileName = name;
@@ -53,7 +54,8 @@ TEST(PhotoSort, DirectionAlternatesAcrossBothLists) {
 TEST(PhotoSort, KeysPerColumn) {
   Fixture f;
   PhotoItem* a = f.Add("a.jpg", 10, "640x480", 0x38A16000);
-  PhotoItem* b = f.Add("B.JPG", 20, "3008x2000", static_cast<std::int32_t>(0x90210000u));  // year 2052
+  PhotoItem* b =
+      f.Add("B.JPG", 20, "3008x2000", static_cast<std::int32_t>(0x90210000u));  // year 2052
   SortState up{0, true};
   struct Case {
     int column;

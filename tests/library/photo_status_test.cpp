@@ -12,9 +12,11 @@ namespace brimvale {
 namespace {
 
 TEST(PhotoStatus, TimeAndSizeTexts) {
-  EXPECT_EQ(FormatFileTime(PackDosDateTime(DosDateTime{2008, 5, 1, 13, 45, 10})), "2008-05-01 13:45:10");
+  EXPECT_EQ(FormatFileTime(PackDosDateTime(DosDateTime{2008, 5, 1, 13, 45, 10})),
+            "2008-05-01 13:45:10");
   EXPECT_EQ(FormatFileTime(PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 0})), "2008-05-01");
-  EXPECT_EQ(FormatFileTime(PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 2})), "2008-05-01 00:00:02");
+  EXPECT_EQ(FormatFileTime(PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 2})),
+            "2008-05-01 00:00:02");
   EXPECT_EQ(FormatFileTime(0), "");  // no valid date
   EXPECT_EQ(FormatFileSizeKB(2401280), "2,345KB");
   EXPECT_EQ(FormatFileSizeKB(0), "0KB");
@@ -34,7 +36,11 @@ TEST(PhotoStatus, StatusLineOfOnePhoto) {
   struct Case {
     std::int64_t size;
     const char* tail;
-  } cases[] = {{512, "    0KB"}, {1536, "    2KB"}, {2560, "    2KB"}, {2561, "    3KB"}, {1024 * 5000, "    5000KB"}};
+  } cases[] = {{512, "    0KB"},
+               {1536, "    2KB"},
+               {2560, "    2KB"},
+               {2561, "    3KB"},
+               {1024 * 5000, "    5000KB"}};
   for (const Case& c : cases) {
     r.FileSize = c.size;
     const std::string text = PhotoStatusText(r);
@@ -49,7 +55,8 @@ TEST(PhotoStatus, ReportRowProbesOnceAndStoresTheResolution) {
   r.FileSize = 2401280;
   r.FileTime = PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 0});
   int probes = 0;
-  JpegSizeProbe probe = [&](const std::string& path, std::uint16_t& w, std::uint16_t& h, std::string*) {
+  JpegSizeProbe probe = [&](const std::string& path, std::uint16_t& w, std::uint16_t& h,
+                            std::string*) {
     ++probes;
     EXPECT_EQ(path, "/x/a.jpg");
     w = 3008;
@@ -71,7 +78,8 @@ TEST(PhotoStatus, UnopenableFileIsReportedOnceAsZeroByZero) {
   PhotoItem r;
   r.FileName = "gone.jpg";
   r.FileTime = PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 0});
-  JpegSizeProbe cannotOpen = [](const std::string&, std::uint16_t&, std::uint16_t&, std::string* error) {
+  JpegSizeProbe cannotOpen = [](const std::string&, std::uint16_t&, std::uint16_t&,
+                                std::string* error) {
     *error = "cannot open it";
     return false;
   };

@@ -18,7 +18,8 @@ class ScriptedAsker : public MessageAsker {
   };
   std::deque<int> answers;
   std::vector<Shown> shown;
-  int Ask(const std::string& caption, const std::string& text, MessageIcon icon, MessageButtons buttons) override {
+  int Ask(const std::string& caption, const std::string& text, MessageIcon icon,
+          MessageButtons buttons) override {
     shown.push_back({caption, text, icon, buttons});
     if (answers.empty()) return kResultOk;
     const int a = answers.front();
@@ -57,7 +58,8 @@ TEST(SelectBox, AddSkipsDuplicatesWithEachNoticeOnce) {
   EXPECT_EQ(f.lists.SelectBox, (PhotoList{f.at(1), f.at(3), f.at(0), f.at(4)}));
   ASSERT_EQ(asker.shown.size(), 2u);
   EXPECT_EQ(asker.shown[0].text, "이미 선택된 사진이 존재합니다. 선택된 사진은 제외하고 담습니다!");
-  EXPECT_EQ(asker.shown[1].text, "이미 장바구니에 추가된 사진이 존재합니다. 선택된 사진은 제외하고 담습니다!");
+  EXPECT_EQ(asker.shown[1].text,
+            "이미 장바구니에 추가된 사진이 존재합니다. 선택된 사진은 제외하고 담습니다!");
   for (const auto& s : asker.shown) {
     EXPECT_EQ(s.caption, "인화사진선택");
     EXPECT_EQ(s.icon, MessageIcon::Information);

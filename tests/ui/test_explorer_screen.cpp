@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
-#include <QDragEnterEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -34,7 +34,8 @@ class ScriptedAsker : public MessageAsker {
  public:
   std::deque<int> answers;
   QStringList texts;
-  int Ask(const std::string& caption, const std::string& text, MessageIcon, MessageButtons) override {
+  int Ask(const std::string& caption, const std::string& text, MessageIcon,
+          MessageButtons) override {
     texts << QString::fromStdString(caption + "|" + text);
     if (answers.empty()) return kResultOk;
     const int a = answers.front();
@@ -131,8 +132,9 @@ class TestExplorerScreen : public QObject {
     QCOMPARE(screen_->objectName(), QString("pnExplore"));
     for (const char* name : {"stvLocal", "lvLocal", "lvLocalList", "lvSelect", "lvSelectList"})
       QVERIFY2(screen_->findChild<QAbstractItemView*>(name) != nullptr, name);
-    for (const char* name : {"btnShowfile", "btnShowImage", "btnShowFileSelect", "btnShowImageSelect", "btnSelectAll",
-                             "ImageButton1", "btnAdd", "btnDelete"})
+    for (const char* name :
+         {"btnShowfile", "btnShowImage", "btnShowFileSelect", "btnShowImageSelect", "btnSelectAll",
+          "ImageButton1", "btnAdd", "btnDelete"})
       QVERIFY2(screen_->findChild<QPushButton*>(name) != nullptr, name);
     QVERIFY(screen_->findChild<QMenu*>("pmLocal") != nullptr);
     QVERIFY(Find<QPushButton>("btnShowfile")->isVisible());
@@ -157,7 +159,8 @@ class TestExplorerScreen : public QObject {
     // Selecting a photo shows its details.
     auto* lv = Find<QListView>("lvLocal");
     lv->selectionModel()->select(lv->model()->index(0, 0), QItemSelectionModel::Select);
-    QCOMPARE(status.last().first().toString(), QString::fromStdString(PhotoStatusText(*lists_.FolderPhotos[0])));
+    QCOMPARE(status.last().first().toString(),
+             QString::fromStdString(PhotoStatusText(*lists_.FolderPhotos[0])));
   }
 
   void nothingHappensBeforeStartupIsDone() {
@@ -336,7 +339,8 @@ class TestExplorerScreen : public QObject {
       return canvas;
     };
     const QImage plain = paint(false);
-    const QPoint centre = CellPicturePos(QRect(0, 0, kCellWidth, kCellHeight), QSize(100, 66)) + QPoint(50, 33);
+    const QPoint centre =
+        CellPicturePos(QRect(0, 0, kCellWidth, kCellHeight), QSize(100, 66)) + QPoint(50, 33);
     QCOMPARE(QColor(plain.pixel(centre)), QColor(Qt::red));
     QCOMPARE(QColor(plain.pixel(kCellWidth / 2, 2)), QColor(99, 97, 100));
     QCOMPARE(QColor(plain.pixel(8, kCellHeight - 10)), QColor(99, 97, 100));

@@ -215,7 +215,9 @@ void ExplorerScreen::BuildFolderTree() {
   if (startIndex.isValid()) {
     stvLocal->setCurrentIndex(startIndex);
     stvLocal->expand(startIndex.parent());
-    QTimer::singleShot(0, this, [this] { stvLocal->scrollTo(stvLocal->currentIndex(), QAbstractItemView::PositionAtCenter); });
+    QTimer::singleShot(0, this, [this] {
+      stvLocal->scrollTo(stvLocal->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
   }
 
   // The tree tells of a new folder only once the selection has settled for 50 ms. The start
@@ -249,8 +251,10 @@ void ExplorerScreen::BuildFolderList() {
   connect(lvLocalList->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { SortFolderList(column); });
 
-  for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(lvLocal), static_cast<QAbstractItemView*>(lvLocalList)}) {
-    connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { ActivateFolderItem(i); });
+  for (QAbstractItemView* v :
+       {static_cast<QAbstractItemView*>(lvLocal), static_cast<QAbstractItemView*>(lvLocalList)}) {
+    connect(v, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { ActivateFolderItem(i); });
     connect(v, &QWidget::customContextMenuRequested, this,
             [this, v](const QPoint& p) { pmLocal->popup(v->viewport()->mapToGlobal(p)); });
     v->installEventFilter(this);
@@ -274,9 +278,11 @@ void ExplorerScreen::BuildFolderList() {
   connect(btnShowfile, &QPushButton::clicked, this, [this] { ShowReportView(); });
   connect(btnShowImage, &QPushButton::clicked, this, [this] { ShowIconView(); });
   connect(btnSelectAll, &QPushButton::clicked, this, [this] { VisibleFolderView()->selectAll(); });
-  connect(ImageButton1, &QPushButton::clicked, this, [this] { VisibleFolderView()->clearSelection(); });
+  connect(ImageButton1, &QPushButton::clicked, this,
+          [this] { VisibleFolderView()->clearSelection(); });
 
-  Label8 = new QLabel(QStringLiteral("※ 각 이미지를 더블클릭하면 수정 및 편집이 가능합니다."), this);
+  Label8 =
+      new QLabel(QStringLiteral("※ 각 이미지를 더블클릭하면 수정 및 편집이 가능합니다."), this);
   Label8->setObjectName("Label8");
 
   pmLocal = new QMenu(this);
@@ -301,7 +307,8 @@ void ExplorerScreen::BuildSelectBox() {
   connect(lvSelectList->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { SortSelectBox(column); });
 
-  for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(lvSelect), static_cast<QAbstractItemView*>(lvSelectList)}) {
+  for (QAbstractItemView* v :
+       {static_cast<QAbstractItemView*>(lvSelect), static_cast<QAbstractItemView*>(lvSelectList)}) {
     v->setAcceptDrops(true);
     v->setDragDropMode(QAbstractItemView::DropOnly);
     v->setDropIndicatorShown(false);
@@ -311,8 +318,10 @@ void ExplorerScreen::BuildSelectBox() {
             [this, v](const QPoint& p) { pmSelect->popup(v->viewport()->mapToGlobal(p)); });
   }
 
-  btnShowFileSelect = MakeButton("btnShowFileSelect", QStringLiteral("목록보기"), "view_report.png", this);
-  btnShowImageSelect = MakeButton("btnShowImageSelect", QStringLiteral("사진보기"), "view_thumbs.png", this);
+  btnShowFileSelect =
+      MakeButton("btnShowFileSelect", QStringLiteral("목록보기"), "view_report.png", this);
+  btnShowImageSelect =
+      MakeButton("btnShowImageSelect", QStringLiteral("사진보기"), "view_thumbs.png", this);
   btnShowImageSelect->hide();
   btnAdd = MakeButton("btnAdd", QStringLiteral("사진추가"), "add.png", this);
   btnDelete = MakeButton("btnDelete", QStringLiteral("사진삭제"), "remove.png", this);
@@ -323,8 +332,10 @@ void ExplorerScreen::BuildSelectBox() {
 
   pmSelect = new QMenu(this);
   pmSelect->setObjectName("pmSelect");
-  connect(pmSelect->addAction(QStringLiteral("사진삭제")), &QAction::triggered, this, [this] { RemoveFromSelectBox(); });
-  connect(pmSelect->addAction(QStringLiteral("전체삭제")), &QAction::triggered, this, [this] { EmptySelectBox(); });
+  connect(pmSelect->addAction(QStringLiteral("사진삭제")), &QAction::triggered, this,
+          [this] { RemoveFromSelectBox(); });
+  connect(pmSelect->addAction(QStringLiteral("전체삭제")), &QAction::triggered, this,
+          [this] { EmptySelectBox(); });
   pmSelect->addAction(QStringLiteral("사진인화주문"));  // has no action
 }
 

@@ -57,7 +57,8 @@ void ExplorerScreen::ShowFolderForPath(const QString& nodePath) {
   if (ctx_.startupDone && !ctx_.startupDone()) return;
   PhotoLists& lists = *ctx_.lists;
   // The views forget their rows before the list is emptied under them.
-  for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(lvLocal), static_cast<QAbstractItemView*>(lvLocalList)})
+  for (QAbstractItemView* v :
+       {static_cast<QAbstractItemView*>(lvLocal), static_cast<QAbstractItemView*>(lvLocalList)})
     SetCount(v, 0);
 
   lvLocal->setUpdatesEnabled(false);
@@ -83,7 +84,8 @@ void ExplorerScreen::ShowPhotoStatus(const QModelIndex& index) {
 void ExplorerScreen::ShowFileError(const QString& message) {
   // The application's general error display: its title as caption, the error's own text.
   if (ctx_.asker == nullptr) return;
-  ctx_.asker->Ask("Brimvale Image Printing", message.toStdString(), MessageIcon::Error, MessageButtons::Ok);
+  ctx_.asker->Ask("Brimvale Image Printing", message.toStdString(), MessageIcon::Error,
+                  MessageButtons::Ok);
 }
 
 void ExplorerScreen::ActivateFolderItem(const QModelIndex&) {
@@ -201,7 +203,8 @@ void ExplorerScreen::SelectBoxChanged() {
 
 void ExplorerScreen::AddToSelectBox() {
   const bool editor = ctx_.editorShowing && ctx_.editorShowing();
-  const std::vector<std::size_t> rows = editor ? std::vector<std::size_t>{} : SelectedRows(VisibleFolderView());
+  const std::vector<std::size_t> rows =
+      editor ? std::vector<std::size_t>{} : SelectedRows(VisibleFolderView());
   brimvale::AddToSelectBox(*ctx_.lists, rows, editor, *ctx_.asker);
   ResetSelectViews();
   VisibleSelectView()->viewport()->repaint();

@@ -69,11 +69,14 @@ Qt::ItemFlags PhotoListModel::flags(const QModelIndex& index) const {
 
 QStringList PhotoListModel::mimeTypes() const { return {kPhotoDragMime}; }
 
-QMimeData* PhotoListModel::mimeData(const QModelIndexList& indexes) const { return PositionsMime(indexes); }
+QMimeData* PhotoListModel::mimeData(const QModelIndexList& indexes) const {
+  return PositionsMime(indexes);
+}
 
 // ---- report views
 
-PhotoTableModel::PhotoTableModel(PhotoList* list, JpegSizeProbe probe, bool dragSource, QObject* parent)
+PhotoTableModel::PhotoTableModel(PhotoList* list, JpegSizeProbe probe, bool dragSource,
+                                 QObject* parent)
     : QAbstractTableModel(parent), list_(list), probe_(std::move(probe)), dragSource_(dragSource) {}
 
 void PhotoTableModel::SetCount(int count) {
@@ -116,11 +119,14 @@ int PhotoTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : ClampedCount(count_, list_);
 }
 
-int PhotoTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+int PhotoTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : 4;
+}
 
 QVariant PhotoTableModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::TextAlignmentRole) {
-    return index.column() == 1 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    return index.column() == 1 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                               : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
   }
   if (role != Qt::DisplayRole && role != kPhotoItemRole) return {};
   PhotoItem* r = ItemAt(index.row());
@@ -128,21 +134,28 @@ QVariant PhotoTableModel::data(const QModelIndex& index, int role) const {
   if (role == kPhotoItemRole) return QVariant::fromValue(static_cast<void*>(r));
   const ReportRow row = FillReportRow(*r, probe_);
   if (row.OpenFailed) {
-    const std::string message = row.OpenError.empty() ? "cannot open " + r->FullPath : row.OpenError;
+    const std::string message =
+        row.OpenError.empty() ? "cannot open " + r->FullPath : row.OpenError;
     emit const_cast<PhotoTableModel*>(this)->fileOpenFailed(Text(message));
   }
   switch (index.column()) {
-    case 0: return Text(row.FileName);
-    case 1: return Text(row.SizeText);
-    case 2: return Text(row.ResolutionText);
-    case 3: return Text(row.TimeText);
-    default: return {};
+    case 0:
+      return Text(row.FileName);
+    case 1:
+      return Text(row.SizeText);
+    case 2:
+      return Text(row.ResolutionText);
+    case 3:
+      return Text(row.TimeText);
+    default:
+      return {};
   }
 }
 
 QVariant PhotoTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return {};
-  if (role == Qt::TextAlignmentRole && section == 1) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+  if (role == Qt::TextAlignmentRole && section == 1)
+    return QVariant(Qt::AlignRight | Qt::AlignVCenter);
   if (role != Qt::DisplayRole) return {};
   static const char* const kCaptions[] = {"파일명", "파일크기", "해상도", "수정한 날짜"};
   return section >= 0 && section < 4 ? QString::fromUtf8(kCaptions[section]) : QVariant();
@@ -157,6 +170,8 @@ Qt::ItemFlags PhotoTableModel::flags(const QModelIndex& index) const {
 
 QStringList PhotoTableModel::mimeTypes() const { return {kPhotoDragMime}; }
 
-QMimeData* PhotoTableModel::mimeData(const QModelIndexList& indexes) const { return PositionsMime(indexes); }
+QMimeData* PhotoTableModel::mimeData(const QModelIndexList& indexes) const {
+  return PositionsMime(indexes);
+}
 
 }  // namespace brimvale

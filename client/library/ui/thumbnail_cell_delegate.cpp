@@ -27,16 +27,18 @@ QImage DecodeThumbnail(const std::vector<std::uint8_t>& bmp) {
   if (image.isNull()) return image;
   if (image.format() == QImage::Format_RGB32 && bmp.size() >= 30 && bmp[28] == 32) {
     // A plain BITMAPINFOHEADER: the reader drops the fourth byte, which holds alpha here.
-    const std::uint32_t offset = bmp[10] | bmp[11] << 8 | bmp[12] << 16 | static_cast<std::uint32_t>(bmp[13]) << 24;
+    const std::uint32_t offset =
+        bmp[10] | bmp[11] << 8 | bmp[12] << 16 | static_cast<std::uint32_t>(bmp[13]) << 24;
     const std::size_t need = static_cast<std::size_t>(image.width()) * image.height() * 4;
     if (offset <= bmp.size() && bmp.size() - offset >= need) {
-      const auto headerHeight = static_cast<std::int32_t>(bmp[22] | bmp[23] << 8 | bmp[24] << 16 |
-                                                          static_cast<std::uint32_t>(bmp[25]) << 24);
+      const auto headerHeight = static_cast<std::int32_t>(
+          bmp[22] | bmp[23] << 8 | bmp[24] << 16 | static_cast<std::uint32_t>(bmp[25]) << 24);
       const bool bottomUp = headerHeight > 0;
       QImage argb(image.width(), image.height(), QImage::Format_ARGB32);
       for (int y = 0; y < image.height(); ++y) {
         const int srcRow = bottomUp ? image.height() - 1 - y : y;
-        memcpy(argb.scanLine(y), bmp.data() + offset + static_cast<std::size_t>(srcRow) * image.width() * 4,
+        memcpy(argb.scanLine(y),
+               bmp.data() + offset + static_cast<std::size_t>(srcRow) * image.width() * 4,
                static_cast<std::size_t>(image.width()) * 4);
       }
       return argb;
@@ -47,7 +49,8 @@ QImage DecodeThumbnail(const std::vector<std::uint8_t>& bmp) {
 
 }  // namespace
 
-CellName ShortenCellName(const QString& name, int maxWidth, const std::function<int(const QString&)>& width) {
+CellName ShortenCellName(const QString& name, int maxWidth,
+                         const std::function<int(const QString&)>& width) {
   QString kept = name;
   bool cut = false;
   while (!kept.isEmpty() && width(kept) > maxWidth) {
@@ -60,7 +63,9 @@ CellName ShortenCellName(const QString& name, int maxWidth, const std::function<
   return out;
 }
 
-int CellNameLeft(int left, int cellWidth, int measured) { return left + (cellWidth - measured) / 2 + 3; }
+int CellNameLeft(int left, int cellWidth, int measured) {
+  return left + (cellWidth - measured) / 2 + 3;
+}
 
 int CellNameTop(int top, int cellHeight) {
   return top + cellHeight - CaptionStripHeight + (CaptionStripHeight - 11) / 2;
@@ -71,8 +76,11 @@ QPoint CellPicturePos(const QRect& cell, const QSize& picture) {
           cell.top() + (cell.height() - picture.height() - CaptionStripHeight) / 2};
 }
 
-ThumbnailCellDelegate::ThumbnailCellDelegate(std::function<void(PhotoItem*)> requestThumbnail, QObject* parent)
-    : QStyledItemDelegate(parent), requestThumbnail_(std::move(requestThumbnail)), cache_(kCacheBytes) {}
+ThumbnailCellDelegate::ThumbnailCellDelegate(std::function<void(PhotoItem*)> requestThumbnail,
+                                             QObject* parent)
+    : QStyledItemDelegate(parent),
+      requestThumbnail_(std::move(requestThumbnail)),
+      cache_(kCacheBytes) {}
 
 QSize ThumbnailCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
   return {kCellWidth, kCellHeight};
@@ -84,7 +92,8 @@ QImage ThumbnailCellDelegate::Thumbnail(PhotoItem* r) const {
     cache_.remove(r);  // an edited photo gets a new thumbnail
     return {};
   }
-  if (Cached* hit = cache_.object(r); hit != nullptr && hit->sourceBytes == r->ThumbStream.size()) return hit->image;
+  if (Cached* hit = cache_.object(r); hit != nullptr && hit->sourceBytes == r->ThumbStream.size())
+    return hit->image;
   auto* entry = new Cached{DecodeThumbnail(r->ThumbStream), r->ThumbStream.size()};
   const QImage image = entry->image;
   const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes());
@@ -109,7 +118,8 @@ void ThumbnailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
   if (selected) {
     painter->setPen(QPen(kTickColour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPoint tick[3] = {{left + 5, top + H - 13}, {left + 9, top + H - 8}, {left + 15, top + H - 15}};
+    const QPoint tick[3] = {
+        {left + 5, top + H - 13}, {left + 9, top + H - 8}, {left + 15, top + H - 15}};
     painter->drawPolyline(tick, 3);
   }
   painter->setRenderHint(QPainter::Antialiasing, false);
@@ -120,8 +130,9 @@ void ThumbnailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   painter->setFont(option.font);
   painter->setPen(selected ? QColor(Qt::white) : kSilver);
   const int textTop = CellNameTop(top, H);
-  painter->drawText(QPoint(CellNameLeft(left, W, name.measured), textTop + fm.ascent() - (fm.height() - 11) / 2),
-                    name.text);
+  painter->drawText(
+      QPoint(CellNameLeft(left, W, name.measured), textTop + fm.ascent() - (fm.height() - 11) / 2),
+      name.text);
 
   const QImage picture = Thumbnail(r);
   if (!picture.isNull()) {

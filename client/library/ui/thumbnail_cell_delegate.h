@@ -18,12 +18,13 @@ constexpr int kCellWidth = 121;
 constexpr int kCellHeight = 104;
 
 struct CellName {
-  QString text;     // as drawn, with ".." when shortened
-  int measured = 0; // width of the kept characters, before the dots
+  QString text;      // as drawn, with ".." when shortened
+  int measured = 0;  // width of the kept characters, before the dots
 };
 
 // Cuts name one character at a time until it fits maxWidth, then appends "..".
-CellName ShortenCellName(const QString& name, int maxWidth, const std::function<int(const QString&)>& width);
+CellName ShortenCellName(const QString& name, int maxWidth,
+                         const std::function<int(const QString&)>& width);
 
 // Where the name's left edge and the picture go inside a cell at (left, top) of W x H.
 int CellNameLeft(int left, int cellWidth, int measured);
@@ -35,9 +36,11 @@ class ThumbnailCellDelegate : public QStyledItemDelegate {
 
  public:
   // requestThumbnail is asked for records whose thumbnail is not ready (may be empty).
-  explicit ThumbnailCellDelegate(std::function<void(PhotoItem*)> requestThumbnail, QObject* parent = nullptr);
+  explicit ThumbnailCellDelegate(std::function<void(PhotoItem*)> requestThumbnail,
+                                 QObject* parent = nullptr);
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   // The decoded thumbnail of r, or a null image while it is not ready.
