@@ -1,0 +1,82 @@
+// brimvale-tool thumbnail / thumbnails.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "client/library/thumbnail.h"
+#include "library/image_fixture.h"
+#include "support/run_tool.h"
+#include "support/test_support.h"
+
+namespace brimvale {
+namespace {
+
+using namespace brimvale::testing;
+
+std::uint32_t Le32(const std::vector<unsigned char>& b, std::size_t at) {
+  std::uint32_t v;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// Every real camera photo: the thumbnail has the FitIntoBox size and is a 32-bit BMP whose
+// header declares an alpha channel.
+TEST(ImageTool, ThumbnailOfEveryRealPhoto) {
+  if (ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
+  REQUIRE_SHARED_PHOTOS();
+  auto dir = SharedPhotosDir() / "real";
+  std::ifstream tsv(dir / "EXPECTED.tsv");
+  std::string line;
+  std::getline(tsv, line);
+  TempDir out;
+  int checked = 0;
+  while (std::getline(tsv, line)) {
+    std::istringstream fields(line);
+    std::string file, w, h;
+    std::getline(fields, file, '\t');
+    std::getline(fields, w, '\t');
+    std::getline(fields, h, '\t');
+    auto bmp = out / (file + ".bmp");
+    ToolRun run = RunTool({"thumbnail", (dir / file).string(), bmp.string()});
+    ASSERT_EQ(run.status, 0) << file;
+    auto j = nlohmann::json::parse(run.out);
+    ThumbSize t = FitIntoBox(std::stoi(w), std::stoi(h));
+    EXPECT_EQ(j["width"], t.width) << file;
+    EXPECT_EQ(j["height"], t.height) << file;
+    EXPECT_EQ(j["resolution"], w + "x" + h) << file;
+    auto bytes = ReadFileBytes(bmp);
+    ASSERT_EQ(std::int64_t(bytes.size()), j["thumbBytes"].get<std::int64_t>()) << file;
+    EXPECT_EQ(Le32(bytes, 18), std::uint32_t(t.width)) << file;
+    EXPECT_EQ(Le32(bytes, 22), std::uint32_t(t.height)) << file;
+    EXPECT_EQ(bytes[28], 32) << file;                   // bits per pixel
+    EXPECT_EQ(Le32(bytes, 14 + 52), 0xFF000000u) << file;  // alpha mask
+    ++checked;
+  }
+  EXPECT_EQ(checked, 30);
+}
+
+TEST(ImageTool, ThumbnailsOfAFolderCountFailures) {
+  if (ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
+  TempDir dir;
+  WriteTestJpeg(dir / "a.jpg", 1600, 1200);
+  WriteTestJpeg(dir / "b.JPG", 640, 480);
+  WriteFileBytes(dir / "broken.jpg", {'n', 'o'});
+  WriteFileBytes(dir / "notes.txt", {'x'});  // not a photo name: not counted
+  ToolRun run = RunTool({"thumbnails", dir.path().string()});
+  ASSERT_EQ(run.status, 0);
+  auto j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["count"], 3);
+  EXPECT_EQ(j["failures"], 1);
+  EXPECT_TRUE(j.contains("milliseconds"));
+  EXPECT_TRUE(j.contains("photosPerSecond"));
+
+  EXPECT_NE(RunTool({"thumbnails", (dir / "absent").string()}).status, 0);
+  EXPECT_NE(RunTool({"thumbnail", (dir / "broken.jpg").string(), (dir / "x.bmp").string()}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.bmp"));
+}
+
+}  // namespace
+}  // namespace brimvale
