@@ -10,6 +10,7 @@
 #include "client/frame/ui/app_theme.h"
 #include "client/frame/ui/screenshot_grab.h"
 #include "client/frame/ui/startup_windows.h"
+#include "client/frame/ui/termination_signals.h"
 
 int main(int argc, char** argv) {
   using namespace brimvale;
@@ -39,7 +40,14 @@ int main(int argc, char** argv) {
   const QString grabPath = qEnvironmentVariable("BRIMVALE_GRAB");
   if (!grabPath.isEmpty()) GrabWhenThumbnailsAreIn(mainWindow, grabPath);
 
+  QuitOnTerminationSignals(app);
+
   int rc = app.exec();
-  delete mainWindow.data();  // still there only when the loop ended another way
+  if (mainWindow) {
+    // The loop ended without the window closing (a termination signal): close it without
+    // questions, keeping the cart.
+    mainWindow->EndWithoutQuestions();
+    delete mainWindow.data();
+  }
   return rc;
 }

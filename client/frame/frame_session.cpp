@@ -48,13 +48,25 @@ LoaderMode FrameSession::RunningLoaderMode() const {
 
 void FrameSession::DiscardRestoredCart() { DiscardCart(lists_, env_.WorkFolder); }
 
-void FrameSession::RunCloseSequence() {
+void FrameSession::RunCloseSequence() { CloseWith(asker_); }
+
+void FrameSession::RunCloseSequenceKeepingCart() {
+  // SaveCart's question is whether to empty the cart; Cancel keeps it.
+  struct KeepCart : MessageAsker {
+    int Ask(const std::string&, const std::string&, MessageIcon, MessageButtons) override {
+      return kResultCancel;
+    }
+  } keep;
+  CloseWith(keep);
+}
+
+void FrameSession::CloseWith(MessageAsker& cartAsker) {
   if (closed_) return;
   closed_ = true;
   env_.Closing = true;
   loader_.StopThumbnailLoader();
   lastSaveError_.clear();
-  SaveCart(lists_, env_.WorkFolder, asker_, &lastSaveError_);
+  SaveCart(lists_, env_.WorkFolder, cartAsker, &lastSaveError_);
   lists_.ReleaseAll();
 }
 

@@ -62,6 +62,10 @@ class FrameSession {
   // The close sequence once the close is allowed: Closing set, loader stopped and waited
   // for, the cart saved (SaveCart asks about a non-empty cart), every record released.
   void RunCloseSequence();
+  // The same when the process is told to end (a termination signal, the session ending):
+  // nobody is asked, and the cart is kept for the next run.
+  void RunCloseSequenceKeepingCart();
+  bool Closed() const { return closed_; }
 
   Environment& Env() { return env_; }
   const Environment& Env() const { return env_; }
@@ -88,6 +92,8 @@ class FrameSession {
   StartupDocuments docs_;
   PhotoLists lists_;
   LoaderNotify loaderNotify_;
+  void CloseWith(MessageAsker& cartAsker);
+
   std::string lastSaveError_;
   bool closed_ = false;
   // Last member: destroyed (and so stopped) before the records it works on.

@@ -109,5 +109,18 @@ TEST_F(FrameSessionTest, CloseSequenceStopsTheLoaderSavesTheCartAndReleasesRecor
   EXPECT_EQ(asker_.asked.size(), 1u);
 }
 
+TEST_F(FrameSessionTest, EndingWithoutAUserKeepsTheCart) {
+  PrepareCart({"a.jpg", "b.jpg"});
+  FrameSession session(asker_, Unreachable, ReadSettings([](const std::string&) {
+                         return std::optional<std::string>();
+                       }));
+  session.Create(inputs_);
+  session.Lists().Cart.pop_back();  // the user took one out
+  session.RunCloseSequenceKeepingCart();
+  EXPECT_TRUE(session.Closed());
+  EXPECT_TRUE(asker_.asked.empty());
+  EXPECT_EQ(fs::file_size(WorkFolder() / "order.bin"), kPhotoItemBytes);
+}
+
 }  // namespace
 }  // namespace brimvale

@@ -75,6 +75,7 @@ class TestTTExplore : public QObject {
   void windowPlacementForTheFourScreens();
   void secondInstanceEndsAtOnce();
   void messageBoxesShowCaptionTextIconAndButtons();
+  void terminationSignalClosesKeepingTheCart();
 
  private:
   StartupWindows Start(std::vector<std::string> args = {});
@@ -488,6 +489,27 @@ void TestTTExplore::messageBoxesShowCaptionTextIconAndButtons() {
   answer({});
   asker.Ask("파일업로드", "x", MessageIcon::Warning, MessageButtons::Ok);
   QCOMPARE(seen.icon, QMessageBox::Warning);
+}
+
+void TestTTExplore::terminationSignalClosesKeepingTheCart() {
+  const QString program = QStringLiteral(BRIMVALE_BINARY_DIR "/Brimvale");
+  if (!QFileInfo::exists(program)) QSKIP("the Brimvale program is not built");
+  PrepareCart({"a.jpg", "b.jpg"});
+  const fs::path cartFile = tmp_->path() / "data" / "brimvale" / "order.bin";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess client;
+  client.setProcessEnvironment(env);
+  client.start(program, {});
+  QVERIFY(client.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(IsLockHeld(kMainWindowLockName), 15000);
+  QTest::qWait(1000);  // the restored-cart question is open by now
+  client.terminate();
+  QVERIFY(client.waitForFinished(10000));
+  QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(client.exitCode(), 0);
+  QVERIFY(!IsLockHeld(kMainWindowLockName));
+  QCOMPARE(fs::file_size(cartFile), 2 * kPhotoItemBytes);
 }
 
 QTEST_MAIN(TestTTExplore)

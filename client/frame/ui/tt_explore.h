@@ -57,6 +57,9 @@ class TTExplore : public QWidget {
   void btnOderDelClick();
   void btnOderNextClick();
 
+  // The process is ending without a user to ask: the close sequence keeping the cart.
+  void EndWithoutQuestions();
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

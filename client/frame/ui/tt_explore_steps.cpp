@@ -122,8 +122,14 @@ void TTExplore::btnOderNextClick() {
   // its cards; until then no order can pass the checks above.
 }
 
+void TTExplore::EndWithoutQuestions() { session_->RunCloseSequenceKeepingCart(); }
+
 void TTExplore::closeEvent(QCloseEvent* event) {
   FrameSession& s = *session_;
+  if (s.Closed()) {  // the close sequence has run already
+    event->accept();
+    return;
+  }
   switch (DecideClose(EditorShowing(), s.Env().ClosingAfterOrder, *asker_)) {
     case CloseDecision::LeaveEditor:
       btnReturnExploreClick();
