@@ -85,6 +85,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
     asker_ = ownAsker_.get();
   }
   Settings settings = ReadSettings();
+  for (const std::string& warning : settings.Warnings) qWarning("Brimvale: %s", warning.c_str());
   DocumentFetcher fetch = options.fetch ? options.fetch : ServiceDocumentFetcher(settings);
   session_ = std::make_unique<FrameSession>(*asker_, std::move(fetch), std::move(settings));
   // Command line, folders, lists, service documents, cart, start values.
