@@ -15,31 +15,15 @@
 #include "client/library/staged_file.h"
 #include "client/library/thumbnail.h"
 #include "client/library/thumbnail_loader.h"
+#include "client/service/size_info.h"
 #include "client/upload/image_prep.h"
 #include "tools/tool_command.h"
 
 namespace brimvale::tool {
 namespace {
 
-// Rows of the print-size table the service falls back on; the tool grades against them.
-SizeTable ToolSizeTable() {
-  struct Row {
-    const char* name;
-    int minW, minH;
-  };
-  static const Row rows[] = {{"3.5x5", 640, 480},   {"D4", 800, 600},      {"4x6", 800, 600},
-                             {"5x7", 1024, 768},    {"8x10", 1280, 960},   {"A4", 1754, 1240},
-                             {"10x13", 2000, 1500}, {"10x15", 2048, 1536}};
-  SizeTable table;
-  for (const Row& r : rows) {
-    PrintSize s;
-    s.SizeName = r.name;
-    s.MinWidth = r.minW;
-    s.MinHeight = r.minH;
-    table.push_back(s);
-  }
-  return table;
-}
+// The tool grades against the print-size table the client falls back on.
+SizeTable ToolSizeTable() { return BuildSizeTable(kBuiltInSizeTableText); }
 
 // Same admission as the folder scan: the last three characters are "jpg" in any case.
 bool LooksLikePhoto(const std::string& name) {

@@ -95,10 +95,14 @@ void TLocalFunc::Process(PhotoItem* r) {
   // A record that already failed with this very file is dropped quietly: notifying again would
   // make the window repaint, request it again, and spin on the broken file.
   if (skipped || !notify_) return;
-  if (mode_ == OrderMode)
-    notify_(MsgCardChanged, r->CardIndex, r);
-  else
-    notify_(MsgListsChanged, 0, r);
+  try {
+    if (mode_ == OrderMode)
+      notify_(MsgCardChanged, r->CardIndex, r);
+    else
+      notify_(MsgListsChanged, 0, r);
+  } catch (...) {
+    // The worker never reports anything itself; a failing notification only loses a repaint.
+  }
 }
 
 namespace {

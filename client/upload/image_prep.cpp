@@ -54,6 +54,8 @@ std::string InsertNameTag(const std::string& pathOrName, const std::string& tag)
   return out;
 }
 
+std::string PhotoOwnPath(const PhotoItem& r) { return r.FolderPath + r.FileName; }
+
 std::string PrepareResizedCopy(const std::string& path, std::int32_t percent) {
   if (percent < 1 || percent > 100)
     throw std::invalid_argument("reduction percentage must be 1 to 100, not " + std::to_string(percent));

@@ -34,6 +34,10 @@ ReducedSize ReducedSizeFor(int w, int h, std::int32_t percent);
 // but never into a folder part of a path.
 std::string InsertNameTag(const std::string& pathOrName, const std::string& tag);
 
+// The photo's own file, FolderPath + FileName: what a reduced copy is made from, even when
+// FullPath already names a copy left by an earlier upload run.
+std::string PhotoOwnPath(const PhotoItem& r);
+
 // Writes the reduced copy of the photo at path (decoded as stored, scaled bilinearly, JPEG at
 // quality 100 without any metadata of the source) beside it with "_R" in its name, and returns
 // its path. The file appears under its name only when complete. Throws std::runtime_error when

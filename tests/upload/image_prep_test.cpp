@@ -112,6 +112,17 @@ TEST(PrepareResizedCopy, ThreeThousandByTwoThousandAtSixtySevenPercentKeepsThePi
   EXPECT_LT(diff / copy.pixels.size(), 8.0);
 }
 
+TEST(PrepareResizedCopy, ARetriedUploadMakesTheCopyAgainFromThePhoto) {
+  TempDir dir;
+  testing::WriteTestJpeg(dir / "IMG_0001.JPG", 3000, 2000);
+  PhotoItem r;
+  r.FolderPath = dir.path().string() + "/";
+  r.FileName = "IMG_0001.JPG";
+  r.FullPath = PrepareResizedCopy(PhotoOwnPath(r), 67);  // the first run replaced FullPath
+  EXPECT_EQ(PrepareResizedCopy(PhotoOwnPath(r), 67), r.FullPath);  // not IMG_0001_R_R.JPG
+  EXPECT_FALSE(std::filesystem::exists(dir / "IMG_0001_R_R.JPG"));
+}
+
 TEST(PrepareResizedCopy, FailuresLeaveNoFileBehind) {
   TempDir dir;
   auto broken = dir / "broken.jpg";
