@@ -1,10 +1,10 @@
 // BMP reader on arbitrary bytes: no read outside the buffer; what it reads writes back.
 // links: brimvale_library
+#include "client/library/bmp_image.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-#include "client/library/bmp_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brimvale::Image img;
@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!probed || w != img.width || h != img.height) std::abort();
     auto again = brimvale::EncodeBmp(img);
     brimvale::Image back;
-    if (!brimvale::DecodeBmp(again.data(), again.size(), back) || back.pixels != img.pixels) std::abort();
+    if (!brimvale::DecodeBmp(again.data(), again.size(), back) || back.pixels != img.pixels)
+      std::abort();
   }
   return 0;
 }

@@ -48,9 +48,11 @@ int RunThumbnail(const Args& args) {
   std::string error;
   StagedFile out;
   if (!out.Open(args[1], &error) ||
-      std::fwrite(r.ThumbStream.data(), 1, r.ThumbStream.size(), out.File()) != r.ThumbStream.size() ||
+      std::fwrite(r.ThumbStream.data(), 1, r.ThumbStream.size(), out.File()) !=
+          r.ThumbStream.size() ||
       !out.Commit(&error)) {
-    std::cerr << "brimvale-tool thumbnail: " << (error.empty() ? "cannot write " + args[1] : error) << "\n";
+    std::cerr << "brimvale-tool thumbnail: " << (error.empty() ? "cannot write " + args[1] : error)
+              << "\n";
     return 1;
   }
   const ThumbSize t = FitIntoBox(r.Width, r.Height);
@@ -107,13 +109,15 @@ int RunThumbnails(const Args& args) {
     std::unique_lock<std::mutex> hold(m);
     cv.wait(hold, [&] { return served == items.size(); });
   }
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::size_t failures = 0;
   for (const auto& r : items) failures += r->IsThumbReady() ? 0 : 1;
-  nlohmann::json j = {{"count", items.size()},
-                      {"failures", failures},
-                      {"milliseconds", std::round(ms * 10) / 10},
-                      {"photosPerSecond", ms > 0 ? std::round(items.size() * 1000.0 / ms * 10) / 10 : 0.0}};
+  nlohmann::json j = {
+      {"count", items.size()},
+      {"failures", failures},
+      {"milliseconds", std::round(ms * 10) / 10},
+      {"photosPerSecond", ms > 0 ? std::round(items.size() * 1000.0 / ms * 10) / 10 : 0.0}};
   std::cout << j.dump() << "\n";
   return 0;  // failures are part of the report, not of the command
 }
@@ -138,13 +142,14 @@ int RunReduce(const Args& args) {
   return 0;
 }
 
-const Registrar thumbnailCommand("thumbnail", "thumbnail FILE OUT.bmp   write the thumbnail BMP; JSON of its measures",
-                                 RunThumbnail);
-const Registrar thumbnailsCommand("thumbnails",
-                                  "thumbnails DIR           make every thumbnail of a folder as the loader does",
-                                  RunThumbnails);
-const Registrar reduceCommand("reduce", "reduce FILE PERCENT      write the reduced copy (_R) and print its path",
-                              RunReduce);
+const Registrar thumbnailCommand(
+    "thumbnail", "thumbnail FILE OUT.bmp   write the thumbnail BMP; JSON of its measures",
+    RunThumbnail);
+const Registrar thumbnailsCommand(
+    "thumbnails", "thumbnails DIR           make every thumbnail of a folder as the loader does",
+    RunThumbnails);
+const Registrar reduceCommand(
+    "reduce", "reduce FILE PERCENT      write the reduced copy (_R) and print its path", RunReduce);
 
 }  // namespace
 }  // namespace brimvale::tool

@@ -63,8 +63,8 @@ bool ParseHeader(const std::uint8_t* data, std::size_t size, BmpHeader& h, std::
   h.dataOffset = Get32(data + 10);
   const std::uint8_t* info = data + kFileHeaderBytes;
   std::uint32_t infoSize = Get32(info);
-  if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 &&
-      infoSize != 108 && infoSize != 124)
+  if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 &&
+      infoSize != 124)
     return Fail(error, "unknown BMP header size");
   if (size < kFileHeaderBytes + std::uint64_t{infoSize}) return Fail(error, "BMP header cut short");
   std::uint32_t compression = 0;
@@ -179,7 +179,8 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, Image& out, std::stri
     const std::uint8_t* src = data + h.dataOffset + stride * (topDown ? y : rows - 1 - y);
     std::uint8_t* dst = img.Row(static_cast<int>(y));
     for (std::int64_t x = 0; x < h.width; ++x, src += bytesPerPixel, dst += 4) {
-      std::uint32_t px = bytesPerPixel == 4 ? Get32(src) : (Get16(src) | (std::uint32_t{src[2]} << 16));
+      std::uint32_t px =
+          bytesPerPixel == 4 ? Get32(src) : (Get16(src) | (std::uint32_t{src[2]} << 16));
       dst[0] = h.b.Get(px);
       dst[1] = h.g.Get(px);
       dst[2] = h.r.Get(px);

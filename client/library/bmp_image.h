@@ -16,7 +16,8 @@ std::vector<std::uint8_t> EncodeBmp(const Image& image);
 // Reads 24- and 32-bit BMP images (info headers of 12 to 124 bytes, bit fields, top-down or
 // bottom-up) into a BGRA picture; a 32-bit image without an alpha mask is opaque.
 // False with error set for anything else or for bytes that do not hold a whole picture.
-bool DecodeBmp(const std::uint8_t* data, std::size_t size, Image& out, std::string* error = nullptr);
+bool DecodeBmp(const std::uint8_t* data, std::size_t size, Image& out,
+               std::string* error = nullptr);
 
 // Just the pixel size of a BMP image; false when the header is not one DecodeBmp reads.
 bool ProbeBmpSize(const std::uint8_t* data, std::size_t size, int& width, int& height);

@@ -163,7 +163,9 @@ const ColourTables& Colours() {
   return tables;
 }
 
-inline std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline std::uint8_t Clamp255(int v) {
+  return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
 // Fills t.multi from the canonical code: for every kMultiBits-bit string, the whole AC
 // symbols it starts with.
@@ -176,7 +178,8 @@ void BuildMulti(JpegDcDecoder::Huffman& t) {
     while (pos < kMultiBits) {
       int sym = -1, len = 0;
       for (int l = 1; l <= kMultiBits - pos; ++l) {
-        std::int32_t code = static_cast<std::int32_t>((bits >> (kMultiBits - pos - l)) & ((1u << l) - 1));
+        std::int32_t code =
+            static_cast<std::int32_t>((bits >> (kMultiBits - pos - l)) & ((1u << l) - 1));
         if (code <= t.maxcode[l]) {
           sym = t.values[(t.valoffset[l] + code) & 0xFF];
           len = l;
@@ -230,7 +233,8 @@ bool JpegDcDecoder::BuildTable(Huffman& t, const std::uint8_t* bits, const std::
         else if (sym == 0xF0)
           entry = kAcDone | static_cast<std::uint32_t>(l) | (16u << 8);
         else if (s != 0 && l + s <= fastBits)
-          entry = kAcDone | static_cast<std::uint32_t>(l + s) | (static_cast<std::uint32_t>(r + 1) << 8);
+          entry = kAcDone | static_cast<std::uint32_t>(l + s) |
+                  (static_cast<std::uint32_t>(r + 1) << 8);
         else
           entry = kAcCode | static_cast<std::uint32_t>(l) | (static_cast<std::uint32_t>(sym) << 8);
       }
@@ -285,7 +289,8 @@ bool JpegDcDecoder::ParseHeader(const std::uint8_t* data, std::size_t size) {
         comp_[c].h = f[1] >> 4;
         comp_[c].v = f[1] & 15;
         comp_[c].quant = f[2];
-        if (comp_[c].quant > 3 || comp_[c].h < 1 || comp_[c].v < 1 || comp_[c].h > 4 || comp_[c].v > 4)
+        if (comp_[c].quant > 3 || comp_[c].h < 1 || comp_[c].v < 1 || comp_[c].h > 4 ||
+            comp_[c].v > 4)
           return false;
       }
       ncomp_ = nf;
@@ -309,7 +314,8 @@ bool JpegDcDecoder::ParseHeader(const std::uint8_t* data, std::size_t size) {
         int count = 0;
         for (int l = 0; l < 16; ++l) count += seg[i + 1 + l];
         if (count > 256 || i + 17 + count > segLen) return false;
-        if (!BuildTable(tc ? ac_[th] : dc_[th], seg + i + 1, seg + i + 17, count, tc == 1)) return false;
+        if (!BuildTable(tc ? ac_[th] : dc_[th], seg + i + 1, seg + i + 17, count, tc == 1))
+          return false;
         i += 17 + static_cast<std::size_t>(count);
       }
     } else if (marker == 0xDB) {
@@ -370,7 +376,8 @@ bool JpegDcDecoder::DecodeEighth(std::uint8_t* data, std::size_t size, Image& ou
   std::uint8_t* w = scan;
   int expectRst = 0;
   while (r < end) {
-    std::uint8_t* ff = static_cast<std::uint8_t*>(std::memchr(r, 0xFF, static_cast<std::size_t>(end - r)));
+    std::uint8_t* ff =
+        static_cast<std::uint8_t*>(std::memchr(r, 0xFF, static_cast<std::size_t>(end - r)));
     std::uint8_t* stop = ff ? ff : end;
     if (w != r) std::memmove(w, r, static_cast<std::size_t>(stop - r));
     w += stop - r;
@@ -434,8 +441,8 @@ bool JpegDcDecoder::DecodeEighth(std::uint8_t* data, std::size_t size, Image& ou
           for (int bx = 0; bx < bh; ++bx) {
             if (!DecodeBlock(br, dct, act, pred[c])) return false;
             if (pred[c] < -32768 || pred[c] > 32767) return false;
-            plane[static_cast<std::size_t>(my * bv + by) * stride[c] + static_cast<std::size_t>(mx * bh + bx)] =
-                static_cast<std::int16_t>(pred[c]);
+            plane[static_cast<std::size_t>(my * bv + by) * stride[c] +
+                  static_cast<std::size_t>(mx * bh + bx)] = static_cast<std::int16_t>(pred[c]);
           }
       }
     }

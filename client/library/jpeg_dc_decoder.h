@@ -45,7 +45,8 @@ class JpegDcDecoder {
     int dcTable = 0, acTable = 0;
   };
 
-  bool BuildTable(Huffman& t, const std::uint8_t* bits, const std::uint8_t* vals, int count, bool ac);
+  bool BuildTable(Huffman& t, const std::uint8_t* bits, const std::uint8_t* vals, int count,
+                  bool ac);
 
   int width_ = 0;
   int height_ = 0;

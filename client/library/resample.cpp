@@ -31,7 +31,8 @@ void RowResampler::BuildTaps(int src, int dst, ResampleKernel kernel, Taps& t) {
       hi = std::min(src - 1, static_cast<int>(std::ceil(centre + support)) - 1);
       if (hi < lo) lo = hi = std::clamp(static_cast<int>(std::lround(centre)), 0, src - 1);
       for (int j = lo; j <= hi; ++j)
-        t.weights.push_back(static_cast<float>(std::max(0.0, 1.0 - std::fabs(j - centre) / support)));
+        t.weights.push_back(
+            static_cast<float>(std::max(0.0, 1.0 - std::fabs(j - centre) / support)));
     }
     float sum = 0;
     for (std::size_t k = start; k < t.weights.size(); ++k) sum += t.weights[k];
@@ -105,7 +106,8 @@ void RowResampler::PushRow(const std::uint8_t* src, const EmitRow& emit) {
     float* acc = acc_.data();
     std::fill(acc, acc + rowFloats, 0.0f);
     for (int k = 0; k < n; ++k) {
-      const float* row = ring_.data() + rowFloats * static_cast<std::size_t>((first + k) % ringRows_);
+      const float* row =
+          ring_.data() + rowFloats * static_cast<std::size_t>((first + k) % ringRows_);
       const float wk = w[k];
       for (std::size_t i = 0; i < rowFloats; ++i) acc[i] += wk * row[i];
     }

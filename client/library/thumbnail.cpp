@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -202,7 +202,8 @@ bool DecodeOther(const std::string& path, Image& rgb) {
   Image bgra;
   if (in && magic[0] == 'B' && magic[1] == 'M') {
     in.seekg(0);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
     if (in.bad()) throw std::runtime_error("read error: " + path);
     if (!DecodeBmp(bytes.data(), bytes.size(), bgra)) return false;
     rgb.Reset(bgra.width, bgra.height, PixelFormat::kRgb24);
@@ -231,7 +232,8 @@ ThumbSize FitIntoBox(int w, int h) {
   if (w <= 0 || h <= 0) return {std::max(w, 0), std::max(h, 0)};
   if (w < ThumbBoxWidth && h < ThumbBoxHeight) return {w, h};
   ThumbSize t{static_cast<int>(MulDivRound(ThumbBoxHeight, w, h)), ThumbBoxHeight};
-  if (t.width > ThumbBoxWidth) t = {ThumbBoxWidth, static_cast<int>(MulDivRound(ThumbBoxWidth, h, w))};
+  if (t.width > ThumbBoxWidth)
+    t = {ThumbBoxWidth, static_cast<int>(MulDivRound(ThumbBoxWidth, h, w))};
   // A sliver of a photo (4000 x 10) still gets one row.
   t.width = std::max(t.width, 1);
   t.height = std::max(t.height, 1);
@@ -239,7 +241,9 @@ ThumbSize FitIntoBox(int w, int h) {
 }
 
 std::int32_t GradeQuality(int w, int h, const PrintSize& row) {
-  auto grade = [](std::int64_t have, std::int64_t min) { return have >= 2 * min ? 2 : have >= min ? 1 : 0; };
+  auto grade = [](std::int64_t have, std::int64_t min) {
+    return have >= 2 * min ? 2 : have >= min ? 1 : 0;
+  };
   int gw = grade(w, row.MinWidth), gh = grade(h, row.MinHeight);
   if (gw == 0 || gh == 0) return 0;
   return gw == 2 && gh == 2 ? 2 : 1;
@@ -249,7 +253,8 @@ void GradePhoto(PhotoItem& r, const SizeTable& sizes) {
   if (sizes.size() > static_cast<std::size_t>(kSizeSlots))
     throw std::length_error("the print-size table has more than 12 rows");
   for (int i = 0; i < kSizeSlots; ++i)
-    r.Quality[i] = i < static_cast<int>(sizes.size()) ? GradeQuality(r.Width, r.Height, sizes[i]) : 0;
+    r.Quality[i] =
+        i < static_cast<int>(sizes.size()) ? GradeQuality(r.Width, r.Height, sizes[i]) : 0;
 }
 
 bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes) {

@@ -12,8 +12,8 @@
 namespace brimvale {
 
 constexpr int ThumbBoxWidth = 100;
-constexpr int ThumbBoxHeight = ThumbBoxWidth * 3 / 4;                      // 75
-constexpr int CaptionStripHeight = ThumbBoxWidth - ThumbBoxHeight - 10;    // 15
+constexpr int ThumbBoxHeight = ThumbBoxWidth * 3 / 4;                    // 75
+constexpr int CaptionStripHeight = ThumbBoxWidth - ThumbBoxHeight - 10;  // 15
 
 struct ThumbSize {
   int width = 0;

@@ -39,7 +39,8 @@ std::int32_t ResizePercent(std::int32_t width) {
 
 ReducedSize ReducedSizeFor(int w, int h, std::int32_t percent) {
   ReducedSize s;
-  s.width = static_cast<int>(std::max<std::int64_t>(1, DivHalfEven(std::int64_t{w} * percent, 100)));
+  s.width =
+      static_cast<int>(std::max<std::int64_t>(1, DivHalfEven(std::int64_t{w} * percent, 100)));
   s.height = static_cast<int>(std::max<std::int64_t>(1, MulDivRound(s.width, h, w)));
   return s;
 }
@@ -58,7 +59,8 @@ std::string PhotoOwnPath(const PhotoItem& r) { return r.FolderPath + r.FileName;
 
 std::string PrepareResizedCopy(const std::string& path, std::int32_t percent) {
   if (percent < 1 || percent > 100)
-    throw std::invalid_argument("reduction percentage must be 1 to 100, not " + std::to_string(percent));
+    throw std::invalid_argument("reduction percentage must be 1 to 100, not " +
+                                std::to_string(percent));
   JpegDecoder dec;
   if (dec.Open(path) != JpegOpenStatus::kOk) throw std::runtime_error(dec.Error());
   const ReducedSize to = ReducedSizeFor(dec.Width(), dec.Height(), percent);

@@ -2,12 +2,11 @@
 // Small generated photos for the image tests: JPEG files with detail (not flat colour),
 // optionally carrying an EXIF block, written by our own encoder.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <cstdio>
-#include <stdexcept>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -37,12 +36,12 @@ inline Image PatternImage(int w, int h) {
 
 // A minimal EXIF APP1 segment (little-endian TIFF, one IFD0 entry: Orientation 6).
 inline std::vector<std::uint8_t> ExifSegment() {
-  return {0xFF, 0xE1, 0, 34,                                // APP1, length 34
-          'E', 'x', 'i', 'f', 0, 0,                         //
-          'I', 'I', 42, 0, 8, 0, 0, 0,                      // TIFF header, IFD0 at 8
-          1, 0,                                             // one entry
-          0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,         // Orientation = 6
-          0, 0, 0, 0};                                      // no next IFD
+  return {0xFF, 0xE1, 0,   34,                           // APP1, length 34
+          'E',  'x',  'i', 'f', 0, 0,                    //
+          'I',  'I',  42,  0,   8, 0, 0, 0,              // TIFF header, IFD0 at 8
+          1,    0,                                       // one entry
+          0x12, 0x01, 3,   0,   1, 0, 0, 0, 6, 0, 0, 0,  // Orientation = 6
+          0,    0,    0,   0};                           // no next IFD
 }
 
 // Writes a JPEG of the pattern; with exif, an EXIF APP1 follows the SOI marker.
@@ -96,7 +95,8 @@ inline void WriteRawJpeg(const std::filesystem::path& file, int w, int h, int co
   std::fclose(f);
 }
 
-inline void WriteRawJpeg(const std::filesystem::path& file, const Image& rgb, RawJpegOptions o = {}) {
+inline void WriteRawJpeg(const std::filesystem::path& file, const Image& rgb,
+                         RawJpegOptions o = {}) {
   WriteRawJpeg(file, rgb.width, rgb.height, 3, JCS_RGB, rgb.pixels, o);
 }
 

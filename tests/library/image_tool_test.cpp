@@ -51,7 +51,7 @@ TEST(ImageTool, ThumbnailOfEveryRealPhoto) {
     ASSERT_EQ(std::int64_t(bytes.size()), j["thumbBytes"].get<std::int64_t>()) << file;
     EXPECT_EQ(Le32(bytes, 18), std::uint32_t(t.width)) << file;
     EXPECT_EQ(Le32(bytes, 22), std::uint32_t(t.height)) << file;
-    EXPECT_EQ(bytes[28], 32) << file;                   // bits per pixel
+    EXPECT_EQ(bytes[28], 32) << file;                      // bits per pixel
     EXPECT_EQ(Le32(bytes, 14 + 52), 0xFF000000u) << file;  // alpha mask
     ++checked;
   }
@@ -74,7 +74,8 @@ TEST(ImageTool, ThumbnailsOfAFolderCountFailures) {
   EXPECT_TRUE(j.contains("photosPerSecond"));
 
   EXPECT_NE(RunTool({"thumbnails", (dir / "absent").string()}).status, 0);
-  EXPECT_NE(RunTool({"thumbnail", (dir / "broken.jpg").string(), (dir / "x.bmp").string()}).status, 0);
+  EXPECT_NE(RunTool({"thumbnail", (dir / "broken.jpg").string(), (dir / "x.bmp").string()}).status,
+            0);
   EXPECT_FALSE(std::filesystem::exists(dir / "x.bmp"));
 }
 

@@ -139,7 +139,8 @@ TEST(JpegCodec, GreyscaleAndCmykComeOutAsRgb) {
 TEST(BmpImage, RoundTripsBothDepthsAndReadsTopDown) {
   Image rgba;
   rgba.Reset(5, 3, PixelFormat::kBgra32);
-  for (std::size_t i = 0; i < rgba.pixels.size(); ++i) rgba.pixels[i] = static_cast<std::uint8_t>(i * 7);
+  for (std::size_t i = 0; i < rgba.pixels.size(); ++i)
+    rgba.pixels[i] = static_cast<std::uint8_t>(i * 7);
   auto bmp = EncodeBmp(rgba);
   EXPECT_EQ(bmp.size(), 14u + 124 + 5 * 3 * 4);
   Image back;
@@ -195,7 +196,8 @@ TEST(Resample, AreaAverageIsTheMeanOfTheCoveredPixels) {
   Image src;
   src.Reset(6, 1, PixelFormat::kRgb24);
   const int values[6] = {0, 60, 120, 180, 240, 30};
-  for (int x = 0; x < 6; ++x) src.Row(0)[3 * x] = src.Row(0)[3 * x + 1] = src.Row(0)[3 * x + 2] = values[x];
+  for (int x = 0; x < 6; ++x)
+    src.Row(0)[3 * x] = src.Row(0)[3 * x + 1] = src.Row(0)[3 * x + 2] = values[x];
   Image out;
   ResampleImage(src, out, 4, 1, ResampleKernel::kAreaAverage);
   // (0 + 60/2) / 1.5, (60/2 + 120) / 1.5, (180 + 240/2) / 1.5, (240/2 + 30) / 1.5

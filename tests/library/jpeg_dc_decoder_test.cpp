@@ -38,13 +38,15 @@ Decoded DecodeBoth(const std::filesystem::path& file) {
   d.parsed = q.ParseHeader(bytes.data(), bytes.size());
   if (!d.parsed) return d;
   d.decoded = q.DecodeEighth(bytes.data(), bytes.size(), d.quick);
-  EXPECT_TRUE(DecodeJpegFile(file.string(), (q.Width() + 7) / 8, (q.Height() + 7) / 8, d.reference));
+  EXPECT_TRUE(
+      DecodeJpegFile(file.string(), (q.Width() + 7) / 8, (q.Height() + 7) / 8, d.reference));
   return d;
 }
 
 double MeanDiff(const Image& a, const Image& b) {
   double sum = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
+  for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
   return sum / double(a.pixels.size());
 }
 
@@ -74,11 +76,13 @@ TEST(JpegDcDecoder, MatchesLibjpegExactlyWithoutSubsampling) {
     ASSERT_TRUE(d.parsed && d.decoded) << c.w << "x" << c.h;
     ASSERT_EQ(d.quick.width, (c.w + 7) / 8);
     ASSERT_EQ(d.quick.height, (c.h + 7) / 8);
-    EXPECT_EQ(d.quick.pixels, d.reference.pixels) << c.w << "x" << c.h << " restart " << c.restartRows;
+    EXPECT_EQ(d.quick.pixels, d.reference.pixels)
+        << c.w << "x" << c.h << " restart " << c.restartRows;
   }
   // Greyscale.
   std::vector<std::uint8_t> grey(301 * 203);
-  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>((i * 37) ^ (i / 301));
+  for (std::size_t i = 0; i < grey.size(); ++i)
+    grey[i] = static_cast<std::uint8_t>((i * 37) ^ (i / 301));
   testing::WriteRawJpeg(dir / "g.jpg", 301, 203, 1, JCS_GRAYSCALE, grey);
   Decoded g = DecodeBoth(dir / "g.jpg");
   ASSERT_TRUE(g.parsed && g.decoded);
@@ -149,7 +153,8 @@ TEST(JpegDcDecoder, SurvivesDamagedData) {
     }
     JpegDcDecoder q;
     Image out;
-    if (!q.ParseHeader(bytes.data(), bytes.size()) || !q.DecodeEighth(bytes.data(), bytes.size(), out))
+    if (!q.ParseHeader(bytes.data(), bytes.size()) ||
+        !q.DecodeEighth(bytes.data(), bytes.size(), out))
       ++declined;
     else
       EXPECT_EQ(out.pixels.size(), std::size_t(out.width) * out.height * 3);

@@ -1,3 +1,5 @@
+#include "client/library/thumbnail_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,7 +8,6 @@
 #include <mutex>
 #include <vector>
 
-#include "client/library/thumbnail_loader.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
 
@@ -107,7 +108,8 @@ TEST(ThumbnailLoader, OrderModeSendsTheCardIndex) {
 TEST(ThumbnailLoader, FailuresAreReportedOnceUntilTheFileChanges) {
   Photos p;
   PhotoItem* broken = p.Add("broken.jpg", 0);
-  testing::WriteFileBytes(broken->FullPath, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'h', 'o', 't', 'o'});
+  testing::WriteFileBytes(broken->FullPath,
+                          {'n', 'o', 't', ' ', 'a', ' ', 'p', 'h', 'o', 't', 'o'});
   PhotoItem* good = p.Add("good.jpg");
   Inbox inbox;
   TLocalFunc loader(ExplorerMode, {}, inbox.Callback());
@@ -202,7 +204,8 @@ TEST(ThumbnailLoader, StopWaitsForTheWorkerAndNothingArrivesAfterwards) {
 TEST(ThumbnailLoader, WindowReadsOnlyReadyRecordsWhileTheWorkerWrites) {
   Photos p;
   std::vector<PhotoItem*> records;
-  for (int i = 0; i < 12; ++i) records.push_back(p.Add("w" + std::to_string(i) + ".jpg", 320, 200 + i));
+  for (int i = 0; i < 12; ++i)
+    records.push_back(p.Add("w" + std::to_string(i) + ".jpg", 320, 200 + i));
   Inbox inbox;
   TLocalFunc loader(ExplorerMode, {}, inbox.Callback());
   loader.Start();

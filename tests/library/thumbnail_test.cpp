@@ -1,3 +1,5 @@
+#include "client/library/thumbnail.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <sstream>
 
 #include "client/library/bmp_image.h"
-#include "client/library/thumbnail.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
 
@@ -40,7 +41,7 @@ TEST(GradeQuality, TableAgainstOneSizeRow) {
   struct Case {
     int w, h, grade;
   } cases[] = {
-      {2048, 1536, 2}, {2047, 1536, 1}, {1024, 767, 0}, {1536, 2048, 1},
+      {2048, 1536, 2}, {2047, 1536, 1}, {1024, 767, 0},  {1536, 2048, 1},
       {1024, 768, 1},  {1023, 5000, 0}, {5000, 1535, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(GradeQuality(c.w, c.h, row), c.grade) << c.w << "x" << c.h;

@@ -48,12 +48,9 @@ TEST(NeedsReduction, LargePhotosOrderedOnlyInSmallSizes) {
     std::vector<int> sizes;
     bool reduce;
   } cases[] = {
-      {4000, 3000, {0, 3}, true},
-      {4000, 3000, {0, 3, 4}, false},
-      {2999, 2000, {0}, false},
-      {3000, 1999, {0}, false},
-      {2000, 3000, {1}, false},  // portrait: not reduced
-      {3000, 2000, {}, true},    // nothing ordered: no size forbids it
+      {4000, 3000, {0, 3}, true}, {4000, 3000, {0, 3, 4}, false}, {2999, 2000, {0}, false},
+      {3000, 1999, {0}, false},   {2000, 3000, {1}, false},  // portrait: not reduced
+      {3000, 2000, {}, true},                                // nothing ordered: no size forbids it
       {6000, 4000, {11}, false},
   };
   for (const Case& c : cases) {
@@ -90,7 +87,8 @@ TEST(PrepareResizedCopy, FourThousandByThreeThousandAtFiftyPercent) {
   EXPECT_EQ(dec.Height(), 1500);
   // Nothing else was left beside the photo.
   int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    files += e.is_regular_file();
   EXPECT_EQ(files, 2);
 }
 
@@ -137,7 +135,8 @@ TEST(PrepareResizedCopy, FailuresLeaveNoFileBehind) {
   std::filesystem::create_directory(dir / "good_R.jpg");
   EXPECT_THROW(PrepareResizedCopy(good.string(), 50), std::runtime_error);
   int files = 0;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) files += e.is_regular_file();
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+    files += e.is_regular_file();
   EXPECT_EQ(files, 2);  // broken.jpg and good.jpg
 }
 
@@ -164,11 +163,13 @@ TEST(WriteUploadThumbnail, WritesABaselineJpegOfTheThumbnail) {
 TEST(WriteUploadThumbnail, RefusesNamesThatLeaveTheWorkFolderAndMissingThumbnails) {
   TempDir dir;
   PhotoItem r;
-  ASSERT_TRUE(MakeThumbnail([&] {
-    auto p = dir / "a.jpg";
-    testing::WriteTestJpeg(p, 200, 100);
-    return p.string();
-  }(), r, {}));
+  ASSERT_TRUE(MakeThumbnail(
+      [&] {
+        auto p = dir / "a.jpg";
+        testing::WriteTestJpeg(p, 200, 100);
+        return p.string();
+      }(),
+      r, {}));
   for (const char* name : {"../evil.jpg", "sub/x.jpg", "", ".."}) {
     r.FileName = name;
     EXPECT_THROW(WriteUploadThumbnail(r, dir.path().string()), std::runtime_error) << name;
