@@ -11,6 +11,7 @@
 #include "client/frame/ui/screenshot_grab.h"
 #include "client/frame/ui/startup_windows.h"
 #include "client/frame/ui/termination_signals.h"
+#include "client/library/ui/qt_image_decoder.h"
 
 int main(int argc, char** argv) {
   using namespace brimvale;
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   InstallFonts(app);
   InstallDarkTheme(app);
+  InstallQtImageDecoder();  // thumbnails of a PNG or GIF named like a photo
 
   TTExplore::Options options;
   options.inputs = CurrentEnvironmentInputs(argc, argv);
