@@ -141,6 +141,25 @@ inline bool DecodeBlock(BitReader& br, const JpegDcDecoder::Huffman& dc,
   return k <= 64;
 }
 
+// The DC difference of one block of a DC-only (progressive first) scan.
+inline bool DecodeDcOnly(BitReader& br, const JpegDcDecoder::Huffman& dc, int& pred) {
+  br.Refill();
+  int s;
+  std::uint32_t e = dc.fast[br.Peek(kDcFastBits)];
+  if (e) {
+    br.Skip(static_cast<int>(e & 0xFF));
+    s = static_cast<int>((e >> 8) & 0xFF);
+  } else {
+    s = SlowDecode(br, dc);
+  }
+  if (s < 0 || s > 11) return false;
+  if (s) {
+    pred += Extend(br.Peek(s), s);
+    br.Skip(s);
+  }
+  return true;
+}
+
 // YCbCr to RGB as libjpeg does it (16-bit fixed point, rounded).
 struct ColourTables {
   int crR[256], cbB[256], crG[256], cbG[256];
@@ -210,6 +229,16 @@ void BuildMulti(JpegDcDecoder::Huffman& t) {
 
 bool JpegDcDecoder::BuildTable(Huffman& t, const std::uint8_t* bits, const std::uint8_t* vals,
                                int count, bool ac) {
+  // Most cameras write the same tables into every photo: keep what was built for them.
+  std::vector<std::uint8_t>& source = t.source;
+  const std::size_t keyBytes = 1 + 16 + static_cast<std::size_t>(count);
+  if (!t.fast.empty() && source.size() == keyBytes && source[0] == (ac ? 1 : 0) &&
+      std::memcmp(source.data() + 1, bits, 16) == 0 &&
+      std::memcmp(source.data() + 17, vals, static_cast<std::size_t>(count)) == 0) {
+    t.defined = true;
+    return true;
+  }
+  source.clear();
   const int fastBits = ac ? kAcFastBits : kDcFastBits;
   t.fast.assign(std::size_t{1} << fastBits, 0);
   std::memset(t.values, 0, sizeof t.values);
@@ -249,143 +278,174 @@ bool JpegDcDecoder::BuildTable(Huffman& t, const std::uint8_t* bits, const std::
   t.maxcode[17] = 0x7FFFFFFF;
   t.defined = true;
   if (ac) BuildMulti(t);
+  source.push_back(ac ? 1 : 0);
+  source.insert(source.end(), bits, bits + 16);
+  source.insert(source.end(), vals, vals + count);
   return true;
 }
 
-bool JpegDcDecoder::ParseHeader(const std::uint8_t* data, std::size_t size) {
-  width_ = height_ = ncomp_ = 0;
-  restartInterval_ = 0;
-  scanStart_ = 0;
-  adobeRgb_ = false;
-  for (int i = 0; i < 4; ++i) {
-    dc_[i].defined = ac_[i].defined = false;
-    quantDefined_[i] = false;
-  }
-  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
-  bool jfif = false, adobeTransform0 = false;
-  std::size_t pos = 2;
-  while (true) {
-    if (pos >= size || data[pos] != 0xFF) return false;
-    while (pos < size && data[pos] == 0xFF) ++pos;
-    if (pos >= size) return false;
-    const int marker = data[pos++];
-    if (marker == 0xD8 || marker == 0xD9 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+bool JpegDcDecoder::ReadFrame(const std::uint8_t* seg, std::size_t len, bool progressive) {
+  if (ncomp_ || len < 6 || seg[0] != 8) return false;
+  height_ = static_cast<int>(Be16(seg + 1));
+  width_ = static_cast<int>(Be16(seg + 3));
+  int nf = seg[5];
+  if (width_ == 0 || height_ == 0 || (nf != 1 && nf != 3) || len < 6 + 3u * nf) return false;
+  for (int c = 0; c < nf; ++c) {
+    const std::uint8_t* f = seg + 6 + 3 * c;
+    comp_[c].id = f[0];
+    comp_[c].h = f[1] >> 4;
+    comp_[c].v = f[1] & 15;
+    comp_[c].quant = f[2];
+    if (comp_[c].quant > 3 || comp_[c].h < 1 || comp_[c].v < 1 || comp_[c].h > 4 || comp_[c].v > 4)
       return false;
-    if (pos + 2 > size) return false;
+  }
+  if (nf == 3) {
+    // Luma 1x1 to 2x2 blocks per chroma block; chroma one block each.
+    if (comp_[0].h > 2 || comp_[0].v > 2) return false;
+    for (int c = 1; c < 3; ++c)
+      if (comp_[c].h != 1 || comp_[c].v != 1) return false;
+  }
+  ncomp_ = nf;
+  progressive_ = progressive;
+  return true;
+}
+
+bool JpegDcDecoder::ReadScanHeader(const std::uint8_t* seg, std::size_t len) {
+  if (!ncomp_ || len < 1) return false;
+  Scan s;
+  s.count = seg[0];
+  if (s.count < 1 || s.count > ncomp_ || len < 1 + 2u * s.count + 3) return false;
+  int last = -1;
+  for (int i = 0; i < s.count; ++i) {
+    int id = seg[1 + 2 * i], tables = seg[2 + 2 * i];
+    int c = 0;
+    while (c < ncomp_ && comp_[c].id != id) ++c;
+    // Components appear in frame order (which also rules out repeats).
+    if (c == ncomp_ || c <= last) return false;
+    last = c;
+    comp_[c].dcTable = tables >> 4;
+    comp_[c].acTable = tables & 15;
+    if (comp_[c].dcTable > 3 || comp_[c].acTable > 3) return false;
+    s.comps[i] = c;
+  }
+  const std::uint8_t* tail = seg + 1 + 2 * s.count;
+  s.ss = tail[0];
+  s.se = tail[1];
+  s.ah = tail[2] >> 4;
+  s.al = tail[2] & 15;
+  if (progressive_) {
+    if (s.ss > 63 || s.se > 63 || s.ah > 13 || s.al > 13) return false;
+  } else if (s.ss != 0 || s.se != 63 || s.ah != 0 || s.al != 0) {
+    return false;
+  }
+  if (ncomp_ == 3) {
+    bool rgbIds = comp_[0].id == 'R' && comp_[1].id == 'G' && comp_[2].id == 'B';
+    if (!jfif_ && (adobeTransform0_ || rgbIds)) return false;  // RGB, not YCbCr
+  }
+  scan_ = s;
+  return true;
+}
+
+JpegDcDecoder::Next JpegDcDecoder::ReadMarkers(const std::uint8_t* data, std::size_t size,
+                                               std::size_t& pos) {
+  while (true) {
+    if (pos >= size || data[pos] != 0xFF) return Next::kFail;
+    while (pos < size && data[pos] == 0xFF) ++pos;
+    if (pos >= size) return Next::kFail;
+    const int marker = data[pos++];
+    if (marker == 0xD9) return Next::kEnd;
+    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) return Next::kFail;
+    if (pos + 2 > size) return Next::kFail;
     const std::size_t len = Be16(data + pos);
-    if (len < 2 || pos + len > size) return false;
+    if (len < 2 || pos + len > size) return Next::kFail;
     const std::uint8_t* seg = data + pos + 2;
     const std::size_t segLen = len - 2;
 
-    if (marker == 0xC0 || marker == 0xC1) {
-      if (ncomp_ || segLen < 6 || seg[0] != 8) return false;
-      height_ = static_cast<int>(Be16(seg + 1));
-      width_ = static_cast<int>(Be16(seg + 3));
-      int nf = seg[5];
-      if (width_ == 0 || height_ == 0 || (nf != 1 && nf != 3) || segLen < 6 + 3u * nf) return false;
-      for (int c = 0; c < nf; ++c) {
-        const std::uint8_t* f = seg + 6 + 3 * c;
-        comp_[c].id = f[0];
-        comp_[c].h = f[1] >> 4;
-        comp_[c].v = f[1] & 15;
-        comp_[c].quant = f[2];
-        if (comp_[c].quant > 3 || comp_[c].h < 1 || comp_[c].v < 1 || comp_[c].h > 4 ||
-            comp_[c].v > 4)
-          return false;
-      }
-      ncomp_ = nf;
-      if (nf == 3) {
-        // Luma 1x1 to 2x2 blocks per chroma block; chroma one block each.
-        if (comp_[0].h > 2 || comp_[0].v > 2) return false;
-        for (int c = 1; c < 3; ++c)
-          if (comp_[c].h != 1 || comp_[c].v != 1) return false;
-      }
-    } else if ((marker >= 0xC2 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 &&
-               marker != 0xCC) {
-      return false;  // progressive, lossless, arithmetic: libjpeg's job
-    } else if (marker == 0xCC) {
-      return false;  // arithmetic-coding conditioning
+    if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+      if (!ReadFrame(seg, segLen, marker == 0xC2)) return Next::kFail;
+    } else if (marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8) {
+      return Next::kFail;  // lossless, hierarchical, arithmetic: libjpeg's job
     } else if (marker == 0xC4) {
       std::size_t i = 0;
       while (i < segLen) {
-        if (i + 17 > segLen) return false;
+        if (i + 17 > segLen) return Next::kFail;
         int tc = seg[i] >> 4, th = seg[i] & 15;
-        if (tc > 1 || th > 3) return false;
+        if (tc > 1 || th > 3) return Next::kFail;
         int count = 0;
         for (int l = 0; l < 16; ++l) count += seg[i + 1 + l];
-        if (count > 256 || i + 17 + count > segLen) return false;
+        if (count > 256 || i + 17 + count > segLen) return Next::kFail;
         if (!BuildTable(tc ? ac_[th] : dc_[th], seg + i + 1, seg + i + 17, count, tc == 1))
-          return false;
+          return Next::kFail;
         i += 17 + static_cast<std::size_t>(count);
       }
     } else if (marker == 0xDB) {
       std::size_t i = 0;
       while (i < segLen) {
         int pq = seg[i] >> 4, tq = seg[i] & 15;
-        if (pq > 1 || tq > 3) return false;
+        if (pq > 1 || tq > 3) return Next::kFail;
         std::size_t bytes = 1 + 64u * (pq + 1);
-        if (i + bytes > segLen) return false;
+        if (i + bytes > segLen) return Next::kFail;
         dcQuant_[tq] = static_cast<std::uint16_t>(pq ? Be16(seg + i + 1) : seg[i + 1]);
         quantDefined_[tq] = true;
         i += bytes;
       }
     } else if (marker == 0xDD) {
-      if (segLen < 2) return false;
+      if (segLen < 2) return Next::kFail;
       restartInterval_ = static_cast<int>(Be16(seg));
+    } else if (marker == 0xDC) {
+      return Next::kFail;  // DNL: the height comes after the scan
     } else if (marker == 0xE0) {
-      if (segLen >= 5 && std::memcmp(seg, "JFIF\0", 5) == 0) jfif = true;
+      if (segLen >= 5 && std::memcmp(seg, "JFIF\0", 5) == 0) jfif_ = true;
     } else if (marker == 0xEE) {
-      if (segLen >= 12 && std::memcmp(seg, "Adobe", 5) == 0) adobeTransform0 = seg[11] == 0;
+      if (segLen >= 12 && std::memcmp(seg, "Adobe", 5) == 0) adobeTransform0_ = seg[11] == 0;
     } else if (marker == 0xDA) {
-      if (!ncomp_ || segLen < 1) return false;
-      int ns = seg[0];
-      if (ns != ncomp_ || segLen < 1 + 2u * ns + 3) return false;
-      for (int c = 0; c < ns; ++c) {
-        // Interleaved blocks come in scan order; we take scans listing the frame's order.
-        int id = seg[1 + 2 * c], tables = seg[2 + 2 * c];
-        if (comp_[c].id != id) return false;
-        comp_[c].dcTable = tables >> 4;
-        comp_[c].acTable = tables & 15;
-        if (comp_[c].dcTable > 3 || comp_[c].acTable > 3) return false;
-        if (!dc_[comp_[c].dcTable].defined || !ac_[comp_[c].acTable].defined ||
-            !quantDefined_[comp_[c].quant])
-          return false;
-      }
-      const std::uint8_t* tail = seg + 1 + 2 * ns;
-      if (tail[0] != 0 || tail[1] != 63 || tail[2] != 0) return false;
-      if (ncomp_ == 3) {
-        bool rgbIds = comp_[0].id == 'R' && comp_[1].id == 'G' && comp_[2].id == 'B';
-        adobeRgb_ = !jfif && (adobeTransform0 || rgbIds);
-        if (adobeRgb_) return false;
-      }
-      scanStart_ = pos + len;
-      return true;
+      if (!ReadScanHeader(seg, segLen)) return Next::kFail;
+      pos += len;
+      return Next::kScan;
     }
     pos += len;
   }
 }
 
-bool JpegDcDecoder::DecodeEighth(std::uint8_t* data, std::size_t size, Image& out) {
-  if (!ncomp_ || scanStart_ == 0 || scanStart_ > size) return false;
+bool JpegDcDecoder::ParseHeader(const std::uint8_t* data, std::size_t size) {
+  width_ = height_ = ncomp_ = 0;
+  progressive_ = jfif_ = adobeTransform0_ = false;
+  restartInterval_ = 0;
+  scanStart_ = 0;
+  for (int i = 0; i < 4; ++i) {
+    dc_[i].defined = ac_[i].defined = false;
+    quantDefined_[i] = false;
+  }
+  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+  std::size_t pos = 2;
+  if (ReadMarkers(data, size, pos) != Next::kScan) return false;
+  scanStart_ = pos;
+  return true;
+}
 
-  // Remove byte stuffing in place and note where each restart interval begins.
+bool JpegDcDecoder::Unstuff(std::uint8_t* data, std::size_t size, std::size_t pos, bool copy,
+                            std::size_t& cleanLen, std::size_t& end) {
   restarts_.clear();
-  std::uint8_t* const scan = data + scanStart_;
-  std::uint8_t* const end = data + size;
+  std::uint8_t* const scan = data + pos;
+  std::uint8_t* const stopAt = data + size;
   std::uint8_t* r = scan;
   std::uint8_t* w = scan;
   int expectRst = 0;
-  while (r < end) {
+  while (r < stopAt) {
     std::uint8_t* ff =
-        static_cast<std::uint8_t*>(std::memchr(r, 0xFF, static_cast<std::size_t>(end - r)));
-    std::uint8_t* stop = ff ? ff : end;
-    if (w != r) std::memmove(w, r, static_cast<std::size_t>(stop - r));
+        static_cast<std::uint8_t*>(std::memchr(r, 0xFF, static_cast<std::size_t>(stopAt - r)));
+    std::uint8_t* stop = ff ? ff : stopAt;
+    if (copy && w != r) std::memmove(w, r, static_cast<std::size_t>(stop - r));
     w += stop - r;
     r = stop;
-    if (!ff || r + 1 >= end) break;
+    if (!ff || r + 1 >= stopAt) {
+      r = stopAt;
+      break;
+    }
     std::uint8_t b = r[1];
     if (b == 0x00) {
-      *w++ = 0xFF;
+      if (copy) *w = 0xFF;
+      ++w;
       r += 2;
     } else if (b == 0xFF) {
       r += 1;  // fill byte before a marker
@@ -395,32 +455,32 @@ bool JpegDcDecoder::DecodeEighth(std::uint8_t* data, std::size_t size, Image& ou
       restarts_.push_back(static_cast<std::size_t>(w - scan));
       r += 2;
     } else {
-      break;  // end of the scan (EOI or another marker)
+      break;  // the marker after the scan
     }
   }
-  const std::size_t cleanLen = static_cast<std::size_t>(w - scan);
   if (restartInterval_ == 0 && !restarts_.empty()) return false;
+  cleanLen = static_cast<std::size_t>(w - scan);
+  end = static_cast<std::size_t>(r - data);
+  return true;
+}
 
-  const bool single = ncomp_ == 1;
-  const int hmax = single ? 1 : comp_[0].h;
-  const int vmax = single ? 1 : comp_[0].v;
-  const int w8 = (width_ + 7) / 8, h8 = (height_ + 7) / 8;
-  const int mcusX = (width_ + 8 * hmax - 1) / (8 * hmax);
-  const int mcusY = (height_ + 8 * vmax - 1) / (8 * vmax);
-  int stride[3];
-  for (int c = 0; c < ncomp_; ++c) {
-    int bh = single ? 1 : comp_[c].h, bv = single ? 1 : comp_[c].v;
-    stride[c] = mcusX * bh;
-    std::int64_t entries = std::int64_t{stride[c]} * mcusY * bv;
-    if (entries > kMaxPlaneEntries) return false;
-    planes_[c].resize(static_cast<std::size_t>(entries));
+bool JpegDcDecoder::DecodeScan(const std::uint8_t* clean, std::size_t cleanLen, bool withAc) {
+  const Scan& s = scan_;
+  // A scan of one component is not interleaved: one block per MCU, over that component's own
+  // block grid. Otherwise MCUs of every component's h x v blocks, as in the frame.
+  const bool single = s.count == 1;
+  int mcusX = mcusX_, mcusY = mcusY_;
+  if (single) {
+    const Component& cp = comp_[s.comps[0]];
+    int cw = (width_ * cp.h + hmax_ - 1) / hmax_, ch = (height_ * cp.v + vmax_ - 1) / vmax_;
+    mcusX = (cw + 7) / 8;
+    mcusY = (ch + 7) / 8;
   }
-
   BitReader br;
   auto segmentEnd = [&](std::size_t index) {
-    return scan + (index < restarts_.size() ? restarts_[index] : cleanLen);
+    return clean + (index < restarts_.size() ? restarts_[index] : cleanLen);
   };
-  br.Reset(scan, segmentEnd(0));
+  br.Reset(clean, segmentEnd(0));
   int pred[3] = {0, 0, 0};
   std::int64_t mcu = 0;
   for (int my = 0; my < mcusY; ++my) {
@@ -428,10 +488,11 @@ bool JpegDcDecoder::DecodeEighth(std::uint8_t* data, std::size_t size, Image& ou
       if (restartInterval_ && mcu > 0 && mcu % restartInterval_ == 0) {
         std::size_t index = static_cast<std::size_t>(mcu / restartInterval_) - 1;
         if (br.Overrun() || index >= restarts_.size()) return false;
-        br.Reset(scan + restarts_[index], segmentEnd(index + 1));
+        br.Reset(clean + restarts_[index], segmentEnd(index + 1));
         pred[0] = pred[1] = pred[2] = 0;
       }
-      for (int c = 0; c < ncomp_; ++c) {
+      for (int i = 0; i < s.count; ++i) {
+        const int c = s.comps[i];
         const Component& cp = comp_[c];
         const Huffman& dct = dc_[cp.dcTable];
         const Huffman& act = ac_[cp.acTable];
@@ -439,15 +500,61 @@ bool JpegDcDecoder::DecodeEighth(std::uint8_t* data, std::size_t size, Image& ou
         std::int16_t* plane = planes_[c].data();
         for (int by = 0; by < bv; ++by)
           for (int bx = 0; bx < bh; ++bx) {
-            if (!DecodeBlock(br, dct, act, pred[c])) return false;
-            if (pred[c] < -32768 || pred[c] > 32767) return false;
-            plane[static_cast<std::size_t>(my * bv + by) * stride[c] +
-                  static_cast<std::size_t>(mx * bh + bx)] = static_cast<std::int16_t>(pred[c]);
+            if (withAc ? !DecodeBlock(br, dct, act, pred[i]) : !DecodeDcOnly(br, dct, pred[i]))
+              return false;
+            std::int64_t value = std::int64_t{pred[i]} * (std::int64_t{1} << s.al);
+            if (value < -32768 || value > 32767) return false;
+            plane[static_cast<std::size_t>(my * bv + by) * stride_[c] +
+                  static_cast<std::size_t>(mx * bh + bx)] = static_cast<std::int16_t>(value);
           }
       }
     }
   }
-  if (br.Overrun()) return false;
+  return !br.Overrun();
+}
+
+bool JpegDcDecoder::DecodeEighth(std::uint8_t* data, std::size_t size, Image& out) {
+  if (!ncomp_ || scanStart_ == 0 || scanStart_ > size) return false;
+
+  hmax_ = ncomp_ == 1 ? 1 : comp_[0].h;
+  vmax_ = ncomp_ == 1 ? 1 : comp_[0].v;
+  const int w8 = (width_ + 7) / 8, h8 = (height_ + 7) / 8;
+  mcusX_ = (width_ + 8 * hmax_ - 1) / (8 * hmax_);
+  mcusY_ = (height_ + 8 * vmax_ - 1) / (8 * vmax_);
+  for (int c = 0; c < ncomp_; ++c) {
+    int bh = ncomp_ == 1 ? 1 : comp_[c].h, bv = ncomp_ == 1 ? 1 : comp_[c].v;
+    stride_[c] = mcusX_ * bh;
+    std::int64_t entries = std::int64_t{stride_[c]} * mcusY_ * bv;
+    if (entries > kMaxPlaneEntries) return false;
+    planes_[c].resize(static_cast<std::size_t>(entries));
+  }
+
+  // Scan after scan until every component has its DC: one scan in a baseline file; the first
+  // (DC) scans of a progressive one, whose later scans are passed over unread.
+  bool haveDc[3] = {false, false, false};
+  std::size_t pos = scanStart_;
+  while (true) {
+    const Scan& s = scan_;
+    const bool givesDc = s.ss == 0 && s.ah == 0;
+    std::size_t cleanLen = 0, end = 0;
+    if (!Unstuff(data, size, pos, givesDc, cleanLen, end)) return false;
+    if (givesDc) {
+      if (progressive_ && s.se != 0) return false;  // DC and AC never share a progressive scan
+      for (int i = 0; i < s.count; ++i) {
+        const Component& cp = comp_[s.comps[i]];
+        if (!dc_[cp.dcTable].defined || (!progressive_ && !ac_[cp.acTable].defined)) return false;
+      }
+      if (!DecodeScan(data + pos, cleanLen, !progressive_)) return false;
+      for (int i = 0; i < s.count; ++i) haveDc[s.comps[i]] = true;
+    }
+    bool all = true;
+    for (int c = 0; c < ncomp_; ++c) all = all && haveDc[c];
+    if (all) break;
+    pos = end;
+    if (ReadMarkers(data, size, pos) != Next::kScan) return false;
+  }
+  for (int c = 0; c < ncomp_; ++c)
+    if (!quantDefined_[comp_[c].quant]) return false;
 
   // One pixel per luma block: the block's mean, as libjpeg's 1x1 inverse DCT gives it.
   out.Reset(w8, h8, PixelFormat::kRgb24);
@@ -457,16 +564,17 @@ bool JpegDcDecoder::DecodeEighth(std::uint8_t* data, std::size_t size, Image& ou
   };
   const ColourTables& ct = Colours();
   const int qy = dcQuant_[comp_[0].quant];
+  const int hmax = hmax_, vmax = vmax_;
   for (int y = 0; y < h8; ++y) {
     std::uint8_t* o = out.Row(y);
-    const std::int16_t* yr = planes_[0].data() + static_cast<std::size_t>(y) * stride[0];
-    if (single) {
+    const std::int16_t* yr = planes_[0].data() + static_cast<std::size_t>(y) * stride_[0];
+    if (ncomp_ == 1) {
       for (int x = 0; x < w8; ++x, o += 3) o[0] = o[1] = o[2] = level(yr[x], qy);
       continue;
     }
     const int qb = dcQuant_[comp_[1].quant], qr = dcQuant_[comp_[2].quant];
-    const std::int16_t* cbr = planes_[1].data() + static_cast<std::size_t>(y / vmax) * stride[1];
-    const std::int16_t* crr = planes_[2].data() + static_cast<std::size_t>(y / vmax) * stride[2];
+    const std::int16_t* cbr = planes_[1].data() + static_cast<std::size_t>(y / vmax) * stride_[1];
+    const std::int16_t* crr = planes_[2].data() + static_cast<std::size_t>(y / vmax) * stride_[2];
     for (int x = 0; x < w8; ++x, o += 3) {
       int Y = level(yr[x], qy);
       int cb = level(cbr[x / hmax], qb), cr = level(crr[x / hmax], qr);

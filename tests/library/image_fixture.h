@@ -62,6 +62,8 @@ struct RawJpegOptions {
   int lumaH = 2, lumaV = 2;  // sampling of the first component (others 1 x 1)
   int restartRows = 0;       // a restart marker every this many MCU rows
   int quality = 95;
+  bool progressive = false;
+  bool scanPerComponent = false;  // sequential, but one scan for each component
 };
 
 // Writes pixels (components bytes each) as a JPEG of the given colour model through libjpeg.
@@ -85,6 +87,19 @@ inline void WriteRawJpeg(const std::filesystem::path& file, int w, int h, int co
   c.comp_info[0].v_samp_factor = components == 1 ? 1 : o.lumaV;
   c.restart_in_rows = o.restartRows;
   jpeg_set_quality(&c, o.quality, TRUE);
+  if (o.progressive) jpeg_simple_progression(&c);
+  jpeg_scan_info scans[MAX_COMPONENTS];
+  if (o.scanPerComponent && components <= MAX_COMPONENTS) {
+    for (int i = 0; i < components; ++i) {
+      scans[i] = jpeg_scan_info{};
+      scans[i].comps_in_scan = 1;
+      scans[i].component_index[0] = i;
+      scans[i].Ss = 0;
+      scans[i].Se = 63;
+    }
+    c.scan_info = scans;
+    c.num_scans = components;
+  }
   jpeg_start_compress(&c, TRUE);
   for (int y = 0; y < h; ++y) {
     JSAMPROW row = const_cast<std::uint8_t*>(pixels.data()) + std::size_t(y) * w * components;

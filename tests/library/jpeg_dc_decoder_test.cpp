@@ -106,6 +106,46 @@ TEST(JpegDcDecoder, CloseToLibjpegWithSubsampledChroma) {
   }
 }
 
+// Progressive files give their DC in the first scans (the last bit may come later); files
+// with a scan per component give it scan by scan.
+TEST(JpegDcDecoder, ReadsDcScansOfProgressiveAndMultiScanFiles) {
+  TempDir dir;
+  struct Case {
+    bool progressive, perComponent;
+    int lumaH, lumaV, restartRows;
+  } cases[] = {{true, false, 2, 2, 0},
+               {true, false, 1, 1, 2},
+               {false, true, 2, 2, 0},
+               {false, true, 2, 1, 1},
+               {false, true, 1, 1, 0}};
+  for (const Case& c : cases) {
+    RawJpegOptions o;
+    o.progressive = c.progressive;
+    o.scanPerComponent = c.perComponent;
+    o.lumaH = c.lumaH;
+    o.lumaV = c.lumaV;
+    o.restartRows = c.restartRows;
+    testing::WriteRawJpeg(dir / "p.jpg", NoisyPicture(1203, 805, 5), o);
+    Decoded d = DecodeBoth(dir / "p.jpg");
+    ASSERT_TRUE(d.parsed && d.decoded) << c.progressive << c.perComponent << c.lumaH << c.lumaV;
+    ASSERT_EQ(d.quick.width, d.reference.width);
+    ASSERT_EQ(d.quick.height, d.reference.height);
+    EXPECT_LT(MeanLumaDiff(d.quick, d.reference), 1.0) << c.progressive << c.perComponent;
+    if (c.lumaH == 1 && !c.progressive) {
+      EXPECT_EQ(d.quick.pixels, d.reference.pixels);
+    }
+  }
+  // Greyscale progressive.
+  std::vector<std::uint8_t> grey(640 * 480);
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>(i % 640 / 3);
+  RawJpegOptions o;
+  o.progressive = true;
+  testing::WriteRawJpeg(dir / "g.jpg", 640, 480, 1, JCS_GRAYSCALE, grey, o);
+  Decoded g = DecodeBoth(dir / "g.jpg");
+  ASSERT_TRUE(g.parsed && g.decoded);
+  EXPECT_LT(MeanLumaDiff(g.quick, g.reference), 1.0);
+}
+
 TEST(JpegDcDecoder, DeclinesWhatItDoesNotTake) {
   TempDir dir;
   std::vector<std::uint8_t> cmyk(64 * 64 * 4, 100);
@@ -116,13 +156,13 @@ TEST(JpegDcDecoder, DeclinesWhatItDoesNotTake) {
 
   testing::WriteTestJpeg(dir / "ok.jpg", 640, 480);
   bytes = testing::ReadFileBytes(dir / "ok.jpg");
-  auto progressive = bytes;
-  for (std::size_t i = 0; i + 1 < progressive.size(); ++i)
-    if (progressive[i] == 0xFF && progressive[i + 1] == 0xC0) {
-      progressive[i + 1] = 0xC2;
+  auto arithmetic = bytes;
+  for (std::size_t i = 0; i + 1 < arithmetic.size(); ++i)
+    if (arithmetic[i] == 0xFF && arithmetic[i + 1] == 0xC0) {
+      arithmetic[i + 1] = 0xC9;
       break;
     }
-  EXPECT_FALSE(q.ParseHeader(progressive.data(), progressive.size()));
+  EXPECT_FALSE(q.ParseHeader(arithmetic.data(), arithmetic.size()));
   for (std::size_t cut : {std::size_t{1}, std::size_t{20}, std::size_t{200}})
     EXPECT_FALSE(q.ParseHeader(bytes.data(), cut)) << cut;
 
