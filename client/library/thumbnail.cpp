@@ -321,7 +321,9 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
 }
 
 bool ScaleImageTo(Image& image, int width, int height) {
-  if (width < 1 || height < 1 || image.Empty()) return false;
+  constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+  if (width < 1 || height < 1 || image.Empty() || std::int64_t{width} * height > kMaxPixels)
+    return false;
   Image scaled;
   ResampleImage(image, scaled, width, height, ResampleKernel::kBilinear);
   image = std::move(scaled);

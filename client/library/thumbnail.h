@@ -40,7 +40,7 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
 
 // Replaces image by an image of exactly width x height in the same pixel format, the old
 // picture stretched over it (bilinear; averaging wider when shrinking more than twofold).
-// False, with image unchanged, for a size below 1 x 1 or an empty image.
+// False, with image unchanged, for a size below 1 x 1 or above 2^28 pixels, or an empty image.
 bool ScaleImageTo(Image& image, int width, int height);
 
 // Decoders for files that are neither JPEG nor BMP (GIF, PNG named like a photo). The window

@@ -214,6 +214,7 @@ TEST(ScaleImageTo, GivesExactSizeInTheSameFormat) {
 
   Image keep = testing::PatternImage(10, 10);
   EXPECT_FALSE(ScaleImageTo(keep, 0, 5));
+  EXPECT_FALSE(ScaleImageTo(keep, 100000, 100000));
   EXPECT_EQ(keep.width, 10);
   Image none;
   EXPECT_FALSE(ScaleImageTo(none, 5, 5));
