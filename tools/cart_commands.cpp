@@ -23,7 +23,7 @@ Json RecordJson(const PhotoItem& p) {
   j["FileName"] = p.FileName;
   j["FolderPath"] = p.FolderPath;
   j["FullPath"] = p.FullPath;
-  j["ResolutionText"] = p.ResolutionText;
+  j["ResolutionText"] = p.ResolutionText.get();
   j["CardDeleteX"] = p.CardDeleteX;
   j["FileSize"] = p.FileSize;
   j["FileTime"] = p.FileTime;
@@ -138,7 +138,9 @@ std::unique_ptr<PhotoItem> RecordFromJson(const Json& obj, std::size_t index) {
   r.Text("FileName", p->FileName, true);
   r.Text("FolderPath", p->FolderPath, true);
   r.Text("FullPath", p->FullPath, true);
-  r.Text("ResolutionText", p->ResolutionText, false);
+  std::string resolution;
+  r.Text("ResolutionText", resolution, false);
+  p->ResolutionText = resolution;
   r.Integer("CardDeleteX", p->CardDeleteX);
   r.Integer("FileSize", p->FileSize);
   r.Integer("FileTime", p->FileTime);

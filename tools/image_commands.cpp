@@ -59,7 +59,7 @@ int RunThumbnail(const Args& args) {
   nlohmann::json j = {{"width", t.width},
                       {"height", t.height},
                       {"scalePercent", r.ScalePercent},
-                      {"resolution", r.ResolutionText},
+                      {"resolution", r.ResolutionText.get()},
                       {"thumbBytes", r.ThumbBytes},
                       {"Quality", r.Quality}};
   std::cout << j.dump() << "\n";

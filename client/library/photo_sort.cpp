@@ -36,7 +36,7 @@ int ComparePhotos(const PhotoItem& a, const PhotoItem& b, const SortState& state
       result = CompareNumbers(a.FileSize, b.FileSize);
       break;
     case kSortByResolution:
-      result = CompareTextIgnoringAsciiCase(a.ResolutionText, b.ResolutionText);
+      result = CompareTextIgnoringAsciiCase(a.ResolutionText.get(), b.ResolutionText.get());
       break;
     // Unsigned, so that dates from 2044 on (the top bit of the year) still sort last.
     case kSortByTime:

@@ -54,7 +54,7 @@ ReportRow FillReportRow(PhotoItem& r, const JpegSizeProbe& probe) {
 std::string PhotoStatusText(const PhotoItem& r) {
   const std::int64_t kb = DivRoundHalfEven(r.FileSize, 1024);  // whole KB, halves to even
   const std::string gap = "    ";
-  return r.FileName + gap + FormatFileTime(r.FileTime) + gap + r.ResolutionText + gap +
+  return r.FileName + gap + FormatFileTime(r.FileTime) + gap + r.ResolutionText.get() + gap +
          std::to_string(kb) + "KB";
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,12 +25,43 @@ enum PaperTypeValue : std::int32_t {
   kImageFullBorder = 3,
 };
 
+// A text that the thumbnail worker writes while the window thread may read or write it (the
+// report view fills ResolutionText from the file header before any thumbnail exists), so
+// every access takes the record's own lock.
+class SharedText {
+ public:
+  SharedText() = default;
+  SharedText(const SharedText&) = delete;
+  SharedText& operator=(const SharedText&) = delete;
+  SharedText& operator=(std::string value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_ = std::move(value);
+    return *this;
+  }
+  std::string get() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+  }
+  operator std::string() const { return get(); }
+  bool empty() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_.empty();
+  }
+  bool operator==(const std::string& other) const { return get() == other; }
+  bool operator==(const char* other) const { return get() == other; }
+  friend std::ostream& operator<<(std::ostream& out, const SharedText& t) { return out << t.get(); }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string text_;
+};
+
 struct PhotoItem {
   std::int32_t CardIndex = -1;
   std::string FileName;        // name without folder, file-system bytes
   std::string FolderPath;      // always ends in "/"
   std::string FullPath;        // FolderPath + FileName; the record's identity
-  std::string ResolutionText;  // "3008x2000"; empty until measured
+  SharedText ResolutionText;   // "3008x2000"; empty until measured
   std::int32_t CardDeleteX = 0;
   std::int64_t FileSize = 0;
   std::int32_t FileTime = 0;  // packed DOS date (high 16 bits) and time (low 16 bits), local time

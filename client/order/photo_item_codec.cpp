@@ -54,7 +54,7 @@ void EncodePhotoItem(const PhotoItem& item, std::uint8_t* out) {
   PutString(out + off::FileName, item.FileName);
   PutString(out + off::FolderPath, item.FolderPath);
   PutString(out + off::FullPath, item.FullPath);
-  PutString(out + off::ResolutionText, item.ResolutionText);
+  PutString(out + off::ResolutionText, item.ResolutionText.get());
   PutI32(out + off::CardDeleteX, item.CardDeleteX);
   PutI64(out + off::FileSize, item.FileSize);
   PutI32(out + off::FileTime, item.FileTime);

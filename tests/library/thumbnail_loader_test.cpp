@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "client/library/photo_status.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
 
@@ -166,7 +167,7 @@ TEST(ThumbnailLoader, ReadyRecordsAreNotMadeAgain) {
 TEST(ThumbnailLoader, StopWaitsForTheWorkerAndNothingArrivesAfterwards) {
   Photos p;
   std::vector<PhotoItem*> records;
-  for (int i = 0; i < 40; ++i) records.push_back(p.Add("p" + std::to_string(i) + ".jpg", 800, 600));
+  for (int i = 0; i < 40; ++i) records.push_back(p.Add(std::string("p") + std::to_string(i) + ".jpg", 800, 600));
   Inbox inbox;
   ThumbnailLoaderSlot slot;
   EXPECT_FALSE(slot.IsRunning());
@@ -205,7 +206,7 @@ TEST(ThumbnailLoader, WindowReadsOnlyReadyRecordsWhileTheWorkerWrites) {
   Photos p;
   std::vector<PhotoItem*> records;
   for (int i = 0; i < 12; ++i)
-    records.push_back(p.Add("w" + std::to_string(i) + ".jpg", 320, 200 + i));
+    records.push_back(p.Add(std::string("w") + std::to_string(i) + ".jpg", 320, 200 + i));
   Inbox inbox;
   TLocalFunc loader(ExplorerMode, {}, inbox.Callback());
   loader.Start();
@@ -225,6 +226,31 @@ TEST(ThumbnailLoader, WindowReadsOnlyReadyRecordsWhileTheWorkerWrites) {
     std::this_thread::sleep_for(1ms);
   }
   EXPECT_EQ(ready, records.size());
+}
+
+// The report view shows (and first fills) the resolution text of records whose thumbnails are
+// still being made: the text is read and written from both threads at once.
+TEST(ThumbnailLoader, ReportRowsReadTheResolutionWhileTheWorkerMeasures) {
+  Photos p;
+  std::vector<PhotoItem*> records;
+  for (int i = 0; i < 12; ++i)
+    records.push_back(p.Add(std::string("r") + std::to_string(i) + ".jpg", 320, 240));
+  Inbox inbox;
+  TLocalFunc loader(ExplorerMode, {}, inbox.Callback());
+  for (PhotoItem* r : records) loader.RequestThumbnail(r);
+  loader.Start();
+  const JpegSizeProbe probe = DefaultJpegSizeProbe();
+  auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (inbox.Snapshot().size() < records.size() && std::chrono::steady_clock::now() < deadline) {
+    for (PhotoItem* r : records) {
+      const std::string shown = FillReportRow(*r, probe).ResolutionText;
+      EXPECT_TRUE(shown.empty() || shown == "320x240") << shown;
+      (void)PhotoStatusText(*r);
+    }
+  }
+  loader.Terminate();
+  loader.WaitFor();
+  for (PhotoItem* r : records) EXPECT_EQ(r->ResolutionText, "320x240");
 }
 
 }  // namespace
