@@ -113,7 +113,7 @@ class UploadTest : public ServiceTest {
         {"sDateType", "Y"},
         {"sFile", Cp949("가족사진.JPG")},
         {"orifile", photo_, Cp949("/home/me/사진/가족사진.JPG"), "image/jpeg"},
-        {"thumbfile", thumb_, "/tmp/work/가족사진_T.JPG", "image/jpeg"},
+        {"thumbfile", thumb_, "/home/user/.local/share/brimvale/가족사진_T.JPG", "image/jpeg"},
     };
   }
 
