@@ -64,7 +64,10 @@ EnvironmentInputs CurrentEnvironmentInputs(int argc, char** argv) {
   if (ec && argc > 0 && argv[0]) exe = fs::absolute(argv[0], ec);
   in.ProgramFile = exe.string();
   for (int i = 1; i < argc; ++i) in.Arguments.emplace_back(argv[i]);
-  in.LocalAppData = LocalAppDataPath(false);
+  // The data folder is always there on the desktops the service was made for, but a fresh
+  // account here may have no ~/.local/share: without it the work folder (one level) could
+  // not be made and the cart would be lost at close.
+  in.LocalAppData = LocalAppDataPath(true);
   in.Os = QueryOsVersion();
   return in;
 }

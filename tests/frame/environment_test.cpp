@@ -111,5 +111,23 @@ TEST(Environment, LocalAppDataFollowsXdgDataHome) {
     unsetenv("XDG_DATA_HOME");
 }
 
+// A fresh account has no ~/.local/share yet; the work folder must still exist after start-up,
+// or the cart written at close would be lost.
+TEST(Environment, FreshHomeStillGetsItsWorkFolder) {
+  TempDir dir;
+  const char* oldHome = std::getenv("HOME");
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  std::string savedHome = oldHome ? oldHome : "", savedXdg = oldXdg ? oldXdg : "";
+  setenv("HOME", dir.path().c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  char arg0[] = "Brimvale";
+  char* argv[] = {arg0, nullptr};
+  Environment env = SetUpEnvironment(CurrentEnvironmentInputs(1, argv));
+  EXPECT_EQ(env.WorkFolder, (dir / ".local/share/brimvale").string() + "/");
+  EXPECT_TRUE(fs::is_directory(env.WorkFolder));
+  setenv("HOME", savedHome.c_str(), 1);
+  if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+}
+
 }  // namespace
 }  // namespace brimvale
