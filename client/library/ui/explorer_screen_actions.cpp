@@ -233,7 +233,9 @@ bool ExplorerScreen::AcceptsDrag(QEvent* event) const {
 }
 
 bool ExplorerScreen::eventFilter(QObject* watched, QEvent* event) {
-  const bool onSelectBox = watched == lvSelect->viewport() || watched == lvSelectList->viewport();
+  // Drag events reach the view or its viewport, depending on which one takes drops.
+  const bool onSelectBox = watched == lvSelect || watched == lvSelectList ||
+                           watched == lvSelect->viewport() || watched == lvSelectList->viewport();
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
