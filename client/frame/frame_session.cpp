@@ -1,5 +1,7 @@
 #include "client/frame/frame_session.h"
 
+#include <iostream>
+
 #include "client/order/cart_file.h"
 
 namespace brimvale {
@@ -48,7 +50,7 @@ LoaderMode FrameSession::RunningLoaderMode() const {
 
 void FrameSession::DiscardRestoredCart() { DiscardCart(lists_, env_.WorkFolder); }
 
-void FrameSession::RunCloseSequence() { CloseWith(asker_); }
+void FrameSession::RunCloseSequence() { CloseWith(asker_, true); }
 
 void FrameSession::RunCloseSequenceKeepingCart() {
   // SaveCart's question is whether to empty the cart; Cancel keeps it.
@@ -57,16 +59,25 @@ void FrameSession::RunCloseSequenceKeepingCart() {
       return kResultCancel;
     }
   } keep;
-  CloseWith(keep);
+  CloseWith(keep, false);
 }
 
-void FrameSession::CloseWith(MessageAsker& cartAsker) {
+void FrameSession::CloseWith(MessageAsker& cartAsker, bool userPresent) {
   if (closed_) return;
   closed_ = true;
   env_.Closing = true;
   loader_.StopThumbnailLoader();
   lastSaveError_.clear();
-  SaveCart(lists_, env_.WorkFolder, cartAsker, &lastSaveError_);
+  if (!SaveCart(lists_, env_.WorkFolder, cartAsker, &lastSaveError_) && !lastSaveError_.empty()) {
+    // The cart would be gone at the next start without a word: say so while the user can
+    // still note the photos.
+    if (userPresent) {
+      asker_.Ask("브림베일사진인화", "장바구니를 저장하지 못했습니다.\n" + lastSaveError_,
+                 MessageIcon::Warning, MessageButtons::Ok);
+    } else {
+      std::cerr << "Brimvale: the cart was not saved: " << lastSaveError_ << "\n";
+    }
+  }
   lists_.ReleaseAll();
 }
 

@@ -92,7 +92,7 @@ class FrameSession {
   StartupDocuments docs_;
   PhotoLists lists_;
   LoaderNotify loaderNotify_;
-  void CloseWith(MessageAsker& cartAsker);
+  void CloseWith(MessageAsker& cartAsker, bool userPresent);
 
   std::string lastSaveError_;
   bool closed_ = false;

@@ -122,5 +122,22 @@ TEST_F(FrameSessionTest, EndingWithoutAUserKeepsTheCart) {
   EXPECT_EQ(fs::file_size(WorkFolder() / "order.bin"), kPhotoItemBytes);
 }
 
+TEST_F(FrameSessionTest, ACartThatCannotBeSavedIsReportedAtClose) {
+  PrepareCart({"a.jpg"});
+  FrameSession session(asker_, Unreachable, ReadSettings([](const std::string&) {
+                         return std::optional<std::string>();
+                       }));
+  session.Create(inputs_);
+  fs::remove_all(WorkFolder());
+  std::ofstream(WorkFolder()) << "not a folder";  // nothing can be written there
+  asker_.answers = {kResultCancel};               // keep the cart
+  session.RunCloseSequence();
+  ASSERT_EQ(asker_.asked.size(), 2u);
+  EXPECT_EQ(asker_.asked[1].caption, "브림베일사진인화");
+  EXPECT_EQ(asker_.asked[1].icon, MessageIcon::Warning);
+  EXPECT_EQ(asker_.asked[1].text.rfind("장바구니를 저장하지 못했습니다.", 0), 0u);
+  EXPECT_FALSE(session.LastSaveError().empty());
+}
+
 }  // namespace
 }  // namespace brimvale
