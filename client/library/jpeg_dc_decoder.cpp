@@ -299,6 +299,10 @@ bool JpegDcDecoder::ReadFrame(const std::uint8_t* seg, std::size_t len, bool pro
     if (comp_[c].quant > 3 || comp_[c].h < 1 || comp_[c].v < 1 || comp_[c].h > 4 || comp_[c].v > 4)
       return false;
   }
+  if (nf == 1) {
+    // A lone component is one block per MCU whatever sampling factors it declares.
+    comp_[0].h = comp_[0].v = 1;
+  }
   if (nf == 3) {
     // Luma 1x1 to 2x2 blocks per chroma block; chroma one block each.
     if (comp_[0].h > 2 || comp_[0].v > 2) return false;
@@ -504,8 +508,10 @@ bool JpegDcDecoder::DecodeScan(const std::uint8_t* clean, std::size_t cleanLen, 
               return false;
             std::int64_t value = std::int64_t{pred[i]} * (std::int64_t{1} << s.al);
             if (value < -32768 || value > 32767) return false;
-            plane[static_cast<std::size_t>(my * bv + by) * stride_[c] +
-                  static_cast<std::size_t>(mx * bh + bx)] = static_cast<std::int16_t>(value);
+            const std::size_t at = static_cast<std::size_t>(my * bv + by) * stride_[c] +
+                                   static_cast<std::size_t>(mx * bh + bx);
+            if (at >= planes_[c].size()) return false;
+            plane[at] = static_cast<std::int16_t>(value);
           }
       }
     }
