@@ -82,9 +82,8 @@ inline int Extend(std::uint32_t v, int s) {
   return v < (1u << (s - 1)) ? static_cast<int>(v) - (1 << s) + 1 : static_cast<int>(v);
 }
 
-// Decodes one block: returns false on a bad code; adds the DC difference to pred.
-inline bool DecodeBlock(BitReader& br, const JpegDcDecoder::Huffman& dc,
-                        const JpegDcDecoder::Huffman& ac, int& pred) {
+// The DC difference of one block: all a DC-only (progressive first) scan holds of it.
+inline bool DecodeDcOnly(BitReader& br, const JpegDcDecoder::Huffman& dc, int& pred) {
   br.Refill();
   int s;
   std::uint32_t e = dc.fast[br.Peek(kDcFastBits)];
@@ -99,6 +98,13 @@ inline bool DecodeBlock(BitReader& br, const JpegDcDecoder::Huffman& dc,
     pred += Extend(br.Peek(s), s);
     br.Skip(s);
   }
+  return true;
+}
+
+// Decodes one block: returns false on a bad code; adds the DC difference to pred.
+inline bool DecodeBlock(BitReader& br, const JpegDcDecoder::Huffman& dc,
+                        const JpegDcDecoder::Huffman& ac, int& pred) {
+  if (!DecodeDcOnly(br, dc, pred)) return false;
   int k = 1;
   while (k < 64) {
     br.Refill();
@@ -141,24 +147,6 @@ inline bool DecodeBlock(BitReader& br, const JpegDcDecoder::Huffman& dc,
   return k <= 64;
 }
 
-// The DC difference of one block of a DC-only (progressive first) scan.
-inline bool DecodeDcOnly(BitReader& br, const JpegDcDecoder::Huffman& dc, int& pred) {
-  br.Refill();
-  int s;
-  std::uint32_t e = dc.fast[br.Peek(kDcFastBits)];
-  if (e) {
-    br.Skip(static_cast<int>(e & 0xFF));
-    s = static_cast<int>((e >> 8) & 0xFF);
-  } else {
-    s = SlowDecode(br, dc);
-  }
-  if (s < 0 || s > 11) return false;
-  if (s) {
-    pred += Extend(br.Peek(s), s);
-    br.Skip(s);
-  }
-  return true;
-}
 
 // YCbCr to RGB as libjpeg does it (16-bit fixed point, rounded).
 struct ColourTables {
