@@ -118,7 +118,7 @@ inline bool DecodeBlock(BitReader& br, const JpegDcDecoder::Huffman& dc,
       if (m & kMultiEob) break;
       continue;
     }
-    e = ac.fast[br.Peek(kAcFastBits)];
+    const std::uint32_t e = ac.fast[br.Peek(kAcFastBits)];
     if (e & kAcDone) {
       br.Skip(static_cast<int>(e & 0xFF));
       int adv = static_cast<int>((e >> 8) & 0xFF);
