@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "client/library/thumbnail.h"
 #include "library/image_fixture.h"
@@ -28,17 +26,12 @@ TEST(ImageTool, ThumbnailOfEveryRealPhoto) {
   if (ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
   REQUIRE_SHARED_PHOTOS();
   auto dir = SharedPhotosDir() / "real";
-  std::ifstream tsv(dir / "EXPECTED.tsv");
-  std::string line;
-  std::getline(tsv, line);
   TempDir out;
   int checked = 0;
-  while (std::getline(tsv, line)) {
-    std::istringstream fields(line);
-    std::string file, w, h;
-    std::getline(fields, file, '\t');
-    std::getline(fields, w, '\t');
-    std::getline(fields, h, '\t');
+  for (const auto& row : testing::ReadExpectedPhotos(dir / "EXPECTED.tsv")) {
+    const std::string& file = row.at("file");
+    const std::string& w = row.at("width");
+    const std::string& h = row.at("height");
     auto bmp = out / (file + ".bmp");
     ToolRun run = RunTool({"thumbnail", (dir / file).string(), bmp.string()});
     ASSERT_EQ(run.status, 0) << file;

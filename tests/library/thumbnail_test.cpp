@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "client/library/bmp_image.h"
 #include "library/image_fixture.h"
@@ -224,16 +222,11 @@ TEST(ScaleImageTo, GivesExactSizeInTheSameFormat) {
 TEST(MakeThumbnail, RealCameraPhotos) {
   REQUIRE_SHARED_PHOTOS();
   auto dir = testing::SharedPhotosDir() / "real";
-  std::ifstream tsv(dir / "EXPECTED.tsv");
-  std::string line;
-  std::getline(tsv, line);
   int checked = 0;
-  while (std::getline(tsv, line)) {
-    std::istringstream fields(line);
-    std::string file, w, h;
-    std::getline(fields, file, '\t');
-    std::getline(fields, w, '\t');
-    std::getline(fields, h, '\t');
+  for (const auto& row : testing::ReadExpectedPhotos(dir / "EXPECTED.tsv")) {
+    const std::string& file = row.at("file");
+    const std::string& w = row.at("width");
+    const std::string& h = row.at("height");
     PhotoItem r;
     ASSERT_TRUE(MakeThumbnail((dir / file).string(), r, {})) << file;
     EXPECT_EQ(r.Width, std::stoi(w)) << file;

@@ -1,9 +1,6 @@
 // The shared sample photos against the facts recorded in their EXPECTED.tsv.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include "client/metadata/exif.h"
 #include "client/metadata/jpeg_size.h"
@@ -12,36 +9,11 @@
 namespace brimvale {
 namespace {
 
-using Row = std::map<std::string, std::string>;
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  std::string f;
-  while (std::getline(in, f, '\t')) fields.push_back(f);
-  if (!line.empty() && line.back() == '\t') fields.emplace_back();
-  return fields;
-}
-
-std::vector<Row> ReadExpected(const std::filesystem::path& tsv) {
-  std::ifstream in(tsv);
-  std::string line;
-  std::getline(in, line);
-  std::vector<std::string> columns = SplitTabs(line);
-  std::vector<Row> rows;
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    std::vector<std::string> fields = SplitTabs(line);
-    Row row;
-    for (std::size_t i = 0; i < columns.size(); ++i) row[columns[i]] = i < fields.size() ? fields[i] : "";
-    rows.push_back(row);
-  }
-  return rows;
-}
+using Row = testing::ExpectedRow;
 
 void CheckFolder(const std::string& folder) {
   auto dir = testing::SharedPhotosDir() / folder;
-  std::vector<Row> rows = ReadExpected(dir / "EXPECTED.tsv");
+  std::vector<Row> rows = testing::ReadExpectedPhotos(dir / "EXPECTED.tsv");
   ASSERT_FALSE(rows.empty()) << dir;
   for (const Row& row : rows) {
     std::string file = (dir / row.at("file")).string();

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace brimvale::testing {
@@ -30,6 +31,31 @@ std::filesystem::path SharedPhotosDir() {
   if (std::filesystem::is_directory(dir / "real")) return dir;
 #endif
   return {};
+}
+
+static std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  std::string f;
+  while (std::getline(in, f, '\t')) fields.push_back(f);
+  if (!line.empty() && line.back() == '\t') fields.emplace_back();
+  return fields;
+}
+
+std::vector<ExpectedRow> ReadExpectedPhotos(const std::filesystem::path& tsv) {
+  std::ifstream in(tsv);
+  std::string line;
+  std::getline(in, line);
+  const std::vector<std::string> columns = SplitTabs(line);
+  std::vector<ExpectedRow> rows;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    const std::vector<std::string> fields = SplitTabs(line);
+    ExpectedRow row;
+    for (std::size_t i = 0; i < columns.size(); ++i) row[columns[i]] = i < fields.size() ? fields[i] : "";
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& file) {

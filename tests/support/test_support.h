@@ -1,6 +1,7 @@
 #pragma once
 // Helpers every test program shares: scratch folders and the shared sample photos.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ class TempDir {
 
 // The folder of shared sample photos beside the checkout, or empty when absent (a user's clone).
 std::filesystem::path SharedPhotosDir();
+
+// The rows of a folder's EXPECTED.tsv, each as column name -> value (empty when absent).
+using ExpectedRow = std::map<std::string, std::string>;
+std::vector<ExpectedRow> ReadExpectedPhotos(const std::filesystem::path& tsv);
 
 std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& file);
 void WriteFileBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
