@@ -3,7 +3,9 @@ PHOTOS ?= $(HOME)/Pictures
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-CONFIGURE = cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
+# ccache, when the machine has it, keeps rebuilds of several checkouts short.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+CONFIGURE = cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
 
 .PHONY: all setup build test test-asan test-tsan run fuzz screenshot bench clean
 
@@ -22,13 +24,13 @@ test: build
 
 # The logic tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: setup
-	@cmake -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_SANITIZE=ON -S . -B build-asan >/dev/null
+	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_SANITIZE=ON -S . -B build-asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -L logic -j $(JOBS)
 
 # The threaded tests (the thumbnail loader) under ThreadSanitizer.
 test-tsan: setup
-	@cmake -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_TSAN=ON -S . -B build-tsan >/dev/null
+	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_TSAN=ON -S . -B build-tsan >/dev/null
 	@if cmake --build build-tsan --target help | grep -q '^test_library:'; then \
 	  cmake --build build-tsan -j $(JOBS) --target test_library && \
 	  TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_library --gtest_filter='*Loader*'; \
