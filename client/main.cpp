@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "client/frame/environment.h"
-#include "client/frame/instance_lock.h"
+#include "common/instance_lock.h"
 #include "client/frame/screen_steps.h"
 #include "client/frame/ui/app_fonts.h"
 #include "client/frame/ui/app_theme.h"

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "client/frame/settings.h"
+#include "common/settings.h"
 #include "client/service/endpoint_from_settings.h"
 #include "client/service/get_document.h"
 #include "client/service/size_info.h"

@@ -3,22 +3,12 @@
 #include <iostream>
 
 #include "client/order/cart_file.h"
+#include "client/service/endpoint_from_settings.h"
 
 namespace brimvale {
 
 DocumentFetcher ServiceDocumentFetcher(const Settings& settings) {
-  ServiceEndpoint endpoint;
-  endpoint.ServiceUrl = settings.ServiceUrl;
-  endpoint.HomeUrl = settings.HomeUrl;
-  endpoint.ConnectTimeoutSeconds = settings.ConnectTimeoutSeconds;
-  endpoint.StallTimeoutSeconds = settings.StallTimeoutSeconds;
-  return HttpDocumentFetcher(endpoint);
-}
-
-const std::vector<std::string>& PaperTypeNames() {
-  static const std::vector<std::string> names = {"인화지풀,무테", "인화지풀,유테", "이미지풀,무테",
-                                                  "이미지풀,유테"};
-  return names;
+  return HttpDocumentFetcher(EndpointFromSettings(settings));
 }
 
 FrameSession::FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings settings)
@@ -33,9 +23,7 @@ void FrameSession::Create(const EnvironmentInputs& inputs) {
   env_.ClosingAfterOrder = false;
   docs_ = FetchStartupDocuments(fetch_, settings_.HomeUrl,
                                 [this] { LoadCart(lists_, env_.WorkFolder); });
-  PrintCount = 0;
-  LowQualityCount = 0;
-  OrderPay = 0;
+  totals_.Reset();
 }
 
 void FrameSession::StartLoader(LoaderMode mode) {
@@ -72,7 +60,7 @@ void FrameSession::CloseWith(MessageAsker& cartAsker, bool userPresent) {
     // The cart would be gone at the next start without a word: say so while the user can
     // still note the photos.
     if (userPresent) {
-      asker_.Ask("브림베일사진인화", "장바구니를 저장하지 못했습니다.\n" + lastSaveError_,
+      asker_.Ask(kCaptionPrintShop, kTextCartNotSaved + lastSaveError_,
                  MessageIcon::Warning, MessageButtons::Ok);
     } else {
       std::cerr << "Brimvale: the cart was not saved: " << lastSaveError_ << "\n";

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "client/frame/environment.h"
-#include "client/frame/settings.h"
+#include "common/settings.h"
 #include "client/library/thumbnail_loader.h"
+#include "client/order/order_totals.h"
 #include "client/order/photo_lists.h"
 #include "client/service/get_document.h"
 #include "client/service/startup_documents.h"
@@ -17,22 +18,8 @@
 
 namespace brimvale {
 
-// Display geometry and start values other parts read.
-constexpr int ThumbBoxWidth = 100;
-constexpr int ThumbBoxHeight = 75;
-constexpr int CaptionStripHeight = 15;
-constexpr int kIconSpacingX = 125;
-constexpr int kIconSpacingY = 115;
-constexpr int kCardWidth = 230;
-constexpr int kCardHeight = 200;
-constexpr int kCropFrameWidth = 2;
-constexpr int kEditorUndoDepth = 20;
-
 // The service documents read over HTTP from the host the settings name.
 DocumentFetcher ServiceDocumentFetcher(const Settings& settings);
-
-// Names of PaperType 0 to 3.
-const std::vector<std::string>& PaperTypeNames();
 
 class FrameSession {
  public:
@@ -77,9 +64,8 @@ class FrameSession {
   MessageAsker& Asker() { return asker_; }
 
   // Running totals of the order screen (start at 0; the order screen keeps them).
-  int PrintCount = 0;
-  int LowQualityCount = 0;
-  long long OrderPay = 0;
+  OrderTotals& Totals() { return totals_; }
+  const OrderTotals& Totals() const { return totals_; }
 
   // A failure of the last SaveCart (empty when it worked).
   const std::string& LastSaveError() const { return lastSaveError_; }
@@ -91,6 +77,7 @@ class FrameSession {
   Environment env_;
   StartupDocuments docs_;
   PhotoLists lists_;
+  OrderTotals totals_;
   LoaderNotify loaderNotify_;
   void CloseWith(MessageAsker& cartAsker, bool userPresent);
 

@@ -1,7 +1,5 @@
 #include "client/frame/screen_steps.h"
 
-#include <algorithm>
-
 #include "client/order/cart_file.h"
 
 namespace brimvale {
@@ -31,52 +29,6 @@ bool CanStepToOrder(const PhotoLists& lists, bool editorShowing, MessageAsker& a
     return false;
   }
   return true;
-}
-
-void TransferToCart(PhotoLists& lists) {
-  for (PhotoItem* item : lists.SelectBox) {
-    // A record is never in both lists; the test keeps a damaged state from doubling it.
-    if (!item->HasCard && std::find(lists.Cart.begin(), lists.Cart.end(), item) == lists.Cart.end())
-      lists.Cart.push_back(item);
-  }
-  lists.SelectBox.clear();
-}
-
-bool EmptyCart(PhotoLists& lists, MessageAsker& asker) {
-  if (asker.Ask(kCaptionPrint, kTextEmptyCartQuestion, MessageIcon::Question,
-                MessageButtons::OkCancel) != kResultOk)
-    return false;
-  for (PhotoItem* item : lists.Cart) {
-    item->HasCard = false;
-    item->CardIndex = -1;
-    item->Quantity.fill(0);
-  }
-  lists.Cart.clear();
-  return true;
-}
-
-bool CheckOrderQuantities(const PhotoLists& lists, int printCount, std::size_t sizeCount,
-                          MessageAsker& asker) {
-  if (printCount <= 0) {
-    asker.Ask(kCaptionPrintShop, kTextSetQuantityFirst, MessageIcon::Information,
-              MessageButtons::Ok);
-    return false;
-  }
-  const std::size_t sizes = std::min<std::size_t>(sizeCount, kSizeSlots);
-  std::string names;
-  for (const PhotoItem* item : lists.Cart) {
-    long long sum = 0;
-    for (std::size_t i = 0; i < sizes; ++i)
-      if (item->Quantity[i] > 0) sum += item->Quantity[i];
-    if (sum == 0) {
-      if (!names.empty()) names += ",";
-      names += item->FileName;
-    }
-  }
-  if (names.empty()) return true;
-  asker.Ask(kCaptionPrintShop, std::string(kTextMissingQuantity) + "\r" + names,
-            MessageIcon::Information, MessageButtons::Ok);
-  return false;
 }
 
 }  // namespace brimvale

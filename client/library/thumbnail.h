@@ -7,7 +7,7 @@
 
 #include "client/library/image.h"
 #include "client/order/photo_item.h"
-#include "client/service/print_size.h"
+#include "client/order/print_size.h"
 
 namespace brimvale {
 

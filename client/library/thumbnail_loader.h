@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "client/order/photo_item.h"
-#include "client/service/print_size.h"
+#include "client/order/print_size.h"
 
 namespace brimvale {
 

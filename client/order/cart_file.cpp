@@ -57,7 +57,7 @@ std::vector<std::unique_ptr<PhotoItem>> DecodeCartRecords(std::string_view bytes
 
 bool SaveCart(const PhotoLists& lists, const std::string& workFolder, MessageAsker& asker, std::string* error) {
   if (lists.Cart.empty()) return true;
-  int answer = asker.Ask(kCartCaption, CartQuestionText(lists.Cart.size()), MessageIcon::Question,
+  int answer = asker.Ask(kCaptionPrintShop, CartQuestionText(lists.Cart.size()), MessageIcon::Question,
                          MessageButtons::OkCancel);
   // OK empties the cart; any other answer keeps it.
   std::string bytes = answer == kResultOk ? std::string() : EncodeCartRecords(lists.Cart);

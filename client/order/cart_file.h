@@ -8,10 +8,9 @@
 
 #include "client/order/photo_lists.h"
 #include "common/message_asker.h"
+#include "common/ui_texts.h"
 
 namespace brimvale {
-
-constexpr const char* kCartCaption = "브림베일사진인화";
 
 // "장바구니에 N개의 이미지가 있습니다. 삭제하시겠습니까?" (also asked at start-up).
 std::string CartQuestionText(std::size_t count);

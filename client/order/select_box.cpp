@@ -20,7 +20,7 @@ std::size_t AddToSelectBox(PhotoLists& lists,
                            const std::vector<std::size_t>& selectedFolderPositions,
                            bool editorShowing, MessageAsker& asker) {
   if (editorShowing) {
-    asker.Ask(kCaptionMain, kTextCloseEditorFirst, MessageIcon::Information, MessageButtons::Ok);
+    asker.Ask(kCaptionPrintShop, kTextCloseEditor, MessageIcon::Information, MessageButtons::Ok);
     return 0;
   }
   std::vector<std::size_t> positions;

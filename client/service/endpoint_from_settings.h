@@ -1,6 +1,6 @@
 #pragma once
 // The service endpoint as the program's settings give it.
-#include "client/frame/settings.h"
+#include "common/settings.h"
 #include "client/service/service_endpoint.h"
 
 namespace brimvale {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "client/service/get_document.h"
-#include "client/service/print_size.h"
+#include "client/order/print_size.h"
 
 namespace brimvale {
 

@@ -6,7 +6,7 @@
 #include "client/service/get_document.h"
 #include "client/service/guide_info.h"
 #include "client/service/notice_info.h"
-#include "client/service/print_size.h"
+#include "client/order/print_size.h"
 
 namespace brimvale {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "client/order/cart_file.h"
-#include "frame/frame_test_asker.h"
+#include "support/scripted_asker.h"
 #include "support/test_support.h"
 
 namespace brimvale {

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "client/order/photo_item_codec.h"
+#include "support/scripted_asker.h"
 #include "support/test_support.h"
 
 namespace brimvale {
@@ -18,25 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-class ScriptedAsker : public MessageAsker {
- public:
-  explicit ScriptedAsker(int answer) : answer_(answer) {}
-  int Ask(const std::string& caption, const std::string& text, MessageIcon icon, MessageButtons buttons) override {
-    ++asked;
-    lastCaption = caption;
-    lastText = text;
-    lastIcon = icon;
-    lastButtons = buttons;
-    return answer_;
-  }
-  int asked = 0;
-  std::string lastCaption, lastText;
-  MessageIcon lastIcon{};
-  MessageButtons lastButtons{};
-
- private:
-  int answer_;
-};
+using testing::ScriptedAsker;
 
 std::string ReadText(const fs::path& p) {
   auto b = testing::ReadFileBytes(p);
@@ -80,11 +63,11 @@ TEST(CartFile, CancelKeepsThreePhotosIn4578BytesAndLoadSkipsMissingFiles) {
   ScriptedAsker cancel(kResultCancel);
   std::string error;
   ASSERT_TRUE(SaveCart(f.lists, f.work, cancel, &error)) << error;
-  EXPECT_EQ(cancel.asked, 1);
-  EXPECT_EQ(cancel.lastCaption, "브림베일사진인화");
-  EXPECT_EQ(cancel.lastText, "장바구니에 3개의 이미지가 있습니다. 삭제하시겠습니까?");
-  EXPECT_EQ(cancel.lastIcon, MessageIcon::Question);
-  EXPECT_EQ(cancel.lastButtons, MessageButtons::OkCancel);
+  EXPECT_EQ(cancel.asked.size(), 1u);
+  EXPECT_EQ(cancel.asked.back().caption, "브림베일사진인화");
+  EXPECT_EQ(cancel.asked.back().text, "장바구니에 3개의 이미지가 있습니다. 삭제하시겠습니까?");
+  EXPECT_EQ(cancel.asked.back().icon, MessageIcon::Question);
+  EXPECT_EQ(cancel.asked.back().buttons, MessageButtons::OkCancel);
   EXPECT_EQ(fs::file_size(f.cart()), 4578u);
 
   fs::remove(f.dir / "p1.jpg");
@@ -120,7 +103,7 @@ TEST(CartFile, OkLeavesAnEmptyFileAndAnEmptyCartLeavesTheFileAlone) {
   ScriptedAsker never(kResultOk);
   PhotoLists empty;
   ASSERT_TRUE(SaveCart(empty, f.work, never));
-  EXPECT_EQ(never.asked, 0);
+  EXPECT_EQ(never.asked.size(), 0u);
   EXPECT_EQ(ReadText(f.cart()), "old content");
 }
 

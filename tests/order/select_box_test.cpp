@@ -2,31 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
+
+#include "support/scripted_asker.h"
 
 namespace brimvale {
 namespace {
 
-// Answers the boxes in turn (OK when nothing is scripted) and remembers what was shown.
-class ScriptedAsker : public MessageAsker {
- public:
-  struct Shown {
-    std::string caption, text;
-    MessageIcon icon;
-    MessageButtons buttons;
-  };
-  std::deque<int> answers;
-  std::vector<Shown> shown;
-  int Ask(const std::string& caption, const std::string& text, MessageIcon icon,
-          MessageButtons buttons) override {
-    shown.push_back({caption, text, icon, buttons});
-    if (answers.empty()) return kResultOk;
-    const int a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
+using testing::ScriptedAsker;
 
 struct Folder {
   PhotoLists lists;
@@ -56,11 +39,11 @@ TEST(SelectBox, AddSkipsDuplicatesWithEachNoticeOnce) {
   ScriptedAsker asker;
   EXPECT_EQ(AddToSelectBox(f.lists, {0, 1, 2, 3, 4}, false, asker), 2u);
   EXPECT_EQ(f.lists.SelectBox, (PhotoList{f.at(1), f.at(3), f.at(0), f.at(4)}));
-  ASSERT_EQ(asker.shown.size(), 2u);
-  EXPECT_EQ(asker.shown[0].text, "이미 선택된 사진이 존재합니다. 선택된 사진은 제외하고 담습니다!");
-  EXPECT_EQ(asker.shown[1].text,
+  ASSERT_EQ(asker.asked.size(), 2u);
+  EXPECT_EQ(asker.asked[0].text, "이미 선택된 사진이 존재합니다. 선택된 사진은 제외하고 담습니다!");
+  EXPECT_EQ(asker.asked[1].text,
             "이미 장바구니에 추가된 사진이 존재합니다. 선택된 사진은 제외하고 담습니다!");
-  for (const auto& s : asker.shown) {
+  for (const auto& s : asker.asked) {
     EXPECT_EQ(s.caption, "인화사진선택");
     EXPECT_EQ(s.icon, MessageIcon::Information);
     EXPECT_EQ(s.buttons, MessageButtons::Ok);
@@ -81,8 +64,8 @@ TEST(SelectBox, CartNoticeFirstWhenACartPhotoComesFirst) {
   f.lists.SelectBox = {f.at(1)};
   ScriptedAsker asker;
   EXPECT_EQ(AddToSelectBox(f.lists, {2, 1, 0}, false, asker), 1u);  // taken in folder order
-  ASSERT_EQ(asker.shown.size(), 2u);
-  EXPECT_NE(asker.shown[0].text.find("장바구니"), std::string::npos);
+  ASSERT_EQ(asker.asked.size(), 2u);
+  EXPECT_NE(asker.asked[0].text.find("장바구니"), std::string::npos);
 }
 
 TEST(SelectBox, AddRefusals) {
@@ -91,12 +74,12 @@ TEST(SelectBox, AddRefusals) {
   EXPECT_EQ(AddToSelectBox(f.lists, {}, false, asker), 0u);
   EXPECT_EQ(AddToSelectBox(f.lists, {0, 1}, true, asker), 0u);
   EXPECT_TRUE(f.lists.SelectBox.empty());
-  ASSERT_EQ(asker.shown.size(), 2u);
-  EXPECT_EQ(asker.shown[0].caption, "인화사진선택");
-  EXPECT_EQ(asker.shown[0].text, "선택된 사진이 없습니다.");
-  EXPECT_EQ(asker.shown[1].caption, "브림베일사진인화");
-  EXPECT_EQ(asker.shown[1].text, "편집창을 먼저 닫아주세요");
-  EXPECT_EQ(asker.shown[1].icon, MessageIcon::Information);
+  ASSERT_EQ(asker.asked.size(), 2u);
+  EXPECT_EQ(asker.asked[0].caption, "인화사진선택");
+  EXPECT_EQ(asker.asked[0].text, "선택된 사진이 없습니다.");
+  EXPECT_EQ(asker.asked[1].caption, "브림베일사진인화");
+  EXPECT_EQ(asker.asked[1].text, "편집창을 먼저 닫아주세요");
+  EXPECT_EQ(asker.asked[1].icon, MessageIcon::Information);
 }
 
 TEST(SelectBox, RemoveSelectedKeepsTheOthersInOrder) {
@@ -105,12 +88,12 @@ TEST(SelectBox, RemoveSelectedKeepsTheOthersInOrder) {
   ScriptedAsker asker;
   EXPECT_TRUE(RemoveFromSelectBox(f.lists, {1, 3}, asker));
   EXPECT_EQ(f.lists.SelectBox, (PhotoList{f.at(0), f.at(2), f.at(4)}));
-  EXPECT_TRUE(asker.shown.empty());
+  EXPECT_TRUE(asker.asked.empty());
   EXPECT_EQ(f.lists.AllPhotos.size(), 5u);
 
   EXPECT_FALSE(RemoveFromSelectBox(f.lists, {}, asker));
-  ASSERT_EQ(asker.shown.size(), 1u);
-  EXPECT_EQ(asker.shown[0].text, "선택된 사진이 없습니다.");
+  ASSERT_EQ(asker.asked.size(), 1u);
+  EXPECT_EQ(asker.asked[0].text, "선택된 사진이 없습니다.");
   EXPECT_EQ(f.lists.SelectBox.size(), 3u);
 }
 
@@ -123,11 +106,11 @@ TEST(SelectBox, EmptyAsksFirst) {
   EXPECT_EQ(f.lists.SelectBox.size(), 3u);
   EXPECT_TRUE(EmptySelectBox(f.lists, asker));
   EXPECT_TRUE(f.lists.SelectBox.empty());
-  ASSERT_EQ(asker.shown.size(), 2u);
-  EXPECT_EQ(asker.shown[0].caption, "인화사진 보관함비우기");
-  EXPECT_EQ(asker.shown[0].text, "선택한 사진들을 모두 보관함에서 비우시겠습니까?");
-  EXPECT_EQ(asker.shown[0].icon, MessageIcon::Question);
-  EXPECT_EQ(asker.shown[0].buttons, MessageButtons::OkCancel);
+  ASSERT_EQ(asker.asked.size(), 2u);
+  EXPECT_EQ(asker.asked[0].caption, "인화사진 보관함비우기");
+  EXPECT_EQ(asker.asked[0].text, "선택한 사진들을 모두 보관함에서 비우시겠습니까?");
+  EXPECT_EQ(asker.asked[0].icon, MessageIcon::Question);
+  EXPECT_EQ(asker.asked[0].buttons, MessageButtons::OkCancel);
 }
 
 }  // namespace

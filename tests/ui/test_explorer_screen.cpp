@@ -25,24 +25,11 @@
 #include "client/library/ui/explorer_screen.h"
 #include "client/library/ui/photo_list_models.h"
 #include "client/library/ui/thumbnail_cell_delegate.h"
+#include "support/scripted_asker.h"
 
 using namespace brimvale;
 
 namespace {
-
-class ScriptedAsker : public MessageAsker {
- public:
-  std::deque<int> answers;
-  QStringList texts;
-  int Ask(const std::string& caption, const std::string& text, MessageIcon,
-          MessageButtons) override {
-    texts << QString::fromStdString(caption + "|" + text);
-    if (answers.empty()) return kResultOk;
-    const int a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
 
 void WriteJpeg(const QString& path, int w, int h, qint64 padTo = 0) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -79,7 +66,7 @@ class TestExplorerScreen : public QObject {
   QTemporaryDir dir_;
   PhotoLists lists_;
   SizeTable sizes_;
-  ScriptedAsker asker_;
+  brimvale::testing::ScriptedAsker asker_;
   bool started_ = true;
   QList<PhotoItem*> requested_;
   ExplorerScreen* screen_ = nullptr;
@@ -106,7 +93,7 @@ class TestExplorerScreen : public QObject {
 
   void init() {
     lists_.ReleaseAll();
-    asker_.texts.clear();
+    asker_.asked.clear();
     asker_.answers.clear();
     requested_.clear();
     started_ = true;
@@ -233,7 +220,7 @@ class TestExplorerScreen : public QObject {
     auto* select = Find<QListView>("lvSelect");
 
     QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
-    QCOMPARE(asker_.texts, QStringList{"인화사진선택|선택된 사진이 없습니다."});
+    QCOMPARE(asker_.Texts(), std::vector<std::string>{"인화사진선택|선택된 사진이 없습니다."});
 
     icons->selectionModel()->select(icons->model()->index(1, 0), QItemSelectionModel::Select);
     icons->selectionModel()->select(icons->model()->index(3, 0), QItemSelectionModel::Select);
@@ -241,11 +228,11 @@ class TestExplorerScreen : public QObject {
     QCOMPARE(select->model()->rowCount(), 2);
     QCOMPARE(lists_.SelectBox[0], lists_.FolderPhotos[1]);
 
-    asker_.texts.clear();
+    asker_.asked.clear();
     icons->selectAll();
     QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
-    QCOMPARE(asker_.texts.size(), 1);
-    QVERIFY(asker_.texts[0].contains("이미 선택된 사진이 존재합니다."));
+    QCOMPARE(int(asker_.asked.size()), 1);
+    QVERIFY(QString::fromStdString(asker_.Texts()[0]).contains("이미 선택된 사진이 존재합니다."));
     QCOMPARE(select->model()->rowCount(), 4);
 
     // Removing items 1 and 3 leaves the former 0 and 2, in the report view too.
@@ -264,7 +251,7 @@ class TestExplorerScreen : public QObject {
     screen_->EmptySelectBox();
     QVERIFY(lists_.SelectBox.empty());
     QCOMPARE(Find<QTableView>("lvSelectList")->model()->rowCount(), 0);
-    QVERIFY(asker_.texts.last().startsWith("인화사진 보관함비우기|"));
+    QVERIFY(QString::fromStdString(asker_.Texts().back()).startsWith("인화사진 보관함비우기|"));
   }
 
   void dropsOnlyFromTheFolderList() {
@@ -283,7 +270,7 @@ class TestExplorerScreen : public QObject {
     QApplication::sendEvent(select->viewport(), &drop);
     QTest::qWait(20);
     QVERIFY(lists_.SelectBox.empty());
-    QVERIFY(asker_.texts.isEmpty());
+    QVERIFY(asker_.asked.empty());
   }
 
   void unopenableFileIsReportedOnce() {
@@ -297,8 +284,8 @@ class TestExplorerScreen : public QObject {
     QTest::qWait(20);
     report->viewport()->repaint();
     QTest::qWait(20);
-    QCOMPARE(asker_.texts.size(), 1);
-    QVERIFY(asker_.texts[0].contains("vanishing.jpg"));
+    QCOMPARE(int(asker_.asked.size()), 1);
+    QVERIFY(QString::fromStdString(asker_.Texts()[0]).contains("vanishing.jpg"));
     QCOMPARE(report->model()->index(0, 2).data().toString(), QString("0x0"));
   }
 

@@ -20,7 +20,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client/frame/instance_lock.h"
+#include "common/instance_lock.h"
 #include "client/frame/open_in_browser.h"
 #include "client/frame/ui/busy_overlay.h"
 #include "client/frame/ui/qt_message_asker.h"
@@ -31,7 +31,7 @@
 #include "client/frame/ui/tt_wait.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/order/cart_file.h"
-#include "frame/frame_test_asker.h"
+#include "support/scripted_asker.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@
 #include "client/frame/open_in_browser.h"
 #include "client/frame/screen_steps.h"
 #include "client/frame/ui/loader_events.h"
-#include "client/frame/ui/order_screen.h"
+#include "client/order/ui/order_screen.h"
 #include "client/frame/ui/picture_button.h"
 #include "client/frame/ui/qt_message_asker.h"
 #include "client/frame/ui/tt_navi.h"

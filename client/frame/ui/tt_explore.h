@@ -9,7 +9,7 @@
 
 #include "client/frame/environment.h"
 #include "client/frame/frame_session.h"
-#include "client/frame/instance_lock.h"
+#include "common/instance_lock.h"
 #include "client/frame/ui/tt_navi.h"
 
 class QComboBox;

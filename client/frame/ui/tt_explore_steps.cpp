@@ -8,8 +8,9 @@
 
 #include "client/frame/open_in_browser.h"
 #include "client/frame/screen_steps.h"
+#include "client/order/cart_steps.h"
 #include "client/frame/ui/busy_overlay.h"
-#include "client/frame/ui/order_screen.h"
+#include "client/order/ui/order_screen.h"
 #include "client/frame/ui/picture_button.h"
 #include "client/frame/ui/tt_explore.h"
 #include "client/frame/ui/tt_navi.h"
@@ -109,15 +110,13 @@ void TTExplore::ReturnToExplorer() {
 
 void TTExplore::btnOderDelClick() {
   if (!EmptyCart(session_->Lists(), *asker_)) return;
-  session_->PrintCount = 0;
-  session_->LowQualityCount = 0;
-  session_->OrderPay = 0;
+  session_->Totals().Reset();
   pnOrder->CardArea()->viewport()->update();
 }
 
 void TTExplore::btnOderNextClick() {
   FrameSession& s = *session_;
-  if (!CheckOrderQuantities(s.Lists(), s.PrintCount, s.Sizes().size(), *asker_)) return;
+  if (!CheckOrderQuantities(s.Lists(), s.Totals().PrintCount, s.Sizes().size(), *asker_)) return;
   // The confirmation and the upload follow the quantity checks once the order screen has
   // its cards; until then no order can pass the checks above.
 }

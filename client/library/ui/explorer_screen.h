@@ -9,7 +9,7 @@
 
 #include "client/order/photo_item.h"
 #include "client/order/photo_lists.h"
-#include "client/service/print_size.h"
+#include "client/order/print_size.h"
 #include "common/message_asker.h"
 
 class QAbstractItemView;

@@ -1,4 +1,4 @@
-#include "client/frame/scroll_throttle.h"
+#include "client/order/scroll_throttle.h"
 
 #include <gtest/gtest.h>
 

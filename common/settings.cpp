@@ -1,4 +1,4 @@
-#include "client/frame/settings.h"
+#include "common/settings.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "client/frame/ui/order_screen.h"
+#include "client/order/ui/order_screen.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "client/frame/instance_lock.h"
+#include "common/instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "client/frame/settings.h"
+#include "common/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <QFrame>
 #include <array>
 
-#include "client/frame/scroll_throttle.h"
-#include "client/service/print_size.h"
+#include "client/order/scroll_throttle.h"
+#include "client/order/print_size.h"
 
 class QLabel;
 class QScrollArea;

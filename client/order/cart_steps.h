@@ -1,0 +1,24 @@
+#pragma once
+// The cart's own steps: the selection box poured into it, emptied, and the quantity checks
+// before an order.
+#include <cstddef>
+
+#include "client/order/photo_lists.h"
+#include "common/message_asker.h"
+
+namespace brimvale {
+
+// The selection box poured into the cart: its records without a card are appended to Cart
+// (cards are built for them afterwards), and the box is emptied.
+void TransferToCart(PhotoLists& lists);
+
+// Asks, then takes every photo out of the cart with its quantities cleared (crop and
+// options stay). Returns true when the cart was emptied.
+bool EmptyCart(PhotoLists& lists, MessageAsker& asker);
+
+// The quantity checks before an order: no prints at all, or photos without any print
+// among the first sizeCount sizes. False (after telling the user) when the order must wait.
+bool CheckOrderQuantities(const PhotoLists& lists, int printCount, std::size_t sizeCount,
+                          MessageAsker& asker);
+
+}  // namespace brimvale
