@@ -5,9 +5,11 @@
 
 #include "client/frame/environment.h"
 #include "common/instance_lock.h"
-#include "client/frame/screen_steps.h"
+#include "common/settings.h"
+#include "common/ui_texts.h"
 #include "client/frame/ui/app_fonts.h"
 #include "client/frame/ui/app_theme.h"
+#include "client/frame/ui/qt_message_asker.h"
 #include "client/frame/ui/screenshot_grab.h"
 #include "client/frame/ui/startup_windows.h"
 #include "client/frame/ui/termination_signals.h"
@@ -31,12 +33,20 @@ int main(int argc, char** argv) {
   InstallDarkTheme(app);
   InstallQtImageDecoder();  // thumbnails of a PNG or GIF named like a photo
 
+  // The session first: settings, the message boxes, the service documents' source. The
+  // window then shows at once and fetches the documents without waiting on the host.
+  Settings settings = ReadSettings();
+  for (const std::string& warning : settings.Warnings)
+    std::fprintf(stderr, "Brimvale: %s\n", warning.c_str());
+  QtMessageAsker asker;
   TTExplore::Options options;
+  options.session = std::make_unique<FrameSession>(asker, DocumentFetcher{}, std::move(settings));
   options.inputs = CurrentEnvironmentInputs(argc, argv);
   // Development aids: a start folder and a picture of the window once its thumbnails are in.
   options.startFolder = qEnvironmentVariable("BRIMVALE_START_FOLDER");
   StartupWindows windows = CreateStartupWindows(std::move(options));
   QPointer<TTExplore> mainWindow = windows.main;
+  asker.SetOwner(mainWindow);
   QObject::connect(mainWindow, &QObject::destroyed, &app, &QCoreApplication::quit);
   mainWindow->show();
   const QString grabPath = qEnvironmentVariable("BRIMVALE_GRAB");

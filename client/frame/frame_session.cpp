@@ -7,23 +7,34 @@
 
 namespace brimvale {
 
-DocumentFetcher ServiceDocumentFetcher(const Settings& settings) {
-  return HttpDocumentFetcher(EndpointFromSettings(settings));
-}
-
 FrameSession::FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings settings)
     : asker_(asker), fetch_(std::move(fetch)), settings_(std::move(settings)) {}
 
 FrameSession::~FrameSession() { loader_.StopThumbnailLoader(); }
 
 void FrameSession::Create(const EnvironmentInputs& inputs) {
+  CreateWithoutDocuments(inputs);
+  CompleteStartup(FetchDocuments(CancelToken{}));
+}
+
+void FrameSession::CreateWithoutDocuments(const EnvironmentInputs& inputs) {
   env_ = SetUpEnvironment(inputs);
   env_.StartupDone = false;
   env_.Closing = false;
   env_.ClosingAfterOrder = false;
-  docs_ = FetchStartupDocuments(fetch_, settings_.HomeUrl,
-                                [this] { LoadCart(lists_, env_.WorkFolder); });
   totals_.Reset();
+}
+
+FetchedDocuments FrameSession::FetchDocuments(const CancelToken& cancel) const {
+  if (fetch_) return FetchServiceDocuments(fetch_, settings_.HomeUrl);
+  return FetchServiceDocuments(HttpDocumentFetcher(EndpointFromSettings(settings_), cancel),
+                               settings_.HomeUrl);
+}
+
+void FrameSession::CompleteStartup(FetchedDocuments fetched) {
+  docs_ = CompleteStartupDocuments(std::move(fetched),
+                                   [this] { LoadCart(lists_, env_.WorkFolder); });
+  documentsReady_ = true;
 }
 
 void FrameSession::StartLoader(LoaderMode mode) {
@@ -56,6 +67,12 @@ void FrameSession::CloseWith(MessageAsker& cartAsker, bool userPresent) {
   env_.Closing = true;
   loader_.StopThumbnailLoader();
   lastSaveError_.clear();
+  // Closed before the documents came in: the cart file has not been read, so writing the
+  // (empty) cart would lose it. It stays as it is for the next start.
+  if (!documentsReady_) {
+    lists_.ReleaseAll();
+    return;
+  }
   if (!SaveCart(lists_, env_.WorkFolder, cartAsker, &lastSaveError_) && !lastSaveError_.empty()) {
     // The cart would be gone at the next start without a word: say so while the user can
     // still note the photos.

@@ -18,12 +18,10 @@
 
 namespace brimvale {
 
-// The service documents read over HTTP from the host the settings name.
-DocumentFetcher ServiceDocumentFetcher(const Settings& settings);
-
 class FrameSession {
  public:
-  // fetch: how the service documents are read (the service host, or a stand-in in tests).
+  // fetch: how the service documents are read (a stand-in in tests); none: the service host
+  // of the settings.
   FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings settings);
   ~FrameSession();
   FrameSession(const FrameSession&) = delete;
@@ -34,6 +32,14 @@ class FrameSession {
   // document and the size table, the start values. The loader is started by the window
   // once it can receive the loader's notices (StartLoader).
   void Create(const EnvironmentInputs& inputs);
+
+  // The same in two halves, for a window that must not wait on the network: everything but
+  // the documents first; then the fetches (on any thread, ending early once `cancel` is set),
+  // and their completion (the cart, the size table) on the window's thread.
+  void CreateWithoutDocuments(const EnvironmentInputs& inputs);
+  FetchedDocuments FetchDocuments(const CancelToken& cancel) const;
+  void CompleteStartup(FetchedDocuments fetched);
+  bool DocumentsReady() const { return documentsReady_; }
 
   // The thumbnail loader: at most one runs; stopping waits for its end.
   void SetLoaderNotify(LoaderNotify notify) { loaderNotify_ = std::move(notify); }
@@ -83,6 +89,7 @@ class FrameSession {
 
   std::string lastSaveError_;
   bool closed_ = false;
+  bool documentsReady_ = false;
   // Last member: destroyed (and so stopped) before the records it works on.
   ThumbnailLoaderSlot loader_;
 };

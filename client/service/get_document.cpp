@@ -18,6 +18,10 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* us
   return size * count;
 }
 
+int StopWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const CancelToken*>(user)->Cancelled() ? 1 : 0;
+}
+
 std::string JoinUrl(const std::string& base, const std::string& path) {
   std::string url = base;
   while (!url.empty() && url.back() == '/') url.pop_back();
@@ -27,7 +31,8 @@ std::string JoinUrl(const std::string& base, const std::string& path) {
 
 }  // namespace
 
-DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& path) {
+DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& path,
+                           const CancelToken* cancel) {
   InitCurlOnce();
   DocumentResult result;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
@@ -50,6 +55,11 @@ DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& p
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &result.body);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+  if (cancel) {
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, StopWhenCancelled);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
+  }
 
   CURLcode code = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
@@ -69,9 +79,9 @@ DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& p
   return result;
 }
 
-DocumentFetcher HttpDocumentFetcher(ServiceEndpoint endpoint) {
-  return [endpoint = std::move(endpoint)](const std::string& path) {
-    return GetDocument(endpoint, path);
+DocumentFetcher HttpDocumentFetcher(ServiceEndpoint endpoint, CancelToken cancel) {
+  return [endpoint = std::move(endpoint), cancel](const std::string& path) {
+    return GetDocument(endpoint, path, &cancel);
   };
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "client/service/cancel_token.h"
 #include "client/service/service_endpoint.h"
 
 namespace brimvale {
@@ -15,13 +16,15 @@ struct DocumentResult {
 };
 
 // One GET of endpoint.ServiceUrl + path on a fresh connection: no cookies, no kept connection,
-// no headers of our own. Network errors, time-outs and every status outside 2xx are failures.
-DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& path);
+// no headers of our own. Network errors, time-outs and every status outside 2xx are failures,
+// and so is a cancel through `cancel`, which ends the transfer at once.
+DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& path,
+                           const CancelToken* cancel = nullptr);
 
 // How the document functions reach the host; tests and the command-line mode may put
 // something else in its place.
 using DocumentFetcher = std::function<DocumentResult(const std::string& path)>;
 
-DocumentFetcher HttpDocumentFetcher(ServiceEndpoint endpoint);
+DocumentFetcher HttpDocumentFetcher(ServiceEndpoint endpoint, CancelToken cancel = {});
 
 }  // namespace brimvale

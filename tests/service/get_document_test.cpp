@@ -1,6 +1,7 @@
 #include "client/service/get_document.h"
 
 #include <chrono>
+#include <thread>
 
 #include "common/cp949.h"
 #include "service/service_fixture.h"
@@ -62,6 +63,20 @@ TEST_F(ServiceTest, GetDocumentStalledHostFailsWithinTheStallTime) {
   const auto waited = Clock::now() - start;
   EXPECT_FALSE(r.ok);
   EXPECT_LT(waited, std::chrono::seconds(5)) << "a stalled host must not hold the caller";
+}
+
+TEST_F(ServiceTest, GetDocumentCancelEndsAStalledTransfer) {
+  Site("/doc.asp", "text");
+  CancelToken cancel;
+  std::thread canceller([cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel.Cancel();
+  });
+  // Without the cancel this would wait the whole minute of the stall time-out.
+  DocumentResult r = GetDocument(Endpoint(60), "/doc.asp?fault=stall", &cancel);
+  canceller.join();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(ServiceTest, GetDocumentSlowTransferStillArrives) {

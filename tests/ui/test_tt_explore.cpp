@@ -31,12 +31,15 @@
 #include "client/frame/ui/tt_wait.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/order/cart_file.h"
+#include "support/dev_service_process.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace brimvale;
 using brimvale::testing::ScriptedAsker;
+using brimvale::testing::DevServiceProcess;
+using brimvale::testing::ReadFileBytes;
 using brimvale::testing::TempDir;
 
 namespace {
@@ -76,9 +79,10 @@ class TestTTExplore : public QObject {
   void secondInstanceEndsAtOnce();
   void messageBoxesShowCaptionTextIconAndButtons();
   void terminationSignalClosesKeepingTheCart();
+  void stalledHostLeavesTheWindowUpAndBusy();
 
  private:
-  StartupWindows Start(std::vector<std::string> args = {});
+  StartupWindows Start(std::vector<std::string> args = {}, bool waitForDocuments = true);
   void PrepareCart(const std::vector<std::string>& names);
   void WaitForContinuation();
   void DestroyWindows();
@@ -123,7 +127,7 @@ void TestTTExplore::DestroyWindows() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-StartupWindows TestTTExplore::Start(std::vector<std::string> args) {
+StartupWindows TestTTExplore::Start(std::vector<std::string> args, bool waitForDocuments) {
   TTExplore::Options options;
   options.inputs.ProgramFile = (tmp_->path() / "program" / "Brimvale").string();
   options.inputs.LocalAppData = (tmp_->path() / "data").string();
@@ -132,6 +136,10 @@ StartupWindows TestTTExplore::Start(std::vector<std::string> args) {
   options.startFolder = QString::fromStdString((tmp_->path() / "photos").string());
   windows_ = CreateStartupWindows(std::move(options));
   windows_.main->show();
+  if (!waitForDocuments) return windows_;
+  // The documents come in from a worker; the cart is read with them.
+  if (!QTest::qWaitFor([this] { return windows_.main->Session().DocumentsReady(); }, 10000))
+    qWarning("the service documents did not come in");
   return windows_;
 }
 
@@ -510,6 +518,41 @@ void TestTTExplore::terminationSignalClosesKeepingTheCart() {
   QCOMPARE(client.exitCode(), 0);
   QVERIFY(!IsLockHeld(kMainWindowLockName));
   QCOMPARE(fs::file_size(cartFile), 2 * kPhotoItemBytes);
+}
+
+// A host that accepts the connection and never answers: the window is up at once and busy,
+// the documents fall back when the stall time-out ends, and a close meanwhile keeps the cart
+// file as it was (it has not been read yet).
+void TestTTExplore::stalledHostLeavesTheWindowUpAndBusy() {
+  fs::create_directories(tmp_->path() / "service");
+  DevServiceProcess service(tmp_->path() / "service", {"--fault", "stall", "--stall-seconds", "60"});
+  QVERIFY2(service.ok(), service.error().c_str());
+  qputenv("BRIMVALE_SERVICE_URL", QByteArray::fromStdString(service.url()));
+  qputenv("BRIMVALE_HTTP_STALL_TIMEOUT", "1");
+  PrepareCart({"a.jpg", "b.jpg"});
+  const fs::path cartFile = tmp_->path() / "data" / "brimvale" / "order.bin";
+  const auto cartBytes = ReadFileBytes(cartFile);
+
+  Start({}, false);
+  TTExplore* w = windows_.main;
+  QVERIFY(w->isVisible());
+  QVERIFY(!w->Session().DocumentsReady());
+  QTRY_VERIFY_WITH_TIMEOUT(CurrentWaitWindow() && CurrentWaitWindow()->isVisible(), 2000);
+  // Closing now asks as ever, and leaves the unread cart alone.
+  asker_.answers = {kResultOk};
+  w->close();
+  QTRY_VERIFY(windows_.main.isNull());
+  QCOMPARE(ReadFileBytes(cartFile), cartBytes);
+
+  Start({}, false);
+  w = windows_.main;
+  QSignalSpy ready(w, &TTExplore::startupDocumentsReady);
+  QVERIFY(ready.wait(20000));
+  QVERIFY(!CurrentWaitWindow()->isVisible());
+  QCOMPARE(w->Session().Sizes().size(), 8u);  // the built-in table
+  QVERIFY(!w->Session().Guide().Items.empty());
+  QCOMPARE(w->Session().Lists().Cart.size(), 2u);
+  qunsetenv("BRIMVALE_HTTP_STALL_TIMEOUT");
 }
 
 QTEST_MAIN(TestTTExplore)

@@ -15,6 +15,7 @@
 
 #include "client/frame/open_in_browser.h"
 #include "client/frame/screen_steps.h"
+#include "client/frame/ui/busy_overlay.h"
 #include "client/frame/ui/loader_events.h"
 #include "client/order/ui/order_screen.h"
 #include "client/frame/ui/picture_button.h"
@@ -22,6 +23,7 @@
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
 #include "client/library/ui/explorer_screen.h"
+#include "client/service/ui/queued_delivery.h"
 
 namespace brimvale {
 namespace {
@@ -78,18 +80,22 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   setStyleSheet(QString::fromLatin1(kStyleSheet));
   windowLock_ = InstanceLock::Acquire(kMainWindowLockName);
 
-  if (options.asker) {
-    asker_ = options.asker;
+  if (options.session) {
+    session_ = std::move(options.session);
+    asker_ = &session_->Asker();
   } else {
-    ownAsker_ = std::make_unique<QtMessageAsker>(this);
-    asker_ = ownAsker_.get();
+    if (options.asker) {
+      asker_ = options.asker;
+    } else {
+      ownAsker_ = std::make_unique<QtMessageAsker>(this);
+      asker_ = ownAsker_.get();
+    }
+    Settings settings = ReadSettings();
+    for (const std::string& warning : settings.Warnings) qWarning("Brimvale: %s", warning.c_str());
+    session_ = std::make_unique<FrameSession>(*asker_, std::move(options.fetch), std::move(settings));
   }
-  Settings settings = ReadSettings();
-  for (const std::string& warning : settings.Warnings) qWarning("Brimvale: %s", warning.c_str());
-  DocumentFetcher fetch = options.fetch ? options.fetch : ServiceDocumentFetcher(settings);
-  session_ = std::make_unique<FrameSession>(*asker_, std::move(fetch), std::move(settings));
-  // Command line, folders, lists, service documents, cart, start values.
-  session_->Create(options.inputs);
+  // Command line, folders, lists, start values; the documents and the cart follow.
+  session_->CreateWithoutDocuments(options.inputs);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -115,10 +121,6 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   pnEdit->hide();
   layout->addWidget(pnMain, 1);
 
-  pnOrder = new OrderScreen(session_->Sizes(), this);
-  pnOrder->hide();
-  layout->addWidget(pnOrder, 1);
-
   pnAsk = Panel("pnAsk", this);  // the date stamp's question panel
   pnAsk->hide();
 
@@ -134,20 +136,59 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   session_->SetLoaderNotify([this](int message, std::int32_t param, PhotoItem*) {
     QCoreApplication::postEvent(this, new LoaderEvent(message, param));
   });
-  session_->StartLoader(ExplorerMode);
 
   PlaceWindow();
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setSingleShot(true);
-  Timer1->setInterval(500);
-  connect(Timer1, &QTimer::timeout, this, &TTExplore::Timer1Timer);
-  Timer1->start();
+  startupContinuation = new QTimer(this);
+  startupContinuation->setObjectName(QStringLiteral("Timer1"));
+  startupContinuation->setSingleShot(true);
+  startupContinuation->setInterval(500);
+  connect(startupContinuation, &QTimer::timeout, this, &TTExplore::Timer1Timer);
+
+  StartServiceDocuments();
+}
+
+void TTExplore::StartServiceDocuments() {
+  documentsRunner_ = std::make_unique<RequestRunner>(QueuedDeliveryTo(this));
+  FrameSession* session = session_.get();
+  documentsRunner_->Run<FetchedDocuments>(
+      [session](const CancelToken& cancel, const RequestRunner::Progress&) {
+        return session->FetchDocuments(cancel);
+      },
+      [this](FetchedDocuments fetched) { DocumentsArrived(std::move(fetched)); });
+}
+
+void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
+  // The cart and the size table, then what depends on them: the guide menu, the order
+  // screen's size slots, the loader's grading.
+  session_->CompleteStartup(std::move(fetched));
+  BuildGuideMenu();
+  pnOrder = new OrderScreen(session_->Sizes(), this);
+  pnOrder->hide();
+  static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnOrder, 1);
+  session_->StartLoader(ExplorerMode);
+  if (busyForDocuments_) {
+    busyForDocuments_ = false;
+    HideBusy();
+  }
+  startupContinuation->start();
+  emit startupDocumentsReady();
+}
+
+void TTExplore::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A slow host: the window is there at once, busy until the documents are in.
+  if (!session_->DocumentsReady() && !busyForDocuments_) {
+    busyForDocuments_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (busyForDocuments_ && !session_->DocumentsReady()) ShowBusy(this);
+    });
+  }
 }
 
 TTExplore::~TTExplore() {
   qApp->removeEventFilter(this);
+  documentsRunner_.reset();
   // No notice may be posted to a window that is going away.
   session_->StopLoader();
 }
@@ -251,15 +292,13 @@ void TTExplore::PlaceWindow() {
   PlaceWindow(s ? s->geometry().size() : QSize(1024, 768));
 }
 
-bool TTExplore::EditorShowing() const { return pnEdit->isVisibleTo(this) && pnMain->isVisibleTo(this); }
-
 bool TTExplore::event(QEvent* event) {
   if (event->type() == kListsChangedEvent) {
     pnExplore->RepaintVisibleLists();
     return true;
   }
   if (event->type() == kCardChangedEvent) {
-    pnOrder->CardArea()->viewport()->update();
+    if (pnOrder) pnOrder->CardArea()->viewport()->update();
     return true;
   }
   return QWidget::event(event);

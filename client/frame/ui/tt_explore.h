@@ -11,6 +11,7 @@
 #include "client/frame/frame_session.h"
 #include "common/instance_lock.h"
 #include "client/frame/ui/tt_navi.h"
+#include "client/service/request_runner.h"
 
 class QComboBox;
 class QFrame;
@@ -33,7 +34,13 @@ class TTExplore : public QWidget {
     MessageAsker* asker = nullptr;  // none: real message boxes owned by this window
     DocumentFetcher fetch;          // none: the service host of the settings
     QString startFolder;            // none: the folder the tree starts on
+    // The session built before the window (the program's start); none: the window makes one
+    // from the settings, `asker` and `fetch`.
+    std::unique_ptr<FrameSession> session;
   };
+
+  // Which screen the window shows; applied in one place (ShowScreen).
+  enum class Screen { Explorer, Order, Editor };
 
   explicit TTExplore(Options options, QWidget* parent = nullptr);
   ~TTExplore() override;
@@ -49,7 +56,8 @@ class TTExplore : public QWidget {
   void PlaceWindow();
 
   // Screens and the bottom bar's steps.
-  bool EditorShowing() const;
+  Screen CurrentScreen() const { return screen_; }
+  bool EditorShowing() const { return screen_ == Screen::Editor; }
   void ShowEditorScreen();  // entered from the folder list by the editor
   void btnNextStepClick();
   void btnReturnExploreClick();
@@ -60,8 +68,13 @@ class TTExplore : public QWidget {
   // The process is ending without a user to ask: the close sequence keeping the cart.
   void EndWithoutQuestions();
 
+ signals:
+  // The service documents are in, the cart is read and the order screen exists.
+  void startupDocumentsReady();
+
  protected:
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -78,6 +91,9 @@ class TTExplore : public QWidget {
   void cbHelpChange(int index);
   void SetMaximizeAllowed(bool allowed);
   void ReturnToExplorer();
+  void ShowScreen(Screen screen);
+  void StartServiceDocuments();
+  void DocumentsArrived(FetchedDocuments fetched);
 
   std::unique_ptr<QtMessageAsker> ownAsker_;
   MessageAsker* asker_ = nullptr;
@@ -85,6 +101,10 @@ class TTExplore : public QWidget {
   std::optional<InstanceLock> windowLock_;  // held exactly while this window exists
   QPointer<TTNavi> navi_;
   QString startFolder_;
+  Screen screen_ = Screen::Explorer;
+  bool busyForDocuments_ = false;
+  // Declared after the session: destroyed (cancelled and waited for) before it.
+  std::unique_ptr<RequestRunner> documentsRunner_;
 
   // Top strip
   QFrame* pnTile = nullptr;
@@ -106,7 +126,7 @@ class TTExplore : public QWidget {
   PictureButton* btnOderAdd = nullptr;
   PictureButton* btnOderNext = nullptr;
   QFrame* pnAsk = nullptr;
-  QTimer* Timer1 = nullptr;
+  QTimer* startupContinuation = nullptr;  // Timer1: 500 ms after the documents are in
 };
 
 }  // namespace brimvale

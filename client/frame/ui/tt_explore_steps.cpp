@@ -1,7 +1,6 @@
 // The main window's steps: the start-up continuation, the bottom bar's screen steps and the
 // close question with the close sequence.
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
@@ -19,7 +18,7 @@
 namespace brimvale {
 
 void TTExplore::Timer1Timer() {
-  Timer1->stop();
+  startupContinuation->stop();
   if (startFolder_.isEmpty())
     pnExplore->ShowFolder();
   else
@@ -37,74 +36,53 @@ void TTExplore::Timer1Timer() {
   // The pop-up notice opens in the system browser until the program has its own web window.
   const std::string& popup = session_->Notices().PopupUrl;
   if (!popup.empty()) OpenInBrowser(popup);
-  QCoreApplication::processEvents();
 }
 
-void TTExplore::ShowEditorScreen() {
-  pnExplore->hide();
-  pnEdit->show();
-  btnNextStep->hide();
-  btnReturnExplore->show();
+void TTExplore::ShowScreen(Screen screen) {
+  screen_ = screen;
+  const bool order = screen == Screen::Order;
+  pnMain->setVisible(!order);
+  pnExplore->setVisible(screen == Screen::Explorer);
+  pnEdit->setVisible(screen == Screen::Editor);
+  if (pnOrder) pnOrder->setVisible(order);
+  btnNextStep->setVisible(screen == Screen::Explorer);
+  btnReturnExplore->setVisible(screen == Screen::Editor);
+  for (QWidget* b : {static_cast<QWidget*>(btnOderDel), static_cast<QWidget*>(btnOderAdd),
+                     static_cast<QWidget*>(btnOderNext)})
+    b->setVisible(order);
+  imgTitle->setVisible(!order);
+  imgTitleOrder->setVisible(order);
+  if (navi_ && screen != Screen::Editor) navi_->hide();
+  SetMaximizeAllowed(!order);
   LayoutBottomBar();
 }
 
+void TTExplore::ShowEditorScreen() { ShowScreen(Screen::Editor); }
+
 void TTExplore::btnNextStepClick() {
+  if (!pnOrder) return;  // the documents (and the cart) are not in yet
   PhotoLists& lists = session_->Lists();
   if (!CanStepToOrder(lists, EditorShowing(), *asker_)) return;
   session_->StopLoader();
   lbLocalStatus->setText(QString::fromUtf8(kTextLowQualityHint));
-  btnNextStep->hide();
-  btnReturnExplore->hide();
-  btnOderDel->show();
-  btnOderAdd->show();
-  btnOderNext->show();
-  imgTitleOrder->show();
-  imgTitle->hide();
-  if (navi_) navi_->hide();
   ShowBusy(this);
-
-  pnMain->hide();
   TransferToCart(lists);
   // What follows runs whatever the transfer did.
   pnExplore->SelectBoxChanged();
   session_->StartLoader(OrderMode);
   PlaceWindow();
-  QScrollArea* cards = pnOrder->CardArea();
-  cards->hide();
-  pnOrder->show();
-  SetMaximizeAllowed(false);
-  LayoutBottomBar();
-  QCoreApplication::processEvents();
-  cards->show();
-  cards->setFocus();
+  ShowScreen(Screen::Order);
+  pnOrder->CardArea()->setFocus();
   HideBusy();
 }
 
-void TTExplore::btnReturnExploreClick() {
-  pnExplore->show();
-  pnEdit->hide();
-  btnReturnExplore->hide();
-  btnNextStep->show();
-  LayoutBottomBar();
-  QCoreApplication::processEvents();
-  if (navi_) navi_->hide();
-}
+void TTExplore::btnReturnExploreClick() { ShowScreen(Screen::Explorer); }
 
 void TTExplore::btnOderAddClick() { ReturnToExplorer(); }
 
 void TTExplore::ReturnToExplorer() {
   session_->StopLoader();
-  pnOrder->hide();
-  btnOderDel->hide();
-  btnOderAdd->hide();
-  btnOderNext->hide();
-  btnNextStep->show();
-  imgTitle->show();
-  imgTitleOrder->hide();
-  pnMain->show();
-  SetMaximizeAllowed(true);
-  LayoutBottomBar();
-  QCoreApplication::processEvents();
+  ShowScreen(Screen::Explorer);
   if (!session_->LoaderRunning()) session_->StartLoader(ExplorerMode);
 }
 
