@@ -15,7 +15,7 @@ LOGIC = ["common", "metadata", "order", "service", "library", "upload", "editor"
 RANK = {"common": 0, "metadata": 1, "order": 2, "service": 3, "library": 4,
         "upload": 5, "editor": 5, "frame": 6}
 # Widget folders, lowest first; equal ranks may not include each other.
-UI_RANK = {"order": 0, "library": 1, "service": 1, "upload": 2, "editor": 2, "frame": 3}
+UI_RANK = {"library": 0, "service": 0, "order": 1, "upload": 2, "editor": 2, "frame": 3}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

@@ -149,10 +149,10 @@ ExplorerScreen::ExplorerScreen(ExplorerContext ctx, QWidget* parent)
   auto* pnTop = Bar("pnTop", pnExMain);
   auto* top = new QHBoxLayout(pnTop);
   top->setContentsMargins(8, 2, 5, 2);
-  top->addWidget(Label8);
+  top->addWidget(lbEditHint);
   top->addStretch(1);
   top->addWidget(btnSelectAll);
-  top->addWidget(ImageButton1);
+  top->addWidget(btnSelectNone);
   top->addSpacing(12);
   top->addWidget(btnShowfile);
   top->addWidget(btnShowImage);
@@ -274,22 +274,22 @@ void ExplorerScreen::BuildFolderList() {
   btnShowImage = MakeButton("btnShowImage", QStringLiteral("사진보기"), "view_thumbs.png", this);
   btnShowImage->hide();
   btnSelectAll = MakeButton("btnSelectAll", QStringLiteral("전체선택"), "select_all.png", this);
-  ImageButton1 = MakeButton("ImageButton1", QStringLiteral("선택해제"), "select_none.png", this);
+  btnSelectNone = MakeButton("ImageButton1", QStringLiteral("선택해제"), "select_none.png", this);
   connect(btnShowfile, &QPushButton::clicked, this, [this] { ShowReportView(); });
   connect(btnShowImage, &QPushButton::clicked, this, [this] { ShowIconView(); });
   connect(btnSelectAll, &QPushButton::clicked, this, [this] { VisibleFolderView()->selectAll(); });
-  connect(ImageButton1, &QPushButton::clicked, this,
+  connect(btnSelectNone, &QPushButton::clicked, this,
           [this] { VisibleFolderView()->clearSelection(); });
 
-  Label8 =
+  lbEditHint =
       new QLabel(QStringLiteral("※ 각 이미지를 더블클릭하면 수정 및 편집이 가능합니다."), this);
-  Label8->setObjectName("Label8");
+  lbEditHint->setObjectName("Label8");
 
   pmLocal = new QMenu(this);
   pmLocal->setObjectName("pmLocal");
-  QAction* n1 = pmLocal->addAction(QStringLiteral("사진추가"));
-  n1->setObjectName("N1");
-  connect(n1, &QAction::triggered, this, [this] { AddToSelectBox(); });
+  QAction* addToSelectBox = pmLocal->addAction(QStringLiteral("사진추가"));
+  addToSelectBox->setObjectName("N1");
+  connect(addToSelectBox, &QAction::triggered, this, [this] { AddToSelectBox(); });
 }
 
 void ExplorerScreen::BuildSelectBox() {

@@ -90,6 +90,8 @@ class ExplorerScreen : public QWidget {
   void ResetSelectViews();
   void ShowFileError(const QString& message);
   void ResetIconOrReport(QAbstractItemView* shown);
+  void SwitchView(const PhotoList& list, QAbstractItemView* from, QAbstractItemView* to,
+                  QPushButton* pressed, QPushButton* other);
   static void CopySelection(QAbstractItemView* from, QAbstractItemView* to);
   std::vector<std::size_t> SelectedRows(QAbstractItemView* view) const;
   bool AcceptsDrag(QEvent* event) const;
@@ -112,8 +114,8 @@ class ExplorerScreen : public QWidget {
   QPushButton* btnShowfile = nullptr;
   QPushButton* btnShowImage = nullptr;
   QPushButton* btnSelectAll = nullptr;
-  QPushButton* ImageButton1 = nullptr;
-  QLabel* Label8 = nullptr;
+  QPushButton* btnSelectNone = nullptr;  // ImageButton1
+  QLabel* lbEditHint = nullptr;          // Label8
   QMenu* pmLocal = nullptr;
 
   // Selection box

@@ -128,44 +128,33 @@ void ExplorerScreen::CopySelection(QAbstractItemView* from, QAbstractItemView* t
   to->selectionModel()->select(copy, QItemSelectionModel::ClearAndSelect);
 }
 
+// One list's switch between its icon and report views: the other view's button comes up,
+// the shown view gets the list's count and the selection of the hidden one.
+void ExplorerScreen::SwitchView(const PhotoList& list, QAbstractItemView* from,
+                                QAbstractItemView* to, QPushButton* pressed, QPushButton* other) {
+  other->show();
+  pressed->hide();
+  SetCount(to, 0);
+  SetCount(to, Count(list));
+  CopySelection(from, to);
+  from->hide();
+  to->show();
+}
+
 void ExplorerScreen::ShowReportView() {
-  btnShowImage->show();
-  btnShowfile->hide();
-  SetCount(lvLocalList, 0);
-  SetCount(lvLocalList, Count(ctx_.lists->FolderPhotos));
-  CopySelection(lvLocal, lvLocalList);
-  lvLocal->hide();
-  lvLocalList->show();
+  SwitchView(ctx_.lists->FolderPhotos, lvLocal, lvLocalList, btnShowfile, btnShowImage);
 }
 
 void ExplorerScreen::ShowIconView() {
-  btnShowfile->show();
-  btnShowImage->hide();
-  SetCount(lvLocal, 0);
-  SetCount(lvLocal, Count(ctx_.lists->FolderPhotos));
-  CopySelection(lvLocalList, lvLocal);
-  lvLocalList->hide();
-  lvLocal->show();
+  SwitchView(ctx_.lists->FolderPhotos, lvLocalList, lvLocal, btnShowImage, btnShowfile);
 }
 
 void ExplorerScreen::ShowSelectReportView() {
-  btnShowImageSelect->show();
-  btnShowFileSelect->hide();
-  SetCount(lvSelectList, 0);
-  SetCount(lvSelectList, Count(ctx_.lists->SelectBox));
-  CopySelection(lvSelect, lvSelectList);
-  lvSelect->hide();
-  lvSelectList->show();
+  SwitchView(ctx_.lists->SelectBox, lvSelect, lvSelectList, btnShowFileSelect, btnShowImageSelect);
 }
 
 void ExplorerScreen::ShowSelectIconView() {
-  btnShowFileSelect->show();
-  btnShowImageSelect->hide();
-  SetCount(lvSelect, 0);
-  SetCount(lvSelect, Count(ctx_.lists->SelectBox));
-  CopySelection(lvSelectList, lvSelect);
-  lvSelectList->hide();
-  lvSelect->show();
+  SwitchView(ctx_.lists->SelectBox, lvSelectList, lvSelect, btnShowImageSelect, btnShowFileSelect);
 }
 
 void ExplorerScreen::RepaintVisibleLists() {

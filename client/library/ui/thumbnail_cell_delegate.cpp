@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <cstring>
 
+#include "client/library/bmp_image.h"
 #include "client/library/thumbnail.h"
 #include "client/library/ui/photo_list_models.h"
 
@@ -21,29 +23,14 @@ PhotoItem* RecordOf(const QModelIndex& index) {
   return static_cast<PhotoItem*>(index.data(kPhotoItemRole).value<void*>());
 }
 
-// Thumbnails are 32-bit BMPs with alpha; read them so that transparent edges stay so.
+// Thumbnails are 32-bit BMPs with alpha, read by our own reader so that transparent edges
+// stay so; its BGRA rows are ARGB32 words on this byte order.
 QImage DecodeThumbnail(const std::vector<std::uint8_t>& bmp) {
-  QImage image = QImage::fromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
-  if (image.isNull()) return image;
-  if (image.format() == QImage::Format_RGB32 && bmp.size() >= 30 && bmp[28] == 32) {
-    // A plain BITMAPINFOHEADER: the reader drops the fourth byte, which holds alpha here.
-    const std::uint32_t offset =
-        bmp[10] | bmp[11] << 8 | bmp[12] << 16 | static_cast<std::uint32_t>(bmp[13]) << 24;
-    const std::size_t need = static_cast<std::size_t>(image.width()) * image.height() * 4;
-    if (offset <= bmp.size() && bmp.size() - offset >= need) {
-      const auto headerHeight = static_cast<std::int32_t>(
-          bmp[22] | bmp[23] << 8 | bmp[24] << 16 | static_cast<std::uint32_t>(bmp[25]) << 24);
-      const bool bottomUp = headerHeight > 0;
-      QImage argb(image.width(), image.height(), QImage::Format_ARGB32);
-      for (int y = 0; y < image.height(); ++y) {
-        const int srcRow = bottomUp ? image.height() - 1 - y : y;
-        memcpy(argb.scanLine(y),
-               bmp.data() + offset + static_cast<std::size_t>(srcRow) * image.width() * 4,
-               static_cast<std::size_t>(image.width()) * 4);
-      }
-      return argb;
-    }
-  }
+  Image picture;
+  if (!DecodeBmp(bmp.data(), bmp.size(), picture)) return {};
+  QImage image(picture.width, picture.height, QImage::Format_ARGB32);
+  for (int y = 0; y < picture.height; ++y)
+    memcpy(image.scanLine(y), picture.Row(y), picture.Stride());
   return image;
 }
 
