@@ -5,7 +5,9 @@ JOBS ?= $(shell nproc)
 
 # ccache, when the machine has it, keeps rebuilds of several checkouts short.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-CONFIGURE = cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
+# Warnings fail the test build (and so CI); a user's `make run` on a newer compiler still builds.
+WERROR ?= OFF
+CONFIGURE = cmake -G Ninja $(LAUNCHER) -DBRIMVALE_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release
 
 .PHONY: all setup build test test-asan test-tsan run fuzz screenshot bench clean
 
@@ -18,13 +20,15 @@ build: setup
 	@$(CONFIGURE) -S . -B build >/dev/null
 	@cmake --build build -j $(JOBS)
 
+test: WERROR = ON
 test: build
+	@scripts/check_format.sh
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan test-tsan
 
 # The logic tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: setup
-	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_SANITIZE=ON -S . -B build-asan >/dev/null
+	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_SANITIZE=ON -DBRIMVALE_WERROR=ON -S . -B build-asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -L logic -j $(JOBS)
 
