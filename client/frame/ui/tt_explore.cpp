@@ -22,6 +22,8 @@
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
 #include "client/library/ui/explorer_screen.h"
+#include "client/service/ui/notice_strip.h"
+#include "client/service/ui/web_window.h"
 
 namespace brimvale {
 namespace {
@@ -167,9 +169,10 @@ void TTExplore::BuildTitleStrip() {
   imgTitleOrder->move(6, 0);
   imgTitleOrder->hide();
 
-  // The notice ticker's strip; the ticker itself runs it.
-  pbScroll = Panel("pbScroll", pnTile);
-  pbScroll->setFixedSize(kTickerWidth, kTickerHeight);
+  // The notice ticker's strip, moving while there are notices.
+  auto* ticker = new NoticeStrip(pnTile);
+  ticker->SetNotices(session_->Notices().NoticeCaptions, session_->Notices().NoticeUrls);
+  pbScroll = ticker;
 
   cbHelp = new QComboBox(pnTile);
   cbHelp->setObjectName(QStringLiteral("cbHelp"));
@@ -311,8 +314,7 @@ bool TTExplore::HandleKey(QKeyEvent* key) {
 
 void TTExplore::cbHelpChange(int index) {
   std::string url = GuideUrlFor(session_->Guide(), index);
-  // The guide pages open in the system browser until the program has its own web window.
-  if (!url.empty()) OpenInBrowser(url);
+  if (!url.empty()) ShowWebWindow(cbHelp->itemText(index), QString::fromStdString(url));
   cbHelp->setCurrentIndex(-1);
 }
 
