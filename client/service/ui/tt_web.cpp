@@ -6,6 +6,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "client/service/ui/service_web_page.h"
 
@@ -41,7 +42,8 @@ void TTWeb::NavigateToAddress() {
 bool TTWeb::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) {
     ApplySizeAndPlace();  // the frame is known once the window is up
-    NavigateToAddress();
+    // The first activation follows the showing, which has navigated already.
+    if (!std::exchange(navigatedOnShow_, false)) NavigateToAddress();
     emit activated();
   }
   return QDialog::event(event);
@@ -50,6 +52,10 @@ bool TTWeb::event(QEvent* event) {
 void TTWeb::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   ApplySizeAndPlace();
+  // Not every desktop activates a new window (a bare display server does not): the page
+  // loads when the window shows.
+  NavigateToAddress();
+  navigatedOnShow_ = true;
 }
 
 void TTWeb::ApplySizeAndPlace() {

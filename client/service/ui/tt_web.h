@@ -40,6 +40,7 @@ class TTWeb : public QDialog {
   QUrl address_;
   QSize outer_;  // empty: client size kClientWidth x kClientHeight
   QMargins appliedFrame_{-1, -1, -1, -1};
+  bool navigatedOnShow_ = false;
 };
 
 }  // namespace brimvale
