@@ -63,6 +63,11 @@ class TestTTWeb : public QObject {
   void activationGoesBackToTheKeptAddress();
   void newWindowsStayInsideTheWindow();
 
+ public:
+  // The service outlives the application: the engine holds its connections open until then,
+  // and the service ends only when they close.
+  std::unique_ptr<DevServiceProcess> TakeService() { return std::move(service_); }
+
  private:
   QString Page(const char* path) const { return QString::fromStdString(service_->url()) + path; }
 
@@ -89,10 +94,7 @@ void TestTTWeb::initTestCase() {
   InstallServicePages(owner_.get(), [this](const std::string& a) { opened_.push_back(a); });
 }
 
-void TestTTWeb::cleanupTestCase() {
-  owner_.reset();
-  service_.reset();
-}
+void TestTTWeb::cleanupTestCase() { owner_.reset(); }
 
 void TestTTWeb::ownSizeCaptionAndCentre() {
   QSize size;
@@ -213,9 +215,16 @@ void TestTTWeb::newWindowsStayInsideTheWindow() {
 
 int main(int argc, char** argv) {
   PrepareWebViews();
-  QApplication app(argc, argv);
-  TestTTWeb test;
-  return QTest::qExec(&test, argc, argv);
+  std::unique_ptr<DevServiceProcess> service;
+  int rc = 0;
+  {
+    QApplication app(argc, argv);
+    TestTTWeb test;
+    rc = QTest::qExec(&test, argc, argv);
+    service = test.TakeService();
+  }
+  service.reset();
+  return rc;
 }
 
 #include "test_tt_web.moc"
