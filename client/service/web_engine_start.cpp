@@ -50,7 +50,7 @@ WebEngineStartPlan PlanWebEngineStart(const WebEngineStartInputs& in) {
   if (!in.hasGpu && !HasFlag(flags, "--disable-gpu")) {
     plan.chromiumFlags = flags.empty() ? "--disable-gpu" : flags + " --disable-gpu";
     plan.notes.push_back(
-        "Brimvale: no GPU found: the web view renders in software "
+        "Brimvale: no GPU to draw with: the web view renders in software "
         "(QTWEBENGINE_CHROMIUM_FLAGS=" +
         *plan.chromiumFlags + ")");
   }
@@ -60,7 +60,9 @@ WebEngineStartPlan PlanWebEngineStart(const WebEngineStartInputs& in) {
 void PrepareWebEngineStart() {
   WebEngineStartInputs in;
   in.root = ::geteuid() == 0;
-  in.hasGpu = MachineHasGpu();
+  // The offscreen platform has no surface a GPU could draw on.
+  const std::optional<std::string> platform = Env("QT_QPA_PLATFORM");
+  in.hasGpu = MachineHasGpu() && platform.value_or("") != "offscreen";
   in.disableSandbox = Env("QTWEBENGINE_DISABLE_SANDBOX");
   in.chromiumFlags = Env("QTWEBENGINE_CHROMIUM_FLAGS");
   WebEngineStartPlan plan = PlanWebEngineStart(in);
