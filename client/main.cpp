@@ -14,6 +14,7 @@
 #include "client/frame/ui/startup_windows.h"
 #include "client/frame/ui/termination_signals.h"
 #include "client/library/ui/qt_image_decoder.h"
+#include "client/service/ui/web_engine_setup.h"
 
 int main(int argc, char** argv) {
   using namespace brimvale;
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   std::optional<InstanceLock> instance = InstanceLock::Acquire(kSingleInstanceLockName);
   if (!instance) return 0;
 
+  PrepareWebViews();  // before the application object: sandbox as root, no GPU
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   InstallFonts(app);

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev clang-format ccache
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  qt6-webengine-dev libqt6webenginecore6-bin
   libcurl4-openssl-dev libjpeg62-turbo-dev libturbojpeg0-dev
   libcpp-httplib-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

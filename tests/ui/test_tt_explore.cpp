@@ -33,6 +33,9 @@
 #include "client/order/cart_file.h"
 #include "support/dev_service_process.h"
 #include "support/scripted_asker.h"
+#include "client/service/ui/notice_strip.h"
+#include "client/service/ui/web_window.h"
+#include "common/cp949.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +77,7 @@ class TestTTExplore : public QObject {
   void closeOnTheEditorScreenReturnsToTheExplorer();
   void keysReloadAndSelectAll();
   void guideMenuOpensItsAddressAndReturnsToItsTitle();
+  void noticesMoveInTheTitleStripAndThePopupOpensAtStart();
   void busyOverlayShowsAndHides();
   void windowPlacementForTheFourScreens();
   void secondInstanceEndsAtOnce();
@@ -91,12 +95,18 @@ class TestTTExplore : public QObject {
   ScriptedAsker asker_;
   StartupWindows windows_;
   std::vector<std::string> opened_;
+  QStringList shown_;      // web windows: "caption address widthxheight"
+  DocumentFetcher fetch_;  // none: the service of the settings
 };
 
 void TestTTExplore::initTestCase() {
   SetUrlOpener([this](const std::string& a) {
     opened_.push_back(a);
     return true;
+  });
+  SetWebWindowPresenter([this](const QString& caption, const QString& address, int height,
+                               int width) {
+    shown_ << QStringLiteral("%1 %2 %3x%4").arg(caption, address).arg(width).arg(height);
   });
 }
 
@@ -112,6 +122,8 @@ void TestTTExplore::init() {
   qputenv("BRIMVALE_SERVICE_URL", "http://127.0.0.1:9");
   asker_ = ScriptedAsker();
   opened_.clear();
+  shown_.clear();
+  fetch_ = nullptr;
   for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
     WritePhoto(tmp_->path() / "photos" / n);
 }
@@ -133,6 +145,7 @@ StartupWindows TestTTExplore::Start(std::vector<std::string> args, bool waitForD
   options.inputs.LocalAppData = (tmp_->path() / "data").string();
   options.inputs.Arguments = std::move(args);
   options.asker = &asker_;
+  options.fetch = fetch_;
   options.startFolder = QString::fromStdString((tmp_->path() / "photos").string());
   windows_ = CreateStartupWindows(std::move(options));
   windows_.main->show();
@@ -378,7 +391,28 @@ void TestTTExplore::guideMenuOpensItsAddressAndReturnsToItsTitle() {
     emit help->activated(i);
     QCOMPARE(help->currentIndex(), -1);
   }
-  QCOMPARE(opened_, (std::vector<std::string>{"http://127.0.0.1:9/"}));
+  QCOMPARE(shown_, (QStringList{QStringLiteral("가격정보 http://127.0.0.1:9/ 0x0")}));
+  QVERIFY(opened_.empty());
+}
+
+void TestTTExplore::noticesMoveInTheTitleStripAndThePopupOpensAtStart() {
+  fetch_ = [](const std::string& path) {
+    DocumentResult doc;
+    if (path != "/include/Appinfo/NoticeInfo.asp") return doc;
+    doc.ok = true;
+    doc.body = Utf8ToCp949("첫 알림^http://x/1|popup^http://x/p^420^360").text;
+    return doc;
+  };
+  Start();
+  TTExplore* w = windows_.main;
+  auto* strip = Find<NoticeStrip>(w, "pbScroll");
+  QCOMPARE(strip->size(), QSize(436, 23));
+  QCOMPARE(strip->parentWidget(), Find<QWidget>(w, "pnTile"));
+  QCOMPARE(strip->Ticker().NoticeCount(), 1);
+  QVERIFY(strip->Timer()->isActive());
+  QTRY_VERIFY_WITH_TIMEOUT(strip->Ticker().LastFrame().text == "첫 알림", 5000);
+  WaitForContinuation();
+  QCOMPARE(shown_, (QStringList{w->windowTitle() + QStringLiteral(" http://x/p 420x360")}));
 }
 
 void TestTTExplore::busyOverlayShowsAndHides() {

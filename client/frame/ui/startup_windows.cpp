@@ -7,6 +7,7 @@
 #include "client/frame/ui/busy_overlay.h"
 #include "client/frame/ui/tt_disable.h"
 #include "client/frame/ui/tt_navi.h"
+#include "client/service/ui/web_window.h"
 
 namespace brimvale {
 namespace {
@@ -31,6 +32,7 @@ StartupWindows CreateStartupWindows(TTExplore::Options options) {
   w.main = new TTExplore(std::move(options));
   w.navi = new TTNavi(w.main);
   w.main->SetNavigator(w.navi);
+  InstallServicePages(w.main, &OpenInBrowser);  // web windows, the ticker's clicks
   w.dimmer = new TTDisable(w.main);
   InstallBusyOverlay(w.main, w.dimmer);
   CreateWaitWindow(w.main);  // hidden until ShowBusy, which makes a new one after a close

@@ -24,6 +24,8 @@
 #include "client/frame/window_placement.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/service/ui/queued_delivery.h"
+#include "client/service/ui/notice_strip.h"
+#include "client/service/ui/web_window.h"
 
 namespace brimvale {
 namespace {
@@ -163,6 +165,7 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
   // screen's size slots, the loader's grading.
   session_->CompleteStartup(std::move(fetched));
   BuildGuideMenu();
+  pbScroll->SetNotices(session_->Notices().NoticeCaptions, session_->Notices().NoticeUrls);
   pnOrder = new OrderScreen(session_->Sizes(), this);
   pnOrder->hide();
   static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnOrder, 1);
@@ -208,9 +211,9 @@ void TTExplore::BuildTitleStrip() {
   imgTitleOrder->move(6, 0);
   imgTitleOrder->hide();
 
-  // The notice ticker's strip; the ticker itself runs it.
-  pbScroll = Panel("pbScroll", pnTile);
-  pbScroll->setFixedSize(kTickerWidth, kTickerHeight);
+  // The notice ticker's strip, moving while there are notices.
+  // The notices arrive with the service documents.
+  pbScroll = new NoticeStrip(pnTile);
 
   cbHelp = new QComboBox(pnTile);
   cbHelp->setObjectName(QStringLiteral("cbHelp"));
@@ -350,8 +353,7 @@ bool TTExplore::HandleKey(QKeyEvent* key) {
 
 void TTExplore::cbHelpChange(int index) {
   std::string url = GuideUrlFor(session_->Guide(), index);
-  // The guide pages open in the system browser until the program has its own web window.
-  if (!url.empty()) OpenInBrowser(url);
+  if (!url.empty()) ShowWebWindow(cbHelp->itemText(index), QString::fromStdString(url));
   cbHelp->setCurrentIndex(-1);
 }
 

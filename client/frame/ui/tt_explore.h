@@ -21,6 +21,7 @@ class QTimer;
 namespace brimvale {
 
 class ExplorerScreen;
+class NoticeStrip;
 class OrderScreen;
 class PictureButton;
 class QtMessageAsker;
@@ -110,7 +111,7 @@ class TTExplore : public QWidget {
   QFrame* pnTile = nullptr;
   QLabel* imgTitle = nullptr;
   QLabel* imgTitleOrder = nullptr;
-  QFrame* pbScroll = nullptr;
+  NoticeStrip* pbScroll = nullptr;
   QComboBox* cbHelp = nullptr;
   // Screens
   QFrame* pnMain = nullptr;

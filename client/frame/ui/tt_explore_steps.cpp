@@ -14,6 +14,7 @@
 #include "client/frame/ui/tt_explore.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/library/ui/explorer_screen.h"
+#include "client/service/ui/web_window.h"
 
 namespace brimvale {
 
@@ -33,9 +34,10 @@ void TTExplore::Timer1Timer() {
     case RestoredCartAnswer::NoCart:
       break;
   }
-  // The pop-up notice opens in the system browser until the program has its own web window.
-  const std::string& popup = session_->Notices().PopupUrl;
-  if (!popup.empty()) OpenInBrowser(popup);
+  const NoticeInfo& notices = session_->Notices();
+  if (!notices.PopupUrl.empty())
+    ShowWebWindow(windowTitle(), QString::fromStdString(notices.PopupUrl), notices.PopupHeight,
+                  notices.PopupWidth);
 }
 
 void TTExplore::ShowScreen(Screen screen) {

@@ -3,15 +3,16 @@
 <head>
 <meta charset="euc-kr">
 <title>배너</title>
+<link rel="stylesheet" href="/css/site.css">
 <style>
-body { font-family: "NanumGothic", sans-serif; margin: 16px; color: #222; }
-h1 { font-size: 18px; color: #0060c0; }
-table { border-collapse: collapse; }
-td, th { border: 1px solid #aaa; padding: 4px 10px; text-align: right; }
-body { margin: 0; } .banner { width: 396px; height: 76px; line-height: 76px; text-align: center; background: #0060c0; color: #fff; font-size: 14px; }
+body { margin: 0; background: transparent; overflow: hidden; }
+.banner { width: 396px; height: 76px; border-radius: 4px; display: flex; align-items: center; gap: 12px; padding: 0 14px;
+  background: linear-gradient(135deg, #1f5fa8, #3b8ed8); color: #fff; }
+.banner .big { font-size: 20px; font-weight: bold; color: #ffd400; white-space: nowrap; }
+.banner .what { font-size: 12px; line-height: 1.4; }
 </style>
 </head>
 <body>
-<div class="banner">브림베일 사진인화 &mdash; 사진을 전송하고 있습니다. 잠시만 기다려 주세요.</div>
+<div class="banner"><span class="big">10% 할인</span><span class="what">12월 한 달 동안 4x6 인화 할인 중<br>사진을 전송하는 동안 잠시만 기다려 주세요.</span></div>
 </body>
 </html>

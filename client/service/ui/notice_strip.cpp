@@ -1,0 +1,77 @@
+#include "client/service/ui/notice_strip.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "client/service/ui/web_window.h"
+
+namespace brimvale {
+
+NoticeStrip::NoticeStrip(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("pbScroll"));
+  setFixedSize(NoticeTicker::kStripWidth, NoticeTicker::kStripHeight);
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  QFont small = font();
+  small.setPointSize(9);
+  setFont(small);
+  tmScroll = new QTimer(this);
+  tmScroll->setObjectName(QStringLiteral("tmScroll"));
+  tmScroll->setInterval(NoticeTicker::kTickMs);
+  connect(tmScroll, &QTimer::timeout, this, &NoticeStrip::tmScrollTimer);
+  connect(this, &NoticeStrip::noticeClicked, this,
+          [](const QString& address) { OpenInSystemBrowser(address.toStdString()); });
+}
+
+void NoticeStrip::SetNotices(std::vector<std::string> captions, std::vector<std::string> urls) {
+  ticker_.SetNotices(std::move(captions), std::move(urls));
+  SyncTimer();
+  update();
+}
+
+void NoticeStrip::tmScrollTimer() {
+  // The tick works with the timer off, so ticks never pile up behind a slow paint.
+  tmScroll->stop();
+  ticker_.Tick();
+  repaint();
+  SyncTimer();
+}
+
+void NoticeStrip::SyncTimer() {
+  if (ticker_.TimerOn() && !tmScroll->isActive()) tmScroll->start();
+  if (!ticker_.TimerOn()) tmScroll->stop();
+}
+
+void NoticeStrip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  const NoticeTicker::Frame& frame = ticker_.LastFrame();
+  if (frame.text.empty()) return;
+  p.setClipRect(rect());
+  p.setPen(Qt::white);
+  const int lineHeight = fontMetrics().height();
+  p.drawText(QRect(NoticeTicker::kTextLeft, frame.y, width() - NoticeTicker::kTextLeft, lineHeight),
+             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(frame.text));
+}
+
+void NoticeStrip::enterEvent(QEnterEvent*) {
+  ticker_.MouseEnter();
+  SyncTimer();
+}
+
+void NoticeStrip::leaveEvent(QEvent*) {
+  ticker_.MouseLeave();
+  SyncTimer();
+}
+
+void NoticeStrip::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+  std::optional<std::string> address = ticker_.Click();
+  if (!address) return;
+  tmScroll->stop();
+  emit noticeClicked(QString::fromStdString(*address));
+  SyncTimer();
+}
+
+}  // namespace brimvale

@@ -1,0 +1,47 @@
+#pragma once
+// pbScroll: the black strip of the title bar through which the notices rise, with its
+// 50 ms timer tmScroll. The mouse over it freezes the text; a click opens the address of the
+// notice showing in the system browser.
+#include <QFrame>
+#include <string>
+#include <vector>
+
+#include "client/service/notice_ticker.h"
+
+class QTimer;
+
+namespace brimvale {
+
+class NoticeStrip : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit NoticeStrip(QWidget* parent = nullptr);
+
+  // The notices of the NoticeInfo document; the strip moves when there is at least one.
+  void SetNotices(std::vector<std::string> captions, std::vector<std::string> urls);
+
+  const NoticeTicker& Ticker() const { return ticker_; }
+  QTimer* Timer() const { return tmScroll; }
+
+  // One tick, as the timer runs it.
+  void tmScrollTimer();
+
+ signals:
+  // A click chose this notice's address (the system browser opens it).
+  void noticeClicked(const QString& address);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void SyncTimer();
+
+  NoticeTicker ticker_;
+  QTimer* tmScroll = nullptr;
+};
+
+}  // namespace brimvale

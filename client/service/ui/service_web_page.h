@@ -1,0 +1,21 @@
+#pragma once
+// The web window's page: it stays on web addresses, keeps new windows inside the window and
+// hands downloads to the system browser; nothing else is opened.
+#include <QWebEnginePage>
+
+namespace brimvale {
+
+class ServiceWebPage : public QWebEnginePage {
+  Q_OBJECT
+
+ public:
+  explicit ServiceWebPage(QObject* parent = nullptr);
+
+  static bool IsWebUrl(const QUrl& url);
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  QWebEnginePage* createWindow(WebWindowType type) override;
+};
+
+}  // namespace brimvale

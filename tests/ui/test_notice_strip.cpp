@@ -1,0 +1,75 @@
+// The title strip pbScroll: its size, painting, the timer, hover and click.
+#include <QApplication>
+#include <QEnterEvent>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "client/service/ui/notice_strip.h"
+#include "client/service/ui/web_window.h"
+
+using namespace brimvale;
+
+class TestNoticeStrip : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    InstallServicePages(nullptr, [this](const std::string& a) { opened_.push_back(a); });
+  }
+  void init() { opened_.clear(); }
+
+  void idleWithoutNotices() {
+    NoticeStrip strip;
+    QCOMPARE(strip.objectName(), QStringLiteral("pbScroll"));
+    QCOMPARE(strip.size(), QSize(436, 23));
+    QCOMPARE(strip.cursor().shape(), Qt::PointingHandCursor);
+    strip.SetNotices({}, {});
+    QVERIFY(!strip.Timer()->isActive());
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(50, 10));
+    QVERIFY(opened_.empty());
+    const QImage shot = strip.grab().toImage();
+    QCOMPARE(shot.pixelColor(200, 11), QColor(Qt::black));
+  }
+
+  void movesPaintsAndPausesUnderTheMouse() {
+    NoticeStrip strip;
+    strip.SetNotices({"알림 하나"}, {"http://x/1"});
+    QCOMPARE(strip.Timer()->interval(), 50);
+    QVERIFY(strip.Timer()->isActive());
+    for (int i = 0; i < 32; ++i) strip.tmScrollTimer();  // at the hold position
+    QCOMPARE(strip.Ticker().LastFrame().y, 6);
+    QImage shot = strip.grab().toImage();
+    bool white = false;
+    for (int x = 10; x < 120 && !white; ++x)
+      for (int y = 6; y < 23 && !white; ++y) white = qGray(shot.pixel(x, y)) > 128;
+    QVERIFY2(white, "the notice is painted in white");
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&strip, &enter);
+    QVERIFY(!strip.Timer()->isActive());
+    // A click while the mouse rests there opens the address and the text moves again.
+    QSignalSpy clicked(&strip, &NoticeStrip::noticeClicked);
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(50, 10));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(opened_, std::vector<std::string>{"http://x/1"});
+    QVERIFY(strip.Timer()->isActive());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&strip, &leave);
+    QVERIFY(strip.Timer()->isActive());
+  }
+
+  void noneOpensNothing() {
+    NoticeStrip strip;
+    strip.SetNotices({"a"}, {"none"});
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(50, 10));
+    QVERIFY(opened_.empty());
+  }
+
+ private:
+  std::vector<std::string> opened_;
+};
+
+QTEST_MAIN(TestNoticeStrip)
+#include "test_notice_strip.moc"
