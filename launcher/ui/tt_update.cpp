@@ -53,6 +53,12 @@ TTUpdate::TTUpdate(LauncherSetup setup, TTUpdateHooks hooks, QWidget* parent)
   gPer_->setGeometry(12, 57, 346, 21);
   gPer_->setText(QStringLiteral("%  0.0MB/0.0MB"));
 
+  auto* note =
+      new QLabel(QStringLiteral("업데이트가 끝나면 프로그램이 자동으로 시작됩니다."), this);
+  note->setObjectName(QStringLiteral("lbNote"));
+  note->setGeometry(14, 90, kClientWidth - 28, 18);
+  note->setStyleSheet(QStringLiteral("color: rgb(190, 190, 196);"));
+
   Timer1_ = new QTimer(this);
   Timer1_->setObjectName(QStringLiteral("Timer1"));
   Timer1_->setInterval(1000);
