@@ -113,7 +113,11 @@ void TTUpdate::closeEvent(QCloseEvent* event) {
 }
 
 void TTUpdate::ShowCurrentFile(const std::string& path) {
-  lbCurFile_->setText(QString::fromStdString(path));
+  // A long path keeps its start and its file name; the whole of it is in the tip.
+  const QString full = QString::fromStdString(path);
+  lbCurFile_->setToolTip(full);
+  lbCurFile_->setText(
+      lbCurFile_->fontMetrics().elidedText(full, Qt::ElideMiddle, lbCurFile_->width()));
 }
 
 void TTUpdate::ShowProgressBar(bool visible) { gPer_->setVisible(visible); }

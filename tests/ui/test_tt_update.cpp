@@ -109,10 +109,12 @@ class TestTTUpdate : public QObject {
       if (seenMiddle >= 0 || w.gPer()->value() < 40 || !w.gPer()->isVisible()) return;
       seenMiddle = w.gPer()->value();
       middleText = w.gPer()->shownText();
-      middleFile = w.lbCurFile()->text();
+      middleFile = w.lbCurFile()->toolTip();
       const QByteArray dir = qgetenv("BRIMVALE_SCREENSHOT_DIR");
       if (!dir.isEmpty())
         w.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/tt_update.png"));
+      // Closing the window does not stop the downloads; the launcher ends after them.
+      w.close();
     });
     watch.start();
 
@@ -124,6 +126,25 @@ class TestTTUpdate : public QObject {
     QCOMPARE(started, QStringList{QString::fromStdString(folder + "Brimvale")});
     QCOMPARE(fs::file_size(folder + "Brimvale"), client.size());
     QVERIFY(w.isHidden());
+    QCOMPARE(ended.count(), 1);
+  }
+
+  void closingAWindowThatStayedOpenEndsTheLauncher() {
+    RecordingAsker asker;
+    TTUpdateHooks hooks;
+    hooks.asker = &asker;
+    hooks.clientRunning = [] { return false; };
+    LauncherSetup setup;
+    setup.serviceUrl = "http://127.0.0.1:1";  // nothing listens there
+    setup.launcherFolder = "/nonexistent/";
+    TTUpdate w(setup, hooks);
+    QSignalSpy ended(&w, &TTUpdate::ended);
+    QCOMPARE(w.FormCreate(), LauncherState::StayingOpen);
+    QCOMPARE(asker.texts.size(), 1);
+    w.show();
+    QVERIFY(ended.isEmpty());
+    w.close();
+    QCOMPARE(ended.count(), 1);
   }
 };
 
