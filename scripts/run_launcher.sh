@@ -17,9 +17,14 @@ runtime=${XDG_RUNTIME_DIR:-}
 [[ -n $runtime && -d $runtime ]] || runtime=${TMPDIR:-/tmp}/brimvale-$(id -u)
 lock=$runtime/BRIMVALEVIEWER.lock
 # The client was started detached; give it a moment to take its lock, then wait for it.
+# An interrupt of this script ends the client too, as it would without the launcher.
+client=
+trap '[[ -n $client ]] && kill "$client" 2>/dev/null; exit 130' INT TERM
 for _ in $(seq 100); do
   if [[ -e $lock ]] && ! flock -n "$lock" true 2>/dev/null; then
-    flock "$lock" true
+    client=$(lslocks -n -o PID,PATH 2>/dev/null | awk -v p="$lock" '$2 == p { print $1; exit }')
+    flock "$lock" true &
+    wait $!
     break
   fi
   sleep 0.1
