@@ -37,7 +37,7 @@ TTUpdate::TTUpdate(LauncherSetup setup, TTUpdateHooks hooks, QWidget* parent)
   // A heading where the window's picture would sit; the labelled controls follow below it.
   auto* heading = new QLabel(QStringLiteral("브림베일 뷰어를 최신 버전으로 업데이트합니다."), this);
   heading->setObjectName(QStringLiteral("lbHeading"));
-  heading->setGeometry(14, 12, kClientWidth - 28, 20);
+  heading->setGeometry(14, 14, kClientWidth - 28, 20);
   QFont headingFont = heading->font();
   headingFont.setBold(true);
   heading->setFont(headingFont);
@@ -45,7 +45,7 @@ TTUpdate::TTUpdate(LauncherSetup setup, TTUpdateHooks hooks, QWidget* parent)
 
   lbCurFile_ = new QLabel(QStringLiteral("현재진행률"), this);
   lbCurFile_->setObjectName(QStringLiteral("lbCurFile"));
-  lbCurFile_->setGeometry(14, 38, kClientWidth - 28, 16);
+  lbCurFile_->setGeometry(14, 42, kClientWidth - 28, 15);
   lbCurFile_->setStyleSheet(QStringLiteral("color: white;"));
 
   gPer_ = new CylinderBar(this);

@@ -46,7 +46,7 @@ class TestTTUpdate : public QObject {
     QCOMPARE(w.size(), QSize(374, 123));
     QCOMPARE(w.palette().color(QPalette::Window), QColor(99, 98, 100));
     QCOMPARE(w.lbCurFile()->text(), QStringLiteral("현재진행률"));
-    QCOMPARE(w.lbCurFile()->pos(), QPoint(14, 38));
+    QCOMPARE(w.lbCurFile()->pos(), QPoint(14, 42));
     QCOMPARE(w.gPer()->geometry(), QRect(12, 57, 346, 21));
     QCOMPARE(w.gPer()->shownText(), QStringLiteral("0%  0.0MB/0.0MB"));
     QCOMPARE(w.Timer1()->interval(), 1000);
