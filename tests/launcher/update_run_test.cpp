@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -454,10 +455,24 @@ INSTANTIATE_TEST_SUITE_P(Servers, MiddleFailure,
                          ::testing::Values(Backend::Local, Backend::Independent));
 
 // The real lock the client's main window holds is what the launcher tests.
-TEST(ClientWindowLock, HeldLockMeansTheClientIsRunning) {
-  auto lock = InstanceLock::Acquire(kMainWindowLockName);
-  // Held by this test or by a client another test started: either way it is held.
-  EXPECT_TRUE(IsClientWindowOpen());
+TEST(ClientWindowLock, TheLockOfTheClientsMainWindowTellsItIsOpen) {
+  // A runtime folder of this test's own, so that real clients and other tests are not met.
+  TempDir runtime;
+  fs::permissions(runtime.path(), fs::perms::owner_all, fs::perm_options::replace);
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = old ? old : "";
+  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  EXPECT_FALSE(IsClientWindowOpen());
+  {
+    auto lock = InstanceLock::Acquire(kMainWindowLockName);
+    ASSERT_TRUE(lock);
+    EXPECT_TRUE(IsClientWindowOpen());
+  }
+  EXPECT_FALSE(IsClientWindowOpen());
+  if (old)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace
