@@ -1,5 +1,6 @@
 #include "launcher/update_target.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 namespace brimvale {
 namespace {
@@ -74,8 +76,29 @@ std::unique_ptr<UpdateTarget> UpdateTarget::Open(const std::string& launcherFold
   return std::unique_ptr<UpdateTarget>(new UpdateTarget(fd, parts.name, path));
 }
 
+void UpdateTarget::RemoveLeftovers() {
+  // Temporary files of this target that a crash or a power cut left behind.
+  const std::string prefix = "." + name_ + ".download-";
+  int fd = ::dup(folderFd_);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  ::rewinddir(dir);
+  while (dirent* entry = ::readdir(dir)) {
+    if (std::string_view(entry->d_name).substr(0, prefix.size()) != prefix) continue;
+    struct stat st {};
+    if (::fstatat(folderFd_, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(folderFd_, entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
 bool UpdateTarget::CreateTemporary(std::string* error) {
   Discard();
+  RemoveLeftovers();
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string name = "." + name_ + ".download-" + RandomSuffix();
     int fd =

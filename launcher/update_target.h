@@ -44,6 +44,7 @@ class UpdateTarget {
 
  private:
   UpdateTarget(int folderFd, std::string name, std::string folderPath);
+  void RemoveLeftovers();
   int folderFd_ = -1;
   std::string name_;
   std::string folderPath_;  // for messages

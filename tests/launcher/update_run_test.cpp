@@ -198,6 +198,7 @@ class ThreeFiles : public UpdateRunTest {
 
 TEST_P(ThreeFiles, FirstRunFetchesEveryFileRecordsItsVersionAndStartsTheClient) {
   server->PublishDocument(Document(Entries()));
+  Write(folder + ".readme.txt.download-left1", "left by a crash");
   EXPECT_EQ(Run(), LauncherState::Ended);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Read(folder + "Brimvale"), Content("client"));
