@@ -9,6 +9,7 @@
 #include "devservice/connection_control.h"
 #include "devservice/multipart_reader.h"
 #include "devservice/site_files.h"
+#include "devservice/update_files.h"
 #include "devservice/upload_checker.h"
 
 namespace brimvale::devservice {
@@ -74,6 +75,7 @@ void DevService::Route() {
                                    const httplib::ContentReader& reader) {
     ServeUpload(req, res, reader);
   });
+  RouteUpdateFiles(server_, siteDir_, options_.stallSeconds, stopping_);
   server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
     ServeStatic(req, res);
   });

@@ -4,7 +4,9 @@
 Logic layers, lowest first: common, metadata, order, service, library, upload/editor, frame.
 A logic file may include its own layer and the layers below it. Widget folders (client/X/ui)
 sit above all logic and may include any logic; among themselves they follow UI_ORDER.
-The programs (client/main.cpp, tools, launcher, devservice) may include what they link.
+common/ui holds the look and message boxes both programs share and uses common only. The
+programs (client/main.cpp, tools, launcher, devservice) may include what they link; the
+launcher only common and itself.
 Usage: check_layers.py [ROOT]   (exit 1 and one line per wrong-way include)
 """
 import os
@@ -15,7 +17,7 @@ LOGIC = ["common", "metadata", "order", "service", "library", "upload", "editor"
 RANK = {"common": 0, "metadata": 1, "order": 2, "service": 3, "library": 4,
         "upload": 5, "editor": 5, "frame": 6}
 # Widget folders, lowest first; equal ranks may not include each other.
-UI_RANK = {"library": 0, "service": 0, "order": 1, "upload": 2, "editor": 2, "frame": 3}
+UI_RANK = {"common": -1, "library": 0, "service": 0, "order": 1, "upload": 2, "editor": 2, "frame": 3}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -23,6 +25,8 @@ def where(rel):
     """(kind, name) of a file or an include target: ('logic', 'order'), ('ui', 'library'), ..."""
     parts = rel.split("/")
     if parts[0] == "common":
+        if len(parts) > 2 and parts[1] == "ui":
+            return ("ui", "common")
         return ("logic", "common")
     if parts[0] == "client" and len(parts) > 2 and parts[1] in RANK:
         if len(parts) > 3 and parts[2] == "ui":
@@ -40,10 +44,11 @@ def allowed(src, dst):
         return True
     if skind == "program":
         if sname == "launcher":
-            return dkind == "logic" and dname == "common" or dst == ("program", "launcher")
+            return dname == "common" or dst == ("program", "launcher")
         if sname == "devservice":
             return dkind == "logic" and dname == "common" or dst == ("program", "devservice")
-        return dkind != "program" or dname == sname
+        # the tool reaches the launcher's signing code as well
+        return dkind != "program" or dname in (sname, "launcher")
     if dkind == "program":
         return False
     if skind == "logic":
@@ -51,7 +56,7 @@ def allowed(src, dst):
             RANK[dname] < RANK[sname] or dname == sname)
     # a widget folder
     if dkind == "logic":
-        return True
+        return sname != "common" or dname == "common"
     return dname == sname or UI_RANK[dname] < UI_RANK[sname]
 
 

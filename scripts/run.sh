@@ -66,12 +66,22 @@ if [[ -d $photos ]]; then
   export BRIMVALE_START_FOLDER=$(cd "$photos" && pwd)
 fi
 
+# With the launcher built, the user's road: the launcher in .run/app fetches the client the
+# service offers (signed with the demo key), installs it and starts it.
+program=("$build"/Brimvale)
+if [[ -x $build/BrimvaleLauncher && -n $service_pid && -z ${BRIMVALE_DIRECT:-} ]]; then
+  update_key=$(scripts/prepare_update_demo.sh "$build" devservice/demo-data)
+  export BRIMVALE_UPDATE_KEY=${BRIMVALE_UPDATE_KEY:-$update_key}
+  program=(scripts/run_launcher.sh "$build" "$PWD/.run/app")
+  echo "launcher: $PWD/.run/app/BrimvaleLauncher (BRIMVALE_DIRECT=1 starts the client directly)"
+fi
+
 # In the background and waited for, so that an interrupt of this script ends it too.
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
-  echo "no display: starting the client under xvfb-run"
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$build"/Brimvale &
+  echo "no display: starting under xvfb-run"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${program[@]}" &
 else
-  "$build"/Brimvale &
+  "${program[@]}" &
 fi
 client_pid=$!
 status=0

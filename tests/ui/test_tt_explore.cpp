@@ -23,7 +23,7 @@
 #include "common/instance_lock.h"
 #include "client/frame/open_in_browser.h"
 #include "client/frame/ui/busy_overlay.h"
-#include "client/frame/ui/qt_message_asker.h"
+#include "common/ui/qt_message_asker.h"
 #include "client/frame/ui/startup_windows.h"
 #include "client/frame/ui/tt_disable.h"
 #include "client/frame/ui/tt_explore.h"

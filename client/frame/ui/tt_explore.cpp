@@ -19,7 +19,7 @@
 #include "client/frame/ui/loader_events.h"
 #include "client/order/ui/order_screen.h"
 #include "client/frame/ui/picture_button.h"
-#include "client/frame/ui/qt_message_asker.h"
+#include "common/ui/qt_message_asker.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
 #include "client/library/ui/explorer_screen.h"

@@ -1,4 +1,4 @@
-#include "client/frame/ui/app_fonts.h"
+#include "common/ui/app_fonts.h"
 
 #include <QApplication>
 #include <QFont>

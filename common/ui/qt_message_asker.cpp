@@ -1,4 +1,4 @@
-#include "client/frame/ui/qt_message_asker.h"
+#include "common/ui/qt_message_asker.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "client/frame/ui/app_theme.h"
+#include "common/ui/app_theme.h"
 
 #include <QApplication>
 #include <QPalette>

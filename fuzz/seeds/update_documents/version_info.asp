@@ -1,0 +1,1 @@
+files\Brimvale\images*logo.gif\..*x|versions\1\2\3|urls\http:^^h^a\http:^^h^b\c|

@@ -1,0 +1,137 @@
+#include "launcher/ui/tt_update.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPalette>
+#include <QProcess>
+#include <QScreen>
+
+#include "common/number_format.h"
+#include "launcher/client_window_lock.h"
+
+namespace brimvale {
+namespace {
+
+constexpr int kClientWidth = 374;
+constexpr int kClientHeight = 123;
+
+bool StartDetached(const std::string& path) {
+  return QProcess::startDetached(QString::fromStdString(path), {});
+}
+
+}  // namespace
+
+TTUpdate::TTUpdate(LauncherSetup setup, TTUpdateHooks hooks, QWidget* parent)
+    : QDialog(parent), ownAsker_(this) {
+  setObjectName(QStringLiteral("TTUpdate"));
+  setWindowTitle(QStringLiteral("브림베일 뷰어 업데이트"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/brimvale.png")));
+  setFixedSize(kClientWidth, kClientHeight);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(99, 98, 100));
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  // A heading where the window's picture would sit; the labelled controls follow below it.
+  auto* heading = new QLabel(QStringLiteral("브림베일 뷰어를 최신 버전으로 업데이트합니다."), this);
+  heading->setObjectName(QStringLiteral("lbHeading"));
+  heading->setGeometry(14, 14, kClientWidth - 28, 20);
+  QFont headingFont = heading->font();
+  headingFont.setBold(true);
+  heading->setFont(headingFont);
+  heading->setStyleSheet(QStringLiteral("color: rgb(235, 235, 238);"));
+
+  lbCurFile_ = new QLabel(QStringLiteral("현재진행률"), this);
+  lbCurFile_->setObjectName(QStringLiteral("lbCurFile"));
+  lbCurFile_->setGeometry(14, 42, kClientWidth - 28, 15);
+  lbCurFile_->setStyleSheet(QStringLiteral("color: white;"));
+
+  gPer_ = new CylinderBar(this);
+  gPer_->setObjectName(QStringLiteral("gPer"));
+  gPer_->setGeometry(12, 57, 346, 21);
+  gPer_->setText(QStringLiteral("%  0.0MB/0.0MB"));
+
+  auto* note =
+      new QLabel(QStringLiteral("업데이트가 끝나면 프로그램이 자동으로 시작됩니다."), this);
+  note->setObjectName(QStringLiteral("lbNote"));
+  note->setGeometry(14, 90, kClientWidth - 28, 18);
+  note->setStyleSheet(QStringLiteral("color: rgb(190, 190, 196);"));
+
+  Timer1_ = new QTimer(this);
+  Timer1_->setObjectName(QStringLiteral("Timer1"));
+  Timer1_->setInterval(1000);
+  Timer1_->setSingleShot(false);
+  connect(Timer1_, &QTimer::timeout, this, &TTUpdate::Timer1Timer);
+
+  if (!hooks.startClient) hooks.startClient = StartDetached;
+  if (!hooks.clientRunning) hooks.clientRunning = IsClientWindowOpen;
+  MessageAsker& asker = hooks.asker ? *hooks.asker : ownAsker_;
+  run_ = std::make_unique<UpdateRun>(std::move(setup), asker, *this, std::move(hooks.startClient),
+                                     std::move(hooks.clientRunning));
+  Centre();
+}
+
+TTUpdate::~TTUpdate() = default;
+
+void TTUpdate::Centre() {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+  }
+}
+
+LauncherState TTUpdate::FormCreate() {
+  working_ = true;
+  state_ = run_->FormCreate();
+  working_ = false;
+  if (state_ == LauncherState::WaitingToDownload) Timer1_->start();
+  return state_;
+}
+
+void TTUpdate::Timer1Timer() {
+  Timer1_->stop();
+  working_ = true;
+  state_ = run_->Timer1Timer();
+  working_ = false;
+  if (state_ == LauncherState::Ended || closedByUser_) {
+    hide();
+    emit ended();
+  }
+}
+
+void TTUpdate::closeEvent(QCloseEvent* event) {
+  // A running download sequence goes on to its end; the window only disappears.
+  if (working_ || Timer1_->isActive()) {
+    closedByUser_ = true;
+    event->accept();
+    return;
+  }
+  event->accept();
+  emit ended();
+}
+
+void TTUpdate::ShowCurrentFile(const std::string& path) {
+  // A long path keeps its start and its file name; the whole of it is in the tip.
+  const QString full = QString::fromStdString(path);
+  lbCurFile_->setToolTip(full);
+  lbCurFile_->setText(
+      lbCurFile_->fontMetrics().elidedText(full, Qt::ElideMiddle, lbCurFile_->width()));
+}
+
+void TTUpdate::ShowProgressBar(bool visible) { gPer_->setVisible(visible); }
+
+void TTUpdate::SetProgress(int percent, const std::string& text) {
+  gPer_->setValue(percent);
+  gPer_->setText(QString::fromStdString(text));
+}
+
+void TTUpdate::SetReceived(std::int64_t received) {
+  gPer_->setTextOnly(QString::fromStdString(FormatOneDecimal(received / 1048576.0)) +
+                     QStringLiteral("MB"));
+}
+
+void TTUpdate::ProcessEvents() { QCoreApplication::processEvents(); }
+
+}  // namespace brimvale

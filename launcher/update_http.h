@@ -1,0 +1,40 @@
+#pragma once
+// The launcher's HTTP requests on libcurl: a fresh connection each, no redirects followed,
+// the connect and stall time-outs of the settings. Every status outside 2xx is a failure.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace brimvale {
+
+struct HttpTimeouts {
+  int connectSeconds = 10;
+  int stallSeconds = 60;  // a transfer that moves no byte for this long fails
+};
+
+// Called while bytes arrive (and at least about once a second while waiting), with the
+// count of body bytes received so far.
+using ReceiveProgress = std::function<void(std::int64_t received)>;
+
+struct HttpAnswer {
+  bool ok = false;
+  long status = 0;      // 0 when no answer came
+  std::string error;    // the client's error text, when not ok
+  std::string headers;  // the header lines as received
+  std::string body;     // text requests only
+  int writeErrno = 0;   // a file request could not write its file (errno)
+};
+
+// GET into a text; a body longer than maxBytes is a failure.
+HttpAnswer HttpGetText(const std::string& url, const HttpTimeouts& timeouts,
+                       const ReceiveProgress& progress, std::size_t maxBytes);
+
+// HEAD; the header lines are in the answer.
+HttpAnswer HttpHead(const std::string& url, const HttpTimeouts& timeouts,
+                    const ReceiveProgress& progress);
+
+// GET with the body written to the open file descriptor fd.
+HttpAnswer HttpGetToFile(const std::string& url, int fd, const HttpTimeouts& timeouts,
+                         const ReceiveProgress& progress);
+
+}  // namespace brimvale

@@ -1,0 +1,93 @@
+#pragma once
+// The launcher's whole run without a window: the running-client test, the version check,
+// the downloads with their checks and the start of the client. The window supplies the
+// view, the message boxes and the way the client is started.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/message_asker.h"
+#include "launcher/update_http.h"
+#include "launcher/version_document.h"
+
+namespace brimvale {
+
+constexpr const char* kUpdateCaption = "브림베일 업데이트";
+constexpr const char* kClientRunningText = "프로그램이 이미 실행중입니다.";
+constexpr const char* kTransferFailedText = "전송도중 오류가 있습니다.";
+constexpr const char* kNoUpdateKeyText =
+    "업데이트 파일의 서명을 확인할 공개 키(BRIMVALE_UPDATE_KEY)가 설정되어 있지 않아 "
+    "업데이트를 설치하지 않았습니다.";
+constexpr const char* kBadUpdateKeyText =
+    "업데이트 파일의 서명을 확인할 공개 키(BRIMVALE_UPDATE_KEY)의 형식이 올바르지 않아 "
+    "업데이트를 설치하지 않았습니다.";
+
+// What the window shows while the launcher works.
+class UpdateView {
+ public:
+  virtual ~UpdateView() = default;
+  virtual void ShowCurrentFile(const std::string& path) = 0;           // lbCurFile
+  virtual void ShowProgressBar(bool visible) = 0;                      // gPer
+  virtual void SetProgress(int percent, const std::string& text) = 0;  // gPer, size known
+  virtual void SetReceived(std::int64_t received) = 0;                 // gPer, size unknown
+  virtual void ProcessEvents() = 0;  // keeps the window alive during a transfer
+};
+
+// Starts the client program at `path` with no arguments; false when it could not start.
+using ClientStarter = std::function<bool(const std::string& path)>;
+
+struct LauncherSetup {
+  std::string launcherFolder;  // the launcher's own folder, ending in "/"
+  std::string launcherFileName;
+  int osVersionCode = 0;
+  std::string serviceUrl;  // scheme, host and port
+  std::string updateKey;   // base64 Ed25519 public key; empty: none
+  HttpTimeouts timeouts;
+};
+
+enum class LauncherState {
+  ClientRunning,      // the box was shown; the launcher ends
+  Ended,              // the client was started (or could not be); the launcher ends
+  WaitingToDownload,  // the window shows and Timer1 starts the downloads
+  StayingOpen,        // an error was shown; the window stays until the user closes it
+};
+
+enum class DownloadResult {
+  Completed,       // every marked position was handled (or skipped)
+  FailedTransfer,  // stopped at a failed or refused transfer; the client still starts
+  Abandoned,       // a request or a file could not be made; the client is not started
+};
+
+class UpdateRun {
+ public:
+  UpdateRun(LauncherSetup setup, MessageAsker& asker, UpdateView& view, ClientStarter starter,
+            std::function<bool()> clientRunning);
+
+  LauncherState FormCreate();
+  LauncherState Timer1Timer();
+
+  LauncherState CheckVersions();
+  DownloadResult DownloadUpdates();
+  void StartClient();
+  void IdHTTP1Work(std::int64_t received);
+
+  const UpdateLists& lists() const { return lists_; }
+  const std::vector<bool>& marks() const { return marks_; }
+
+ private:
+  void Box(const std::string& text, MessageIcon icon);
+  bool DownloadOne(std::size_t n, DownloadResult& stop);
+
+  LauncherSetup setup_;
+  MessageAsker& asker_;
+  UpdateView& view_;
+  ClientStarter starter_;
+  std::function<bool()> clientRunning_;
+  bool needGdiplus_ = true;
+  UpdateLists lists_;
+  std::vector<bool> marks_;
+  std::int64_t downloadTotal_ = 0;  // DownloadTotal
+};
+
+}  // namespace brimvale

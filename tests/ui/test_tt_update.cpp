@@ -1,0 +1,152 @@
+// The launcher's window offscreen against the local service: its layout, the bar moving
+// during a slow download, the end of the run. BRIMVALE_SCREENSHOT_DIR, when set, receives a
+// picture of the window in the middle of the download.
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "launcher/ui/tt_update.h"
+#include "launcher/update_signature.h"
+#include "support/dev_service_process.h"
+
+using namespace brimvale;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingAsker : public MessageAsker {
+ public:
+  QStringList texts;
+  int Ask(const std::string&, const std::string& text, MessageIcon, MessageButtons) override {
+    texts << QString::fromStdString(text);
+    return kResultOk;
+  }
+};
+
+void Write(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace
+
+class TestTTUpdate : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void layoutIsTheDesignedOne() {
+    TTUpdate w(LauncherSetup{});
+    QCOMPARE(w.objectName(), QStringLiteral("TTUpdate"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("브림베일 뷰어 업데이트"));
+    QCOMPARE(w.size(), QSize(374, 123));
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(99, 98, 100));
+    QCOMPARE(w.lbCurFile()->text(), QStringLiteral("현재진행률"));
+    QCOMPARE(w.lbCurFile()->pos(), QPoint(14, 42));
+    QCOMPARE(w.gPer()->geometry(), QRect(12, 57, 346, 21));
+    QCOMPARE(w.gPer()->shownText(), QStringLiteral("0%  0.0MB/0.0MB"));
+    QCOMPARE(w.Timer1()->interval(), 1000);
+    QVERIFY(!w.Timer1()->isActive());
+    w.SetProgress(57, "%  1.2MB/3.4MB");
+    QCOMPARE(w.gPer()->shownText(), QStringLiteral("57%  1.2MB/3.4MB"));
+    w.SetProgress(100, "%  3.4MB/3.4MB");
+    QCOMPARE(w.gPer()->shownText(), QStringLiteral("Done"));
+    w.SetReceived(1258291);
+    QCOMPARE(w.gPer()->shownText(), QStringLiteral("1.2MB"));
+  }
+
+  void slowDownloadMovesTheBarThenStartsTheClient() {
+    QTemporaryDir scratch;
+    const fs::path data = scratch.filePath(QStringLiteral("service")).toStdString();
+    const std::string folder = scratch.filePath(QStringLiteral("app")).toStdString() + "/";
+    fs::create_directories(folder);
+
+    // A 3.4 MB client sent at 1 MB a second, so the bar is seen in the middle.
+    std::string client(3565158, '\0');
+    for (std::size_t i = 0; i < client.size(); ++i) client[i] = static_cast<char>(i * 7 % 251);
+    const UpdateSecretSeed seed = NewUpdateSecretSeed();
+    const UpdatePublicKey pk = PublicKeyOfSeed(seed);
+    const UpdateSignature sig =
+        SignUpdate(reinterpret_cast<const unsigned char*>(client.data()), client.size(), seed);
+    Write(data / "site/update/Brimvale", client);
+    Write(data / "site/update/Brimvale.sig", ToBase64(sig.data(), sig.size()));
+    Write(data / "site/include/Appinfo/VersionInfo.asp",
+          "files\\Brimvale|versions\\2.0|urls\\$SERVICE$^update^Brimvale");
+    testing::DevServiceProcess service(
+        data, {"--fault", "slow", "--fault-path", "/update/Brimvale", "--slow-rate", "1048576"});
+    QVERIFY2(service.ok(), service.error().c_str());
+
+    LauncherSetup setup;
+    setup.launcherFolder = folder;
+    setup.launcherFileName = "BrimvaleLauncher";
+    setup.serviceUrl = service.url();
+    setup.updateKey = ToBase64(pk.data(), pk.size());
+    RecordingAsker asker;
+    QStringList started;
+    TTUpdateHooks hooks;
+    hooks.asker = &asker;
+    hooks.clientRunning = [] { return false; };
+    hooks.startClient = [&](const std::string& path) {
+      started << QString::fromStdString(path);
+      return true;
+    };
+    TTUpdate w(setup, hooks);
+    QSignalSpy ended(&w, &TTUpdate::ended);
+    QCOMPARE(w.FormCreate(), LauncherState::WaitingToDownload);
+    QVERIFY(w.Timer1()->isActive());
+    w.show();
+
+    // Watched from a timer, which runs because the download keeps the window's events going.
+    int seenMiddle = -1;
+    QString middleText, middleFile;
+    QTimer watch;
+    watch.setInterval(30);
+    connect(&watch, &QTimer::timeout, [&] {
+      if (seenMiddle >= 0 || w.gPer()->value() < 40 || !w.gPer()->isVisible()) return;
+      seenMiddle = w.gPer()->value();
+      middleText = w.gPer()->shownText();
+      middleFile = w.lbCurFile()->toolTip();
+      const QByteArray dir = qgetenv("BRIMVALE_SCREENSHOT_DIR");
+      if (!dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/tt_update.png"));
+      // Closing the window does not stop the downloads; the launcher ends after them.
+      w.close();
+    });
+    watch.start();
+
+    QVERIFY(ended.wait(30000));
+    QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join(QLatin1Char('|'))));
+    QVERIFY(seenMiddle >= 40 && seenMiddle < 100);
+    QVERIFY2(middleText.contains(QStringLiteral("MB/3.4MB")), qPrintable(middleText));
+    QCOMPARE(middleFile, QString::fromStdString(folder + "Brimvale"));
+    QCOMPARE(started, QStringList{QString::fromStdString(folder + "Brimvale")});
+    QCOMPARE(fs::file_size(folder + "Brimvale"), client.size());
+    QVERIFY(w.isHidden());
+    QCOMPARE(ended.count(), 1);
+  }
+
+  void closingAWindowThatStayedOpenEndsTheLauncher() {
+    RecordingAsker asker;
+    TTUpdateHooks hooks;
+    hooks.asker = &asker;
+    hooks.clientRunning = [] { return false; };
+    LauncherSetup setup;
+    setup.serviceUrl = "http://127.0.0.1:1";  // nothing listens there
+    setup.launcherFolder = "/nonexistent/";
+    TTUpdate w(setup, hooks);
+    QSignalSpy ended(&w, &TTUpdate::ended);
+    QCOMPARE(w.FormCreate(), LauncherState::StayingOpen);
+    QCOMPARE(asker.texts.size(), 1);
+    w.show();
+    QVERIFY(ended.isEmpty());
+    w.close();
+    QCOMPARE(ended.count(), 1);
+  }
+};
+
+QTEST_MAIN(TestTTUpdate)
+#include "test_tt_update.moc"
