@@ -135,6 +135,22 @@ class TestTTProgress : public QObject {
     QVERIFY(order.WorkFolderEmpty());
   }
 
+  void cancelDeclinedLetsTheRunGoOn() {
+    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "400000"});
+    QVERIFY2(order.error.empty(), order.error.c_str());
+    order.Add("a.jpg", 1200, 900);
+    ScriptedAsker asker;
+    asker.answers = {kResultCancel};
+    TTProgress window(order.setup, asker, order.service->url(), "none", {});
+    QTimer::singleShot(300, &window, [&] {
+      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+    });
+    QCOMPARE(window.exec(), 1);
+    QCOMPARE(asker.asked.size(), std::size_t(1));
+    QCOMPARE(asker.asked[0].caption, std::string("사진업로드"));
+    QCOMPARE(order.StoredCount(), std::size_t(1));
+  }
+
   void midRunShowsTheBarsAndTextsAndOpensTheBannerLink() {
     Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "150000"});
     QVERIFY2(order.error.empty(), order.error.c_str());
