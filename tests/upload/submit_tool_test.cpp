@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "client/library/jpeg_codec.h"
 #include "client/order/cart_file.h"
 #include "client/upload/image_prep.h"
 #include "support/run_tool.h"
@@ -256,6 +257,56 @@ TEST_F(SubmitToolTest, AnInterruptStopsARunningRequestAtOnce) {
   EXPECT_EQ(r.err.find("photo 2/2"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("(stopped)"), std::string::npos) << r.err;
   EXPECT_LT(r.took, std::chrono::seconds(2));
+  EXPECT_TRUE(ThumbnailsLeft().empty());
+}
+
+}  // namespace
+}  // namespace brimvale::testing
+
+namespace brimvale::testing {
+namespace {
+
+// Real camera photos, copied to a scratch folder (reduced copies are written beside them).
+TEST_F(SubmitToolTest, RealPhotosArriveCompleteAndInOrder) {
+  REQUIRE_SHARED_PHOTOS();
+  std::vector<fs::path> sources;
+  for (const auto& e : fs::directory_iterator(SharedPhotosDir() / "real"))
+    if (e.path().extension() == ".jpg") sources.push_back(e.path());
+  std::sort(sources.begin(), sources.end());
+  ASSERT_FALSE(sources.empty());
+  std::vector<PhotoItem*> sent;
+  for (const fs::path& src : sources) {
+    const fs::path copy = photos_ / src.filename();
+    fs::copy_file(src, copy);
+    JpegDecoder dec;
+    ASSERT_EQ(dec.Open(copy.string()), JpegOpenStatus::kOk) << copy;
+    auto item = std::make_unique<PhotoItem>();
+    item->FileName = copy.filename();
+    item->FolderPath = photos_.string() + "/";
+    item->FullPath = copy.string();
+    item->FileSize = static_cast<std::int64_t>(fs::file_size(copy));
+    item->Width = dec.Width();
+    item->Height = dec.Height();
+    item->Quantity[0] = 1;
+    item->Quantity[2] = static_cast<std::int32_t>(sent.size() % 3);
+    PhotoItem* r = lists_.Adopt(std::move(item));
+    lists_.Cart.push_back(r);
+    sent.push_back(r);
+  }
+  SubmitRun r = Run({"--cart", WriteCart()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto stored = StoredIn(FirstLine(r.out));
+  ASSERT_EQ(stored.size(), sent.size()) << r.err;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    SCOPED_TRACE(sent[i]->FileName);
+    const std::string fields = StoredFields(stored[i]);
+    EXPECT_NE(fields.find("sFile=" + sent[i]->FileName + "\n"), std::string::npos) << fields;
+    const std::string copy = InsertNameTag(sent[i]->FullPath, "_R");
+    const bool reduced = NeedsReduction(*sent[i]);
+    EXPECT_EQ(fs::exists(copy), reduced);
+    EXPECT_EQ(ReadFileBytes(stored[i] / "orifile.jpg"),
+              ReadFileBytes(reduced ? copy : sent[i]->FullPath));
+  }
   EXPECT_TRUE(ThumbnailsLeft().empty());
 }
 
