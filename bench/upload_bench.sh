@@ -28,9 +28,10 @@ done
 
 up=$bench/upload
 mkdir -p "$up"
-have=$( (find "$bench/12mp" -maxdepth 1 -name 'IMG_*.JPG' 2>/dev/null || true) | wc -l)
-((have >= 20)) || { rm -rf "$bench/12mp"; "$here/make_photos.sh" "$bench/12mp" 12 20 >&2; }
-photos=$(find "$bench/12mp" -maxdepth 1 -name 'IMG_*.JPG' | sort | head -20)
+# A folder of its own: the thumbnail benchmark keeps other counts in its folders.
+have=$( (find "$up/photos" -maxdepth 1 -name 'IMG_*.JPG' 2>/dev/null || true) | wc -l)
+((have == 20)) || { rm -rf "$up/photos"; "$here/make_photos.sh" "$up/photos" 12 20 >&2; }
+photos=$(find "$up/photos" -maxdepth 1 -name 'IMG_*.JPG' | sort)
 # One photo of about 100 MB: noise does not compress.
 big=$up/big/IMG_BIG.JPG
 if [[ ! -s $big ]]; then
