@@ -169,6 +169,10 @@ def draw_glyph(d, kind, cx, cy, size, colour):
         d.rectangle((cx - s * 0.15, cy - s * 0.58, cx + s * 0.15, cy - s * 0.42), fill=colour)
         d.polygon([(cx - s * 0.38, cy - s * 0.22), (cx + s * 0.38, cy - s * 0.22),
                    (cx + s * 0.3, cy + s * 0.55), (cx - s * 0.3, cy + s * 0.55)], fill=colour)
+    elif kind == "cross":
+        t = int(s * 0.16)
+        d.line([(cx - s * 0.4, cy - s * 0.4), (cx + s * 0.4, cy + s * 0.4)], fill=colour, width=t)
+        d.line([(cx - s * 0.4, cy + s * 0.4), (cx + s * 0.4, cy - s * 0.4)], fill=colour, width=t)
     elif kind == "cart":
         t = s * 0.12
         d.line([(cx - s * 0.6, cy - s * 0.5), (cx - s * 0.4, cy - s * 0.5), (cx - s * 0.2, cy + s * 0.25),
@@ -205,6 +209,47 @@ def picture_button(name, caption, glyph, style, w, h, glyph_after=False):
         d.text((tx - l, (H - (b - t)) / 2 - t + dy), caption, font=fnt, fill=colour)
         written.append(save(finish(img, w, h), f"buttons/{name}_{state}.png"))
     return written
+
+
+# ---------------------------------------------------------------- upload window
+
+def upload_background(rel, w=415, h=224):
+    """The whole client area of the upload window (Image2): dark, with a blue rim and a
+    lighter strip where the progress texts and bars sit."""
+    img, d = canvas(w, h)
+    img.paste(vertical_gradient(w * SS, h * SS, (58, 60, 64), (34, 35, 38)), (0, 0))
+    d.rectangle((0, 0, w * SS - 1, h * SS - 1), outline=(0, 128, 255, 255), width=SS)
+    d.rectangle((SS, SS, w * SS - 2 * SS, 3 * SS), fill=(0, 128, 255, 255))
+    # The banner's bed and the strip behind the thumbnail, bars and texts.
+    d.rectangle((9 * SS, 14 * SS, 407 * SS, 92 * SS), fill=(24, 24, 26, 255))
+    over = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    o = ImageDraw.Draw(over)  # translucent parts are blended, not written over
+    o.rounded_rectangle((148 * SS, 104 * SS, 409 * SS, 187 * SS), radius=5 * SS,
+                        fill=(255, 255, 255, 18), outline=(255, 255, 255, 36), width=SS)
+    o.line([(8 * SS, 99 * SS), (407 * SS, 99 * SS)], fill=(255, 255, 255, 40), width=SS)
+    img = Image.alpha_composite(img, over)
+    return save(finish(img, w, h), rel)
+
+
+def upload_banner(rel, w=396, h=76):
+    """Stand-in for the service's banner page until the embedded web view shows it."""
+    img, d = canvas(w, h)
+    img.paste(vertical_gradient(w * SS, h * SS, (20, 110, 190), (8, 52, 104)), (0, 0))
+    over = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    o = ImageDraw.Draw(over)
+    for k in range(4):  # soft print cards fanned out on the right
+        x = (300 + k * 20) * SS
+        y = (12 + (k % 2) * 6) * SS
+        o.rounded_rectangle((x, y, x + 30 * SS, y + 42 * SS), radius=3 * SS,
+                            fill=(255, 255, 255, 40 + k * 14), outline=(255, 255, 255, 120), width=SS)
+    img = Image.alpha_composite(img, over)
+    d = ImageDraw.Draw(img)
+    draw_logo(d, 36 * SS, 38 * SS, 22 * SS, (245, 245, 245, 255))
+    d.text((70 * SS, 13 * SS), "브림베일 사진인화", font=font(FONT_TITLE, 20),
+           fill=(255, 255, 255, 255))
+    d.text((71 * SS, 45 * SS), "소중한 순간을 선명한 인화로 받아보세요", font=font(FONT_REGULAR, 12),
+           fill=YELLOW + (255,))
+    return save(finish(img, w, h), rel)
 
 
 # ---------------------------------------------------------------- icons
@@ -269,6 +314,12 @@ def paint_app_icon(d, W, H):
     draw_logo(d, W / 2, H / 2, W * 0.36, (245, 245, 245, 255))
 
 
+def upload_window_art():
+    files = [upload_background("upload/Image2.png"), upload_banner("upload/banner.png")]
+    files += picture_button("ImageButton1", "취소", "cross", "plain", 71, 25)
+    return files
+
+
 def main():
     files = []
     files.append(title_strip("title/imgTitle.png", "사진인화"))
@@ -279,6 +330,7 @@ def main():
     files += picture_button("btnOderDel", "전체삭제", "trash", "plain", 100, 27)
     files += picture_button("btnOderAdd", "사진추가", "plus", "plain", 100, 27)
     files += picture_button("btnOderNext", "주문하기", "next", "primary", 108, 27, glyph_after=True)
+    files += upload_window_art()
     files.append(icon("icons/tick.png", 18, 18, paint_tick))
     files.append(icon("icons/view_thumbs.png", 20, 20, paint_view_thumbs))
     files.append(icon("icons/view_report.png", 20, 20, paint_view_report))

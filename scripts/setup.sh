@@ -11,7 +11,7 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-nanum
-  libjpeg-turbo-progs libvips-tools imagemagick python3 python3-pil
+  libjpeg-turbo-progs libvips-tools imagemagick python3 python3-pil jq
 )
 
 missing=()

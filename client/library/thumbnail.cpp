@@ -142,7 +142,9 @@ void ReduceImage(ThumbWork& work, const Image& rgb, const Placement& p) {
   for (int y = 0; y < rgb.height; ++y) work.resampler.PushRow(rgb.Row(y), emit);
 }
 
-constexpr std::int64_t kWholeFileLimit = std::int64_t{96} << 20;
+// Larger files go to the streaming decoder: the upload makes thumbnails of photos of any
+// size and keeps its memory well below the photo's size.
+constexpr std::int64_t kWholeFileLimit = std::int64_t{32} << 20;
 constexpr std::size_t kKeptFileBytes = std::size_t{40} << 20;
 
 // Reads the whole file into work.file. False when there is no file; throws on a read error.

@@ -1,0 +1,233 @@
+#include "client/upload/ui/tt_progress.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "client/service/document_paths.h"
+
+namespace brimvale {
+namespace {
+
+constexpr int kClientWidth = 415;
+constexpr int kClientHeight = 224;
+
+const char* const kBarStyle =
+    "QProgressBar { background: white; border: 1px solid rgb(0, 128, 255); color: black;"
+    " text-align: center; font-size: 11px; }"
+    "QProgressBar::chunk { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,"
+    " stop: 0 rgb(0, 128, 255), stop: 1 rgb(179, 218, 255)); }";
+
+const char* const kCancelStyle =
+    "QPushButton { border: none; border-image: url(:/buttons/ImageButton1_up.png); }"
+    "QPushButton:hover { border-image: url(:/buttons/ImageButton1_over.png); }"
+    "QPushButton:pressed { border-image: url(:/buttons/ImageButton1_down.png); }"
+    "QPushButton:disabled { border-image: url(:/buttons/ImageButton1_disabled.png); }";
+
+QLabel* TextLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour,
+                  int x, int y, int w) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  l->setGeometry(x, y, w, 15);
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, colour);
+  l->setPalette(p);
+  QFont f = l->font();
+  f.setPixelSize(12);
+  l->setFont(f);
+  return l;
+}
+
+QProgressBar* Bar(QWidget* parent, const char* name, int x, int y) {
+  auto* b = new QProgressBar(parent);
+  b->setObjectName(name);
+  b->setGeometry(x, y, 244, 16);
+  b->setRange(0, 100);
+  b->setValue(0);
+  b->setTextVisible(true);
+  b->setFormat("%p%");
+  b->setStyleSheet(kBarStyle);
+  return b;
+}
+
+}  // namespace
+
+TTProgress::TTProgress(UploadRunSetup setup, MessageAsker& asker, std::string serviceUrl,
+                       std::string bannerLink, BannerLinkOpener openLink, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint),
+      run_(std::make_unique<UploadRun>(std::move(setup))),  // FormCreate: the totals
+      asker_(asker),
+      serviceUrl_(std::move(serviceUrl)),
+      bannerLink_(std::move(bannerLink)),
+      openLink_(std::move(openLink)) {
+  setObjectName("TTProgress");
+  setWindowTitle(QString::fromUtf8(kUploadCaption));
+  setFixedSize(kClientWidth, kClientHeight);
+  setModal(true);
+  BuildControls();
+}
+
+TTProgress::~TTProgress() = default;
+
+void TTProgress::BuildControls() {
+  Image2 = new QLabel(this);
+  Image2->setObjectName("Image2");
+  Image2->setGeometry(0, 0, kClientWidth, kClientHeight);
+  Image2->setPixmap(QPixmap(":/upload/Image2.png"));
+  Image2->setCursor(Qt::PointingHandCursor);
+  Image2->installEventFilter(this);
+
+  ewbBanner = new QLabel(this);
+  ewbBanner->setObjectName("ewbBanner");
+  ewbBanner->setGeometry(10, 15, 396, 76);
+  // Clicks go through to the background picture, which opens the banner link.
+  ewbBanner->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  Shape1 = new QFrame(this);
+  Shape1->setObjectName("Shape1");
+  Shape1->setGeometry(8, 108, 128, 85);
+  Shape1->setStyleSheet("QFrame#Shape1 { background: black; border: 1px solid rgb(0, 128, 255); }");
+  Image1 = new QLabel(this);
+  Image1->setObjectName("Image1");
+  Image1->setGeometry(9, 109, 126, 83);
+  Image1->setAlignment(Qt::AlignCenter);
+
+  const QColor white(255, 255, 255), yellow(255, 255, 0);
+  lbTotalPrograss =
+      TextLabel(this, "lbTotalPrograss", QString::fromUtf8("전체진행률"), white, 157, 113, 244);
+  gtotal = Bar(this, "gtotal", 157, 129);
+  lbPerPrograss =
+      TextLabel(this, "lbPerPrograss", QString::fromUtf8("전체진행률"), white, 157, 152, 244);
+  gPer = Bar(this, "gPer", 157, 166);
+  lbCur = TextLabel(this, "lbCur", QString::fromUtf8("현재진행률"), yellow, 13, 202, 310);
+
+  ImageButton1 = new QPushButton(QString(), this);
+  ImageButton1->setObjectName("ImageButton1");
+  ImageButton1->setAccessibleName(QString::fromUtf8("취소"));
+  ImageButton1->setGeometry(330, 190, 71, 25);
+  ImageButton1->setStyleSheet(kCancelStyle);
+  ImageButton1->setCursor(Qt::PointingHandCursor);
+  ImageButton1->setFocusPolicy(Qt::NoFocus);
+  connect(ImageButton1, &QPushButton::clicked, this, &TTProgress::ImageButton1Click);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(100);
+  connect(Timer1, &QTimer::timeout, this, &TTProgress::Timer1Timer);
+}
+
+void TTProgress::ShowBanner(const std::string& bannerUrl) {
+  (void)bannerUrl;  // the web window will load this address; until then, the picture
+  ewbBanner->setPixmap(QPixmap(":/upload/banner.png"));
+}
+
+void TTProgress::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (QWidget* owner = parentWidget()) {
+    const QRect o = owner->window()->frameGeometry();
+    move(o.center() - QPoint(width() / 2, height() / 2));
+  }
+  if (!started_) Timer1->start();  // FormShow
+}
+
+void TTProgress::Timer1Timer() {
+  Timer1->stop();
+  if (started_) return;
+  started_ = true;
+  std::string base = serviceUrl_;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  ShowBanner(base + kBannerPath);
+  const int result = run_->Run(*this, asker_);
+  finished_ = true;
+  done(result);
+}
+
+void TTProgress::ImageButton1Click() {
+  if (finished_ || asking_ || run_->Canceled()) return;
+  asking_ = true;
+  const int answer = asker_.Ask(kCancelUploadCaption, kCancelUploadQuestion, MessageIcon::Question,
+                                MessageButtons::OkCancel);
+  asking_ = false;
+  if (answer != kResultOk || finished_) return;
+  // The running request notices at its next step (within 50 ms) and drops its connection;
+  // the run then ends with the warning, and the window closes with 2.
+  run_->Cancel();
+  if (!started_) {  // cancelled before the run began: nothing to stop, show the end at once
+    Timer1->stop();
+    Timer1Timer();
+  }
+}
+
+void TTProgress::imBannerClick() {
+  if (openLink_) openLink_(bannerLink_);
+}
+
+bool TTProgress::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image2 && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    imBannerClick();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TTProgress::reject() {
+  if (finished_) {
+    QDialog::reject();
+    return;
+  }
+  ImageButton1Click();
+}
+
+void TTProgress::closeEvent(QCloseEvent* event) {
+  if (finished_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  ImageButton1Click();
+}
+
+void TTProgress::OnPhotoStart(std::size_t, const PhotoItem& photo) {
+  lbCur->setText(QString::fromStdString(photo.FileName));
+  gPer->setValue(0);
+}
+
+void TTProgress::OnThumbnailFile(const std::string& path) {
+  QImage thumb(QString::fromStdString(path));
+  if (thumb.isNull()) {
+    Image1->clear();
+    return;
+  }
+  Image1->setPixmap(QPixmap::fromImage(
+      thumb.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TTProgress::OnProgress(const UploadProgress& p) {
+  gtotal->setValue(p.TotalPercent);
+  gPer->setValue(p.PhotoPercent);
+  lbTotalPrograss->setText(QString::fromStdString(p.TotalText));
+  lbPerPrograss->setText(QString::fromStdString(p.PhotoText));
+}
+
+void TTProgress::OnFinished() {
+  gtotal->setValue(100);
+  gPer->setValue(100);
+}
+
+void TTProgress::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+int ExecUploadWindow(UploadRunSetup setup, MessageAsker& asker, const std::string& serviceUrl,
+                     const std::string& bannerLink, BannerLinkOpener openLink, QWidget* owner) {
+  TTProgress window(std::move(setup), asker, serviceUrl, bannerLink, std::move(openLink), owner);
+  return window.exec();
+}
+
+}  // namespace brimvale

@@ -1,0 +1,55 @@
+#pragma once
+// One upload request on libcurl: a multipart/form-data POST of the ten text fields (CP949,
+// no content type) and the two files streamed from disk, on a connection of its own.
+#include <cstdint>
+#include <string>
+
+#include "client/upload/upload_request_fields.h"
+
+namespace brimvale {
+
+struct UploadTimeouts {
+  int ConnectSeconds = 10;
+  // A request that moves no byte either way for this long fails like a network error.
+  int StallSeconds = 60;
+};
+
+enum class UploadOutcome {
+  Answered,  // the service answered with a success status; see Answer
+  Failed,    // no connection, connection lost, a status outside 2xx, a stall, unreadable file
+  Canceled,  // stopped because CancelRequested said so
+};
+
+struct UploadAttempt {
+  UploadOutcome Outcome = UploadOutcome::Failed;
+  std::string Answer;          // the response body (its first 64 KB) when Answered
+  long Status = 0;             // HTTP status, 0 when none came
+  std::string Error;           // why it failed, UTF-8
+  std::int64_t BytesSent = 0;  // request bytes written, framing included
+
+  // Only the exact answer "ok" counts as accepted.
+  bool Accepted() const { return Outcome == UploadOutcome::Answered && Answer == "ok"; }
+};
+
+// What the request asks of its caller while it runs. Every call comes from the calling
+// thread, between transfer steps, never from inside libcurl.
+class UploadTransferHooks {
+ public:
+  virtual ~UploadTransferHooks() = default;
+  // Request bytes written so far in this attempt (framing and thumbnail included).
+  virtual void OnSent(std::int64_t bytes) { (void)bytes; }
+  // Keeps a window alive; called at least every 50 ms.
+  virtual void ProcessEvents() {}
+  // True aborts the request at once and closes its connection.
+  virtual bool CancelRequested() { return false; }
+};
+
+// The text as the service reads it: CP949, each character CP949 cannot hold as "?".
+std::string Cp949ForRequest(const std::string& utf8);
+
+// Posts the request to url and waits for its end. Never throws for network or file trouble:
+// those end as Failed with Error set.
+UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestFields& fields,
+                                const UploadTimeouts& timeouts, UploadTransferHooks& hooks);
+
+}  // namespace brimvale

@@ -1,0 +1,94 @@
+#pragma once
+// The upload run: every photo of UploadList in order, reduced when it must be, with its
+// fields, its thumbnail file and one request per attempt; retry question on failure, cancel,
+// and the final result. Plain logic: the window and the command-line submit drive it.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "client/order/photo_lists.h"
+#include "client/service/print_size.h"
+#include "client/upload/upload_fields.h"
+#include "client/upload/upload_progress.h"
+#include "client/upload/upload_request.h"
+#include "common/message_asker.h"
+
+namespace brimvale {
+
+constexpr const char* kUploadCaption = "파일업로드";
+constexpr const char* kUploadFailedText =
+    "업로드 도중 오류가 있었습니다. 나중에 다시 시도해 주세요. ";
+constexpr const char* kCancelUploadCaption = "사진업로드";
+constexpr const char* kCancelUploadQuestion = "파일을 업로드중입니다. 취소하시겠습니까?";
+
+// "(" + name + ")사진을 업로드 도중에 네트워크 오류가 있었습니다. 재시도 하시겠습니까?"
+std::string RetryQuestionText(const std::string& fileName);
+
+struct UploadRunSetup {
+  PhotoLists* Lists = nullptr;  // sends Lists->UploadList; FullPath changes go through it
+  SizeTable Sizes;
+  std::string OrderNo;
+  std::string UploadUrl;
+  UploadFinish Finish = UploadFinish::Matte;
+  std::string WorkFolder;  // where the thumbnail files are made; ends in "/"
+  UploadTimeouts Timeouts;
+};
+
+// What the run tells its window (or the command line). All calls on the run's thread.
+class UploadObserver {
+ public:
+  virtual ~UploadObserver() = default;
+  // A photo's turn begins (its name goes on screen; the photo bar goes to 0).
+  virtual void OnPhotoStart(std::size_t index, const PhotoItem& photo) { (void)index, (void)photo; }
+  // The thumbnail file of the coming attempt exists (to be shown; it is deleted afterwards).
+  virtual void OnThumbnailFile(const std::string& path) { (void)path; }
+  virtual void OnProgress(const UploadProgress& progress) { (void)progress; }
+  // An attempt ended: answered (accepted or not), failed, or canceled.
+  virtual void OnAttemptEnd(std::size_t index, const PhotoItem& photo,
+                            const UploadAttempt& attempt) {
+    (void)index, (void)photo, (void)attempt;
+  }
+  // The run is over: both bars at 100.
+  virtual void OnFinished() {}
+  // Pending window events; the cancel button acts from here.
+  virtual void ProcessEvents() {}
+};
+
+class UploadRun {
+ public:
+  // Totals of the list as it is now: GrandTotal and PhotoCount.
+  explicit UploadRun(UploadRunSetup setup);
+
+  // RunUpload: sends the photos and returns kResultOk when every one was answered "ok",
+  // else kResultCancel after the warning box. Retry questions and the warning go to asker.
+  int Run(UploadObserver& observer, MessageAsker& asker);
+
+  // The cancel button's OK: the running request (if any) fails at once and the run stops at
+  // its next check. Safe from any thread and from inside ProcessEvents.
+  void Cancel() { canceled_.store(true); }
+  bool Canceled() const { return canceled_.load(); }
+  bool Running() const { return running_; }
+
+  std::int64_t GrandTotal() const { return grandTotal_; }
+  std::int64_t SentBytes() const { return sentBytes_; }
+  int PhotoCount() const { return photoCount_; }
+  int OkCount() const { return okCount_; }
+
+ private:
+  class Hooks;
+  bool Prepare(PhotoItem& r, UploadRequestFields& fields, std::string& error);
+  UploadAttempt Attempt(PhotoItem& r, UploadRequestFields& fields, UploadObserver& observer);
+  void EnsureThumbnail(PhotoItem& r);
+
+  UploadRunSetup setup_;
+  std::int64_t grandTotal_ = 0;
+  std::int64_t sentBytes_ = 0;
+  std::int64_t currentSize_ = 0;
+  int photoCount_ = 0;
+  int okCount_ = 0;
+  bool running_ = false;
+  std::atomic<bool> canceled_{false};
+};
+
+}  // namespace brimvale

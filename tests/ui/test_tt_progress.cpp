@@ -1,0 +1,182 @@
+// The upload window against the local service: a whole run, cancel during a request, and
+// the window mid-run (bars, texts, banner click), grabbed to a PNG when asked.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+
+#include "client/service/document_paths.h"
+#include "client/service/get_document.h"
+#include "client/service/size_info.h"
+#include "client/upload/ui/tt_progress.h"
+#include "common/split_items.h"
+#include "frame/frame_test_asker.h"
+#include "library/image_fixture.h"
+#include "support/dev_service_process.h"
+#include "support/test_support.h"
+
+using namespace brimvale;
+using namespace brimvale::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A service, an order number and an upload list of generated photos.
+struct Order {
+  TempDir data, scratch;
+  std::unique_ptr<DevServiceProcess> service;
+  PhotoLists lists;
+  UploadRunSetup setup;
+  std::string error;
+
+  explicit Order(const std::vector<std::string>& serviceArgs = {}) {
+    service = std::make_unique<DevServiceProcess>(data.path(), serviceArgs);
+    if (!service->ok()) {
+      error = service->error();
+      return;
+    }
+    ServiceEndpoint e;
+    e.ServiceUrl = service->url();
+    DocumentResult doc = GetDocument(e, kUploadInfoPath);
+    auto items = SplitItems(doc.body, '^');
+    if (!doc.ok || items.size() < 2) {
+      error = "no UploadInfo: " + doc.error;
+      return;
+    }
+    fs::create_directories(scratch / "work");
+    fs::create_directories(scratch / "photos");
+    setup.Lists = &lists;
+    setup.Sizes = BuildSizeTable(kBuiltInSizeTableText);
+    setup.OrderNo = items[0];
+    setup.UploadUrl = items[1];
+    setup.WorkFolder = (scratch / "work").string() + "/";
+    setup.Timeouts.ConnectSeconds = 2;
+    setup.Timeouts.StallSeconds = 30;
+  }
+  void Add(const std::string& name, int w, int h) {
+    const fs::path file = scratch / "photos" / name;
+    WriteTestJpeg(file, w, h);
+    auto item = std::make_unique<PhotoItem>();
+    item->FileName = name;
+    item->FolderPath = (scratch / "photos").string() + "/";
+    item->FullPath = file.string();
+    item->FileSize = static_cast<std::int64_t>(fs::file_size(file));
+    item->Width = w;
+    item->Height = h;
+    item->Quantity[0] = 1;
+    lists.UploadList.push_back(lists.Adopt(std::move(item)));
+  }
+  std::size_t StoredCount() const {
+    const fs::path dir = data.path() / "orders" / setup.OrderNo;
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string()[0] != '.';
+    return n;
+  }
+  bool WorkFolderEmpty() const { return fs::is_empty(scratch / "work"); }
+};
+
+template <typename T>
+T* Child(QWidget& w, const char* name) {
+  return w.findChild<T*>(name);
+}
+
+}  // namespace
+
+class TestTTProgress : public QObject {
+  Q_OBJECT
+ private slots:
+  void runsTheWholeOrderAndClosesWithOk() {
+    Order order;
+    QVERIFY2(order.error.empty(), order.error.c_str());
+    order.Add("a.jpg", 800, 600);
+    order.Add("b.jpg", 600, 800);
+    ScriptedAsker asker;
+    TTProgress window(order.setup, asker, order.service->url(), "none", {});
+    QCOMPARE(window.objectName(), QString("TTProgress"));
+    QCOMPARE(window.windowTitle(), QString::fromUtf8("파일업로드"));
+    QCOMPARE(window.size(), QSize(415, 224));
+    QCOMPARE(Child<QProgressBar>(window, "gtotal")->geometry(), QRect(157, 129, 244, 16));
+    QCOMPARE(Child<QProgressBar>(window, "gPer")->geometry(), QRect(157, 166, 244, 16));
+    QCOMPARE(Child<QLabel>(window, "Image1")->geometry(), QRect(9, 109, 126, 83));
+    QCOMPARE(Child<QPushButton>(window, "ImageButton1")->geometry(), QRect(330, 190, 71, 25));
+
+    QCOMPARE(window.exec(), 1);
+    QVERIFY(asker.asked.empty());
+    QCOMPARE(order.StoredCount(), std::size_t(2));
+    QVERIFY(order.WorkFolderEmpty());
+    QCOMPARE(Child<QLabel>(window, "lbCur")->text(), QString("b.jpg"));
+    QCOMPARE(Child<QProgressBar>(window, "gtotal")->value(), 100);
+    QCOMPARE(Child<QProgressBar>(window, "gPer")->value(), 100);
+    QVERIFY(!Child<QLabel>(window, "ewbBanner")->pixmap().isNull());
+  }
+
+  void cancelDuringARequestDropsItAndEndsWithTheWarning() {
+    Order order;
+    QVERIFY2(order.error.empty(), order.error.c_str());
+    order.setup.UploadUrl += "?fault=stall";
+    order.Add("a.jpg", 800, 600);
+    order.Add("b.jpg", 800, 600);
+    ScriptedAsker asker;  // OK to the cancel question and the warning
+    TTProgress window(order.setup, asker, order.service->url(), "none", {});
+    QTimer::singleShot(500, &window, [&] {
+      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    QCOMPARE(window.exec(), 2);
+    QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+    QCOMPARE(asker.asked.size(), std::size_t(2));
+    QCOMPARE(asker.asked[0].caption, std::string("사진업로드"));
+    QCOMPARE(asker.asked[0].text, std::string("파일을 업로드중입니다. 취소하시겠습니까?"));
+    QCOMPARE(asker.asked[1].text, std::string(kUploadFailedText));
+    QCOMPARE(order.StoredCount(), std::size_t(0));
+    QCOMPARE(Child<QLabel>(window, "lbCur")->text(), QString("a.jpg"));
+    QVERIFY(order.WorkFolderEmpty());
+  }
+
+  void cancelDeclinedLetsTheRunGoOn() {
+    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "400000"});
+    QVERIFY2(order.error.empty(), order.error.c_str());
+    order.Add("a.jpg", 1200, 900);
+    ScriptedAsker asker;
+    asker.answers = {kResultCancel};
+    TTProgress window(order.setup, asker, order.service->url(), "none", {});
+    QTimer::singleShot(300, &window, [&] {
+      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+    });
+    QCOMPARE(window.exec(), 1);
+    QCOMPARE(asker.asked.size(), std::size_t(1));
+    QCOMPARE(asker.asked[0].caption, std::string("사진업로드"));
+    QCOMPARE(order.StoredCount(), std::size_t(1));
+  }
+
+  void midRunShowsTheBarsAndTextsAndOpensTheBannerLink() {
+    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "150000"});
+    QVERIFY2(order.error.empty(), order.error.c_str());
+    order.Add("IMG_2041.JPG", 1400, 1050);
+    order.Add("가족사진.JPG", 1400, 1050);
+    ScriptedAsker asker;
+    std::vector<std::string> opened;
+    TTProgress window(order.setup, asker, order.service->url(), "http://example.invalid/event",
+                      [&](const std::string& a) { opened.push_back(a); });
+    int total = -1, photo = -1;
+    QString perText;
+    QTimer::singleShot(1200, &window, [&] {
+      total = Child<QProgressBar>(window, "gtotal")->value();
+      photo = Child<QProgressBar>(window, "gPer")->value();
+      perText = Child<QLabel>(window, "lbPerPrograss")->text();
+      if (const char* out = std::getenv("BRIMVALE_UPLOAD_GRAB")) window.grab().save(out);
+      QTest::mouseClick(Child<QLabel>(window, "Image2"), Qt::LeftButton, {}, QPoint(100, 200));
+    });
+    QCOMPARE(window.exec(), 1);
+    QVERIFY2(total > 0 && total < 100, std::to_string(total).c_str());
+    QVERIFY2(photo > 0, std::to_string(photo).c_str());
+    QVERIFY2(perText.endsWith("MB") && perText.contains("MB/"), qPrintable(perText));
+    QCOMPARE(opened, std::vector<std::string>{"http://example.invalid/event"});
+    QCOMPARE(order.StoredCount(), std::size_t(2));
+  }
+};
+
+QTEST_MAIN(TestTTProgress)
+#include "test_tt_progress.moc"

@@ -1,0 +1,289 @@
+// The upload run against the local service: fields and files as stored, every fault, retry,
+// cancel, reduction and the thumbnail files.
+#include "client/upload/upload_run.h"
+
+#include <chrono>
+#include <functional>
+
+#include "client/library/jpeg_codec.h"
+#include "client/upload/image_prep.h"
+#include "frame/frame_test_asker.h"
+#include "upload/upload_fixture.h"
+
+namespace brimvale::testing {
+namespace {
+
+// Width and height of a JPEG file, 0 x 0 when it cannot be opened.
+std::pair<int, int> JpegDims(const fs::path& file) {
+  JpegDecoder dec;
+  if (dec.Open(file.string()) != JpegOpenStatus::kOk) return {0, 0};
+  return {dec.Width(), dec.Height()};
+}
+
+// Records what the run reports; hooks let a test act at a given point (the cancel button).
+struct RecordingObserver : UploadObserver {
+  std::vector<std::string> started;
+  std::vector<UploadAttempt> attempts;
+  std::vector<UploadProgress> progress;
+  std::vector<bool> thumbnailExisted;
+  bool finished = false;
+  std::function<void()> onEvents;
+  std::function<void(const UploadAttempt&)> onAttemptEnd;
+
+  void OnPhotoStart(std::size_t, const PhotoItem& p) override { started.push_back(p.FileName); }
+  void OnThumbnailFile(const std::string& path) override {
+    thumbnailExisted.push_back(fs::exists(path));
+  }
+  void OnProgress(const UploadProgress& p) override { progress.push_back(p); }
+  void OnAttemptEnd(std::size_t, const PhotoItem&, const UploadAttempt& a) override {
+    attempts.push_back(a);
+    if (onAttemptEnd) onAttemptEnd(a);
+  }
+  void OnFinished() override { finished = true; }
+  void ProcessEvents() override {
+    if (onEvents) onEvents();
+  }
+};
+
+class UploadRunTest : public UploadServiceTest {
+ protected:
+  UploadRunSetup Setup(const std::string& urlSuffix = "") {
+    UploadRunSetup s;
+    s.Lists = &lists_;
+    s.Sizes = sizes_;
+    s.OrderNo = orderNo_;
+    s.UploadUrl = uploadUrl_ + urlSuffix;
+    s.Finish = UploadFinish::Glossy;
+    s.WorkFolder = work_.string() + "/";
+    s.Timeouts.ConnectSeconds = 2;
+    s.Timeouts.StallSeconds = 1;
+    return s;
+  }
+  // The retry questions and warnings asked, as their texts.
+  static std::vector<std::string> Texts(const ScriptedAsker& asker) {
+    std::vector<std::string> t;
+    for (const auto& b : asker.asked) t.push_back(b.text);
+    return t;
+  }
+  void AddFive() {
+    for (int i = 1; i <= 5; ++i) {
+      std::string name = "p";
+      name += std::to_string(i);
+      name += ".jpg";
+      AddPhoto(name, 320, 240, {{0, i}});
+    }
+  }
+
+  ScriptedAsker asker_;
+  RecordingObserver observer_;
+};
+
+TEST_F(UploadRunTest, SendsEveryPhotoInOrderWithItsFieldsAndExactFiles) {
+  PhotoItem* a = AddPhoto("가족사진.JPG", 640, 480, {{0, 2}, {2, 1}});
+  a->PaperType = kImageFullBorder;
+  a->Revise = true;
+  PhotoItem* b = AddPhoto("b.jpg", 480, 640, {{5, 3}});
+  b->DateStamp = true;
+  UploadRun run(Setup());
+  EXPECT_EQ(run.GrandTotal(), a->FileSize + b->FileSize);
+  EXPECT_EQ(run.PhotoCount(), 2);
+
+  EXPECT_EQ(run.Run(observer_, asker_), kResultOk);
+  EXPECT_TRUE(asker_.asked.empty());
+  EXPECT_EQ(run.OkCount(), 2);
+  EXPECT_EQ(run.SentBytes(), run.GrandTotal());
+  EXPECT_EQ(observer_.started, (std::vector<std::string>{"가족사진.JPG", "b.jpg"}));
+  EXPECT_EQ(observer_.thumbnailExisted, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(observer_.finished);
+  ASSERT_FALSE(observer_.progress.empty());
+  EXPECT_EQ(observer_.progress.back().TotalPercent, 100);
+
+  auto stored = Stored();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(ReadFileBytes(stored[0] / "orifile.jpg"), ReadFileBytes(a->FullPath));
+  EXPECT_EQ(ReadFileBytes(stored[1] / "orifile.jpg"), ReadFileBytes(b->FullPath));
+  EXPECT_EQ(JpegDims(stored[0] / "thumbfile.jpg"), std::make_pair(100, 75));
+
+  const std::string first = StoredFields(stored[0]);
+  for (const std::string& line :
+       {"sOrderNo=" + orderNo_ + "\n", std::string("sSize=3.5x5^4x6^\n"),
+        std::string("sCnt=2^1^\n"), std::string("sTrimInfo=null^null^\n"),
+        std::string("sLightType=L\n"), std::string("sFullType=I\n"), std::string("sBorderType=B\n"),
+        std::string("sReviseType=Y\n"), std::string("sDateType=N\n"),
+        std::string("sFile=가족사진.JPG\n"), "orifile.filename=" + a->FullPath + "\n",
+        "thumbfile.filename=" + work_.string() + "/가족사진_T.JPG\n"})
+    EXPECT_NE(first.find(line), std::string::npos) << line << " in\n" << first;
+  const std::string second = StoredFields(stored[1]);
+  EXPECT_NE(second.find("sSize=A4^\nsCnt=3^\n"), std::string::npos) << second;
+  EXPECT_NE(second.find("sDateType=Y\n"), std::string::npos) << second;
+  EXPECT_TRUE(WorkFiles().empty());
+}
+
+TEST_F(UploadRunTest, ReducesALargePhotoAndSendsItsCropInPixelsOfTheCopy) {
+  PhotoItem* big = AddPhoto("IMG_0001.JPG", 4000, 3000, {{1, 1}});
+  big->CropSet[1] = 1;
+  big->CropLeft[1] = 30;  // preview 400 wide: 300 photo pixels, 150 in the half-size copy
+  PhotoItem* kept = AddPhoto("IMG_0002.JPG", 4000, 3000, {{1, 1}, {4, 1}});
+  const std::string ownPath = big->FullPath;
+
+  ASSERT_EQ(UploadRun(Setup()).Run(observer_, asker_), kResultOk);
+  const std::string copy = InsertNameTag(ownPath, "_R");
+  EXPECT_EQ(big->FullPath, copy);
+  EXPECT_EQ(lists_.FindByPath(copy), big);
+  EXPECT_EQ(kept->FullPath, photos_.string() + "/IMG_0002.JPG");
+
+  auto stored = Stored();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(ReadFileBytes(stored[0] / "orifile.jpg"), ReadFileBytes(copy));
+  EXPECT_EQ(JpegDims(stored[0] / "orifile.jpg"), std::make_pair(2000, 1500));
+  const std::string fields = StoredFields(stored[0]);
+  EXPECT_NE(fields.find("sTrimInfo=L_150^\n"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("sFile=IMG_0001.JPG\n"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("orifile.filename=" + copy + "\n"), std::string::npos) << fields;
+  EXPECT_EQ(ReadFileBytes(stored[1] / "orifile.jpg"), ReadFileBytes(kept->FullPath));
+  EXPECT_TRUE(WorkFiles().empty());
+}
+
+TEST_F(UploadRunTest, EveryFaultEndsAsTheWindowSays) {
+  struct Case {
+    const char* fault;
+    bool retryAsked;  // failures ask; answers other than "ok" do not
+    int stored;
+    int result;
+  } cases[] = {
+      {"refuse", true, 0, kResultCancel}, {"500", true, 0, kResultCancel},
+      {"drop", true, 0, kResultCancel},   {"stall", true, 0, kResultCancel},
+      {"OK", false, 1, kResultCancel},    {"ok-newline", false, 1, kResultCancel},
+      {"slow", false, 1, kResultOk},
+  };
+  int storedBefore = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    lists_.UploadList.clear();
+    AddPhoto(std::string("photo_") + c.fault + ".jpg", 900, 700, {{0, 1}});
+    ScriptedAsker asker;
+    asker.answers = {kResultCancel};  // a retry question is declined
+    RecordingObserver observer;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(UploadRun(Setup(std::string("?fault=") + c.fault)).Run(observer, asker), c.result);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    std::vector<std::string> expected;
+    if (c.retryAsked) expected.push_back(RetryQuestionText(lists_.UploadList[0]->FileName));
+    if (c.result != kResultOk) expected.push_back(kUploadFailedText);
+    EXPECT_EQ(Texts(asker), expected);
+    if (c.result != kResultOk) {
+      EXPECT_EQ(asker.asked.back().caption, kUploadCaption);
+      EXPECT_EQ(asker.asked.back().icon, MessageIcon::Warning);
+    }
+    ASSERT_EQ(observer.attempts.size(), 1u);
+    EXPECT_EQ(observer.attempts[0].Outcome == UploadOutcome::Answered, !c.retryAsked)
+        << observer.attempts[0].Error;
+    storedBefore += c.stored;
+    EXPECT_EQ(static_cast<int>(Stored().size()), storedBefore);
+    EXPECT_TRUE(WorkFiles().empty());
+  }
+}
+
+TEST_F(UploadRunTest, RetryAcceptedSendsTheFailedPhotoAgain) {
+  AddFive();
+  UploadRun run(Setup());
+  observer_.onAttemptEnd = [&](const UploadAttempt&) {
+    if (observer_.attempts.size() == 2) ArmUploadFault("drop");  // the third photo's request
+  };
+  EXPECT_EQ(run.Run(observer_, asker_), kResultOk);  // the script answers OK
+  EXPECT_EQ(Texts(asker_), (std::vector<std::string>{RetryQuestionText("p3.jpg")}));
+  EXPECT_EQ(observer_.attempts.size(), 6u);
+  EXPECT_EQ(run.OkCount(), 5);
+  auto stored = Stored();
+  ASSERT_EQ(stored.size(), 5u);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NE(StoredFields(stored[i]).find("sFile=p" + std::to_string(i + 1) + ".jpg\n"),
+              std::string::npos);
+}
+
+TEST_F(UploadRunTest, RetryDeclinedLeavesTheRestUnsent) {
+  AddFive();
+  UploadRun run(Setup());
+  observer_.onAttemptEnd = [&](const UploadAttempt&) {
+    if (observer_.attempts.size() == 2) ArmUploadFault("500");
+  };
+  asker_.answers = {kResultCancel};
+  EXPECT_EQ(run.Run(observer_, asker_), kResultCancel);
+  EXPECT_EQ(Texts(asker_),
+            (std::vector<std::string>{RetryQuestionText("p3.jpg"), kUploadFailedText}));
+  EXPECT_EQ(observer_.started, (std::vector<std::string>{"p1.jpg", "p2.jpg", "p3.jpg"}));
+  EXPECT_EQ(Stored().size(), 2u);
+}
+
+TEST_F(UploadRunTest, CancelDuringARequestStopsItAtOnceWithoutARetryQuestion) {
+  AddPhoto("a.jpg", 900, 700, {{0, 1}});
+  AddPhoto("b.jpg", 900, 700, {{0, 1}});
+  UploadRunSetup setup = Setup("?fault=stall");
+  setup.Timeouts.StallSeconds = 60;
+  UploadRun run(setup);
+  int calls = 0;
+  // The cancel button acts from inside the event processing of a running request.
+  observer_.onEvents = [&] {
+    if (!observer_.thumbnailExisted.empty() && ++calls == 5) run.Cancel();
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(run.Run(observer_, asker_), kResultCancel);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(Texts(asker_), (std::vector<std::string>{kUploadFailedText}));
+  ASSERT_EQ(observer_.attempts.size(), 1u);
+  EXPECT_EQ(observer_.attempts[0].Outcome, UploadOutcome::Canceled);
+  EXPECT_EQ(observer_.started.size(), 1u);
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_TRUE(WorkFiles().empty());
+}
+
+TEST_F(UploadRunTest, CancelBetweenRequestsStopsBeforeTheNextPhoto) {
+  AddPhoto("a.jpg", 320, 240, {{0, 1}});
+  AddPhoto("b.jpg", 320, 240, {{0, 1}});
+  UploadRun run(Setup());
+  observer_.onAttemptEnd = [&](const UploadAttempt&) { run.Cancel(); };
+  EXPECT_EQ(run.Run(observer_, asker_), kResultCancel);
+  EXPECT_EQ(Texts(asker_), (std::vector<std::string>{kUploadFailedText}));
+  EXPECT_EQ(observer_.started, (std::vector<std::string>{"a.jpg"}));
+  EXPECT_EQ(Stored().size(), 1u);
+}
+
+TEST_F(UploadRunTest, AnEmptyListSendsNothingAndSucceeds) {
+  UploadRun run(Setup());
+  EXPECT_EQ(run.Run(observer_, asker_), kResultOk);
+  EXPECT_TRUE(asker_.asked.empty());
+  EXPECT_TRUE(observer_.attempts.empty());
+  EXPECT_TRUE(observer_.finished);
+  EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(UploadRunTest, ARequestThatCannotBePreparedIsAFailedAttempt) {
+  PhotoItem* gone = AddPhoto("gone.jpg", 320, 240, {{0, 1}});
+  fs::remove(gone->FullPath);
+  PhotoItem* notJpeg = AddPhoto("text.jpg", 320, 240, {{0, 1}});
+  WriteFileBytes(notJpeg->FullPath, {'h', 'e', 'l', 'l', 'o'});
+  asker_.answers = {kResultCancel, kResultOk, kResultCancel};
+  UploadRun run(Setup());
+  // Declining stops the run; the second photo is then not reached.
+  EXPECT_EQ(run.Run(observer_, asker_), kResultCancel);
+  EXPECT_EQ(Texts(asker_),
+            (std::vector<std::string>{RetryQuestionText("gone.jpg"), kUploadFailedText}));
+  ASSERT_EQ(observer_.attempts.size(), 1u);
+  EXPECT_FALSE(observer_.attempts[0].Error.empty());
+
+  // A photo whose thumbnail cannot be made: asked again on retry, then declined.
+  lists_.UploadList = {notJpeg};
+  ScriptedAsker asker;
+  asker.answers = {kResultOk, kResultCancel};
+  RecordingObserver observer;
+  EXPECT_EQ(UploadRun(Setup()).Run(observer, asker), kResultCancel);
+  EXPECT_EQ(Texts(asker),
+            (std::vector<std::string>{RetryQuestionText("text.jpg"), RetryQuestionText("text.jpg"),
+                                      kUploadFailedText}));
+  EXPECT_EQ(observer.attempts.size(), 2u);
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_TRUE(WorkFiles().empty());
+}
+
+}  // namespace
+}  // namespace brimvale::testing

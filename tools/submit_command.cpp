@@ -1,0 +1,249 @@
+// brimvale-tool submit --cart FILE [--finish glossy|matte] [--retries N]: the upload window's
+// run without a window, for scripts.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+
+#include "client/frame/environment.h"
+#include "client/frame/settings.h"
+#include "client/order/cart_file.h"
+#include "client/service/endpoint_from_settings.h"
+#include "client/service/size_info.h"
+#include "client/service/upload_info.h"
+#include "client/upload/upload_run.h"
+#include "tools/tool_command.h"
+
+namespace brimvale::tool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: brimvale-tool submit --cart FILE [--finish glossy|matte] [--retries N]\n";
+constexpr int kExitFailed = 1;
+constexpr int kExitBadInput = 2;
+
+struct SubmitOptions {
+  std::string cart;
+  UploadFinish finish = UploadFinish::Glossy;  // the order screen's default
+  int retries = 0;
+};
+
+bool ParseOptions(const Args& args, SubmitOptions& o, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size() || (a != "--cart" && a != "--finish" && a != "--retries")) {
+      error = i + 1 >= args.size() && (a == "--cart" || a == "--finish" || a == "--retries")
+                  ? a + " needs a value"
+                  : "unknown option " + a;
+      return false;
+    }
+    const std::string& v = args[++i];
+    if (a == "--cart") {
+      o.cart = v;
+    } else if (a == "--finish") {
+      if (v != "glossy" && v != "matte") {
+        error = "--finish is glossy or matte, not " + v;
+        return false;
+      }
+      o.finish = v == "glossy" ? UploadFinish::Glossy : UploadFinish::Matte;
+    } else {
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.retries);
+      if (ec != std::errc() || end != v.data() + v.size() || o.retries < 0) {
+        error = "--retries needs a whole number of 0 or more, not " + v;
+        return false;
+      }
+    }
+  }
+  if (o.cart.empty()) error = "--cart FILE is required";
+  return error.empty();
+}
+
+// The cart's records as LoadCart restores them (photos that are gone are dropped), without
+// ever writing the file. False when the file cannot be read.
+bool LoadCartFile(const std::string& path, PhotoLists& lists, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  struct stat st {};
+  if (!in || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "cannot read the cart file " + path;
+    return false;
+  }
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    error = "cannot read the cart file " + path;
+    return false;
+  }
+  if (bytes.size() % kPhotoItemBytes != 0)
+    std::cerr << "submit: the cart file ends in a partial record, which is ignored\n";
+  for (auto& item : DecodeCartRecords(bytes)) {
+    if (!CartPhotoExists(item->FullPath)) {
+      std::cerr << "submit: skipped " << item->FullPath << ": no such file\n";
+      continue;
+    }
+    if (lists.FindByPath(item->FullPath)) continue;
+    item->CardIndex = -1;
+    item->ThumbReady.store(0, std::memory_order_release);
+    item->HasCard = false;
+    item->ThumbStream.clear();
+    item->PreviewStream.clear();
+    PhotoItem* raw = lists.Adopt(std::move(item));
+    lists.Cart.push_back(raw);
+  }
+  return true;
+}
+
+// Message boxes become lines on stderr; the retry question is answered from --retries.
+class SubmitAsker : public MessageAsker {
+ public:
+  explicit SubmitAsker(int retries) : retries_(retries) {}
+  void NewPhoto() { used_ = 0; }
+  int Ask(const std::string& caption, const std::string& text, MessageIcon icon,
+          MessageButtons buttons) override {
+    (void)caption;
+    if (icon == MessageIcon::Question && buttons == MessageButtons::OkCancel) {
+      if (used_ < retries_) {
+        ++used_;
+        std::cerr << "submit: retry " << used_ << " of " << retries_ << "\n";
+        return kResultOk;
+      }
+      return kResultCancel;
+    }
+    std::cerr << "submit: " << text << "\n";
+    return kResultOk;
+  }
+
+ private:
+  int retries_;
+  int used_ = 0;
+};
+
+class SubmitObserver : public UploadObserver {
+ public:
+  SubmitObserver(SubmitAsker& asker, std::size_t count) : asker_(asker), count_(count) {}
+  void OnPhotoStart(std::size_t, const PhotoItem&) override { asker_.NewPhoto(); }
+  void OnAttemptEnd(std::size_t index, const PhotoItem& photo,
+                    const UploadAttempt& attempt) override {
+    struct stat st {};
+    const long long bytes =
+        ::stat(photo.FullPath.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+    std::cerr << "photo " << index + 1 << "/" << count_ << " " << photo.FileName << " " << bytes
+              << " bytes: ";
+    if (attempt.Accepted())
+      std::cerr << "ok";
+    else if (attempt.Outcome == UploadOutcome::Answered)
+      std::cerr << "not accepted, the service answered \"" << attempt.Answer << "\"";
+    else if (attempt.Outcome == UploadOutcome::Canceled)
+      std::cerr << "canceled";
+    else
+      std::cerr << "failed: " << attempt.Error;
+    std::cerr << "\n";
+  }
+
+ private:
+  SubmitAsker& asker_;
+  std::size_t count_;
+};
+
+std::atomic<UploadRun*> gRunning{nullptr};
+
+void OnInterrupt(int) {
+  if (UploadRun* run = gRunning.load()) run->Cancel();
+}
+
+int Submit(const Args& args) {
+  SubmitOptions options;
+  std::string error;
+  if (!ParseOptions(args, options, error)) {
+    std::cerr << "brimvale-tool submit: " << error << "\n" << kUsage;
+    return kExitBadInput;
+  }
+  PhotoLists lists;
+  if (!LoadCartFile(options.cart, lists, error)) {
+    std::cerr << "brimvale-tool submit: " << error << "\n";
+    return kExitBadInput;
+  }
+  for (PhotoItem* r : lists.Cart)
+    for (std::int32_t q : r->Quantity)
+      if (q > 0) {
+        lists.UploadList.push_back(r);
+        break;
+      }
+  if (lists.UploadList.empty()) {
+    std::cerr << "brimvale-tool submit: the cart holds no photo with prints\n";
+    return kExitBadInput;
+  }
+
+  Settings settings = ReadSettings();
+  for (const std::string& w : settings.Warnings) std::cerr << "warning: " << w << "\n";
+  const ServiceEndpoint endpoint = EndpointFromSettings(settings);
+  const std::string workFolder = WorkFolderFor(LocalAppDataPath(true), false);
+  ::mkdir(workFolder.c_str(), 0700);
+
+  // The order number first: without it nothing can be sent, and an unreachable service is
+  // then told within one connect time-out.
+  std::string fetchError;
+  DocumentFetcher http = HttpDocumentFetcher(endpoint);
+  DocumentFetcher fetch = [&](const std::string& path) {
+    DocumentResult r = http(path);
+    if (!r.ok) fetchError = r.error;
+    return r;
+  };
+  SubmitAsker asker(options.retries);
+  UploadInfo info;
+  if (!FetchUploadInfo(fetch, "", info, asker)) {
+    std::cerr << "brimvale-tool submit: no order number from the service"
+              << (fetchError.empty() ? "" : ": " + fetchError) << "\n";
+    return kExitFailed;
+  }
+  if (info.UploadUrl.empty()) {
+    std::cerr << "brimvale-tool submit: the service gave no upload address\n";
+    return kExitFailed;
+  }
+
+  UploadRunSetup setup;
+  setup.Lists = &lists;
+  setup.Sizes = BuildSizeTable(FetchSizeInfo(fetch));
+  setup.OrderNo = info.OrderNo;
+  setup.UploadUrl = info.UploadUrl;
+  setup.Finish = options.finish;
+  setup.WorkFolder = workFolder;
+  setup.Timeouts.ConnectSeconds = endpoint.ConnectTimeoutSeconds;
+  setup.Timeouts.StallSeconds = endpoint.StallTimeoutSeconds;
+  UploadRun run(std::move(setup));
+  std::cerr << "order " << info.OrderNo << ": " << run.PhotoCount() << " photos, "
+            << run.GrandTotal() << " bytes\n";
+
+  SubmitObserver observer(asker, lists.UploadList.size());
+  struct sigaction action {
+  }, oldInt{}, oldTerm{};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  gRunning.store(&run);
+  sigaction(SIGINT, &action, &oldInt);
+  sigaction(SIGTERM, &action, &oldTerm);
+  const int result = run.Run(observer, asker);
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGTERM, &oldTerm, nullptr);
+  gRunning.store(nullptr);
+
+  if (result != kResultOk) {
+    std::cerr << "brimvale-tool submit: " << run.OkCount() << " of " << run.PhotoCount()
+              << " photos accepted" << (run.Canceled() ? " (stopped)" : "") << "; order "
+              << info.OrderNo << " is not complete\n";
+    return kExitFailed;
+  }
+  std::cout << info.OrderNo << "\n" << info.RedirectUrl << "\n";
+  return 0;
+}
+
+const Registrar submit("submit",
+                       "submit --cart FILE [--finish glossy|matte] [--retries N]  sends the "
+                       "cart's photos with prints to the service",
+                       Submit);
+
+}  // namespace
+}  // namespace brimvale::tool
