@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/order/cart_steps.h"
 #include "order/order_fixture.h"
 #include "support/scripted_asker.h"
 
@@ -174,6 +175,35 @@ TEST_F(OrderOptionsTest, PaperTypesFromTheRadioPairsAndBrightness) {
   EXPECT_FALSE(c[0].Revise);
   ToggleDateStamp(c[0]);
   EXPECT_TRUE(c[0].DateStamp);
+}
+
+}  // namespace
+}  // namespace brimvale
+
+namespace brimvale {
+namespace {
+
+TEST(RemoveFromCartTest, AsksThenTakesThePhotoAndItsPrintsOut) {
+  testing::TestCart c(4);
+  PhotoLists lists;
+  lists.Cart = c.cart;
+  for (PhotoItem* p : lists.Cart) p->HasCard = true;
+  c[1].Quantity[0] = 2;
+  const SizeTable sizes = testing::BuiltInSizes();
+  OrderTotals totals;
+  RecomputeTotals(lists.Cart, sizes, totals);
+  testing::ScriptedAsker asker;
+  asker.answers = {kResultCancel};
+  EXPECT_FALSE(RemoveFromCart(lists, 1, sizes, totals, asker));
+  EXPECT_EQ(lists.Cart.size(), 4u);
+  EXPECT_EQ(asker.Texts()[0], "브림베일사진편집|해당 이미지를 삭제하시겠습니까?");
+  EXPECT_TRUE(RemoveFromCart(lists, 1, sizes, totals, asker));
+  EXPECT_EQ(lists.Cart, (PhotoList{c.cart[0], c.cart[2], c.cart[3]}));
+  EXPECT_FALSE(c[1].HasCard);
+  EXPECT_EQ(c[1].CardIndex, -1);
+  EXPECT_EQ(c[1].Quantity[0], 2);  // kept until it is picked again
+  EXPECT_EQ(totals.PrintCount, 0);
+  EXPECT_FALSE(RemoveFromCart(lists, 7, sizes, totals, asker));
 }
 
 }  // namespace
