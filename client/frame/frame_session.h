@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "client/frame/environment.h"
-#include "common/settings.h"
 #include "client/library/thumbnail_loader.h"
 #include "client/order/order_totals.h"
 #include "client/order/photo_lists.h"
 #include "client/service/get_document.h"
 #include "client/service/startup_documents.h"
+#include "client/service/upload_info.h"
 #include "common/message_asker.h"
+#include "common/settings.h"
 
 namespace brimvale {
 
@@ -67,6 +68,11 @@ class FrameSession {
   OrderTotals& Totals() { return totals_; }
   const OrderTotals& Totals() const { return totals_; }
 
+  // How the service documents are read; the UploadInfo of the order attempts (its values
+  // stay from one attempt to the next).
+  const DocumentFetcher& Fetcher() const { return fetch_; }
+  UploadInfo& Upload() { return uploadInfo_; }
+
   // A failure of the last SaveCart (empty when it worked).
   const std::string& LastSaveError() const { return lastSaveError_; }
 
@@ -78,6 +84,7 @@ class FrameSession {
   StartupDocuments docs_;
   PhotoLists lists_;
   OrderTotals totals_;
+  UploadInfo uploadInfo_;
   LoaderNotify loaderNotify_;
   void CloseWith(MessageAsker& cartAsker, bool userPresent);
 

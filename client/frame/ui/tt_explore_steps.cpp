@@ -7,14 +7,16 @@
 #include <QTimer>
 
 #include "client/frame/open_in_browser.h"
+#include "client/frame/order_submission.h"
 #include "client/frame/screen_steps.h"
-#include "client/order/cart_steps.h"
 #include "client/frame/ui/busy_overlay.h"
-#include "client/order/ui/order_screen.h"
 #include "client/frame/ui/picture_button.h"
 #include "client/frame/ui/tt_explore.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/library/ui/explorer_screen.h"
+#include "client/order/cart_steps.h"
+#include "client/order/ui/order_screen.h"
+#include "client/order/ui/tt_order_result.h"
 
 namespace brimvale {
 
@@ -30,6 +32,8 @@ void TTExplore::Timer1Timer() {
       break;
     case RestoredCartAnswer::OpenOrder:
       btnNextStepClick();
+      // The kept cart's totals; the step added nothing to it (the box is empty at start).
+      pnOrder->RecomputeTotals();
       break;
     case RestoredCartAnswer::NoCart:
       break;
@@ -64,7 +68,17 @@ void TTExplore::btnNextStepClick() {
   ShowBusy(this);
 
   pnMain->hide();
+  if (!pnOrder->Attached()) {
+    OrderContext ctx;
+    ctx.lists = &lists;
+    ctx.totals = &session_->Totals();
+    ctx.asker = asker_;
+    ctx.requestThumbnail = [this](PhotoItem* item) { session_->RequestThumbnail(item); };
+    ctx.serviceUrl = session_->AppSettings().ServiceUrl;
+    pnOrder->Attach(std::move(ctx));
+  }
   TransferToCart(lists);
+  pnOrder->BuildCards();
   // What follows runs whatever the transfer did.
   pnExplore->SelectBoxChanged();
   session_->StartLoader(OrderMode);
@@ -110,15 +124,32 @@ void TTExplore::ReturnToExplorer() {
 
 void TTExplore::btnOderDelClick() {
   if (!EmptyCart(session_->Lists(), *asker_)) return;
-  session_->Totals().Reset();
-  pnOrder->CardArea()->viewport()->update();
+  pnOrder->CartEmptied();
 }
 
 void TTExplore::btnOderNextClick() {
   FrameSession& s = *session_;
-  if (!CheckOrderQuantities(s.Lists(), s.Totals().PrintCount, s.Sizes().size(), *asker_)) return;
-  // The confirmation and the upload follow the quantity checks once the order screen has
-  // its cards; until then no order can pass the checks above.
+  PhotoLists& lists = s.Lists();
+  if (!CheckOrderQuantities(lists, s.Totals().PrintCount, s.Sizes().size(), *asker_)) return;
+  ShowDimmer();
+  const int answer = ConfirmOrder(this, lists.Cart, s.Sizes(), *asker_);
+  HideDimmer();
+  if (answer != kResultOk) return;
+  QCoreApplication::processEvents();
+  lists.UploadList.clear();
+  const ShowUploadWindowFn showUploadWindow = [](const PhotoList& list, const UploadInfo& info) {
+    const ShowUploadWindowFn& window = UploadWindow();
+    if (!window) return kResultCancel;
+    ShowDimmer();
+    const int result = window(list, info);
+    HideDimmer();
+    return result;
+  };
+  if (SubmitOrder(lists, s.Env(), s.Fetcher(), s.Upload(), *asker_, showUploadWindow) !=
+      SubmitOutcome::Submitted)
+    return;
+  pnOrder->CardArea()->hide();
+  close();  // ClosingAfterOrder: no question, the close sequence runs
 }
 
 void TTExplore::EndWithoutQuestions() { session_->RunCloseSequenceKeepingCart(); }

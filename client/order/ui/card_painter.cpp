@@ -45,7 +45,8 @@ void SunkenBox(QPainter& p, int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
-bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const SizeTable& sizes, int height) {
+bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const SizeTable& sizes,
+               int height) {
   p.fillRect(QRect(0, 0, kCardWidth, height), kCardFill);
   if (!photo.IsThumbReady() || thumbnail.isNull()) return false;
 
@@ -59,7 +60,8 @@ bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const Siz
   int nameWidth = 0;
   const std::string name = ShortenCardName(
       photo.FileName,
-      [&fm](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); }, &nameWidth);
+      [&fm](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); },
+      &nameWidth);
   TextAt(p, 10 + (100 - nameWidth) / 2, 95, QString::fromStdString(name));
 
   const QString resolution = QString::fromStdString(photo.ResolutionText.get());
@@ -74,8 +76,8 @@ bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const Siz
   for (int i = 0; i < rows; ++i) {
     const int y = kCardRowPitch * i;
     const PrintSize& size = sizes[i];
-    const bool fit = FitsWithoutCropping(photo.PaperType, size.LongSide100, size.ShortSide100, photo.Width,
-                                         photo.Height);
+    const bool fit = FitsWithoutCropping(photo.PaperType, size.LongSide100, size.ShortSide100,
+                                         photo.Width, photo.Height);
     p.setFont(font);
     p.setPen(Qt::white);
     TextAt(p, T + 20, y + 10 - 3, QString::fromStdString(size.SizeName));
@@ -114,7 +116,8 @@ bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const Siz
   p.drawLine(20, 160, 20, 171);
   if (photo.Revise) {
     p.setPen(Qt::black);
-    for (int d = 0; d < 3; ++d) p.drawPolyline(QPolygon({QPoint(23, 165 + d), QPoint(25, 167 + d), QPoint(30, 162 + d)}));
+    for (int d = 0; d < 3; ++d)
+      p.drawPolyline(QPolygon({QPoint(23, 165 + d), QPoint(25, 167 + d), QPoint(30, 162 + d)}));
   }
   p.setPen(Qt::white);
   TextAt(p, 35, 160, QStringLiteral("밝게보정하기"));

@@ -29,14 +29,15 @@ void DrawScene(QPainter& p, const QRectF& r, double brightness = 1.0) {
   p.fillRect(r, sky);
   p.setPen(Qt::NoPen);
   p.setBrush(shade(250, 210, 80));
-  p.drawEllipse(QPointF(r.right() - r.width() * 0.25, r.top() + r.height() * 0.3), r.height() * 0.12,
-                r.height() * 0.12);
+  p.drawEllipse(QPointF(r.right() - r.width() * 0.25, r.top() + r.height() * 0.3),
+                r.height() * 0.12, r.height() * 0.12);
   QPainterPath hills;
   hills.moveTo(r.left(), r.bottom());
   hills.lineTo(r.left(), r.top() + r.height() * 0.65);
   hills.quadTo(r.left() + r.width() * 0.3, r.top() + r.height() * 0.35, r.left() + r.width() * 0.6,
                r.top() + r.height() * 0.7);
-  hills.quadTo(r.left() + r.width() * 0.8, r.top() + r.height() * 0.55, r.right(), r.top() + r.height() * 0.62);
+  hills.quadTo(r.left() + r.width() * 0.8, r.top() + r.height() * 0.55, r.right(),
+               r.top() + r.height() * 0.62);
   hills.lineTo(r.right(), r.bottom());
   p.setBrush(shade(70, 140, 70));
   p.drawPath(hills);
@@ -188,7 +189,8 @@ QPixmap OptionIllustration(int n) {
       DrawScene(p, paper, 1.1);
       p.restore();
       p.setPen(QPen(Qt::white, 1));
-      p.drawLine(QPointF(paper.center().x(), paper.top()), QPointF(paper.center().x(), paper.bottom()));
+      p.drawLine(QPointF(paper.center().x(), paper.top()),
+                 QPointF(paper.center().x(), paper.bottom()));
       Caption(p, captionBox, QStringLiteral("어두운 사진을 밝게 보정"));
       break;
     }
@@ -200,7 +202,8 @@ QPixmap OptionIllustration(int n) {
       f.setBold(true);
       p.setFont(f);
       p.setPen(QColor(255, 150, 40));
-      p.drawText(paper.adjusted(0, 0, -4, -3), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("2026.12.15"));
+      p.drawText(paper.adjusted(0, 0, -4, -3), Qt::AlignRight | Qt::AlignBottom,
+                 QStringLiteral("2026.12.15"));
       Caption(p, captionBox, QStringLiteral("촬영일자를 함께 인화"));
       break;
     }

@@ -2,8 +2,8 @@
 
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -60,7 +60,8 @@ class CardGrid : public QWidget {
     if (m < 0 || !area_->cart_ || m >= static_cast<int>(area_->cart_->size())) return;
     const QPoint local = pos - area_->CardRect(m).topLeft();
     const PhotoItem* photo = (*area_->cart_)[m];
-    emit area_->cardReleased(m, HitCardOnRelease(local.x(), local.y(), photo->CardDeleteX, area_->SizeRows()));
+    emit area_->cardReleased(
+        m, HitCardOnRelease(local.x(), local.y(), photo->CardDeleteX, area_->SizeRows()));
   }
 
  private:
@@ -147,8 +148,10 @@ void OrderCardArea::RepaintCards() {
 }
 
 void OrderCardArea::UpdateContentSize() {
-  const int width = std::max(viewport()->width(), kCardGridLeft + kCardsPerRow * (kCardWidth + kCardGap));
-  const int height = std::max(viewport()->height(), CardContentHeight(cards_, SizeRows()) + kCardGap);
+  const int width =
+      std::max(viewport()->width(), kCardGridLeft + kCardsPerRow * (kCardWidth + kCardGap));
+  const int height =
+      std::max(viewport()->height(), CardContentHeight(cards_, SizeRows()) + kCardGap);
   grid_->resize(width, height);
 }
 
@@ -167,7 +170,8 @@ void OrderCardArea::wheelEvent(QWheelEvent* event) {
 }
 
 QImage OrderCardArea::Thumbnail(PhotoItem* photo) {
-  if (CachedThumb* hit = thumbs_.object(photo); hit && hit->bytes == photo->ThumbStream.size()) return hit->image;
+  if (CachedThumb* hit = thumbs_.object(photo); hit && hit->bytes == photo->ThumbStream.size())
+    return hit->image;
   auto* entry = new CachedThumb{ThumbnailImage(*photo), photo->ThumbStream.size()};
   QImage image = entry->image;
   thumbs_.insert(photo, entry);

@@ -24,7 +24,8 @@ class OrderCardArea : public QScrollArea {
   explicit OrderCardArea(QWidget* parent = nullptr);
 
   // The cart the cards show, the size table, and the loader's queue for missing thumbnails.
-  void Attach(const PhotoList* cart, const SizeTable* sizes, std::function<void(PhotoItem*)> requestThumbnail);
+  void Attach(const PhotoList* cart, const SizeTable* sizes,
+              std::function<void(PhotoItem*)> requestThumbnail);
 
   // Number of cards; card m shows Cart element m.
   int CardCount() const;

@@ -84,7 +84,8 @@ OrderTopPanel::OrderTopPanel(const SizeTable& sizes, QWidget* parent) : QFrame(p
     }
     rb[k]->setVisible(used);
     ed[k]->setVisible(used);
-    connect(ed[k], &QSpinBox::valueChanged, this, [this, k](int v) { emit quantityForAllChanged(k, v); });
+    connect(ed[k], &QSpinBox::valueChanged, this,
+            [this, k](int v) { emit quantityForAllChanged(k, v); });
   }
 
   auto radio = [this](const char* name, const char* text, int tag, int x, int y) {
@@ -140,9 +141,13 @@ OrderTopPanel::OrderTopPanel(const SizeTable& sizes, QWidget* parent) : QFrame(p
   connect(ImageButton24, &QPushButton::clicked, this, &OrderTopPanel::priceClicked);
 }
 
-PaperFinish OrderTopPanel::Finish() const { return cb1->isChecked() ? PaperFinish::Matte : PaperFinish::Glossy; }
+PaperFinish OrderTopPanel::Finish() const {
+  return cb1->isChecked() ? PaperFinish::Matte : PaperFinish::Glossy;
+}
 
-int OrderTopPanel::PaperTypeChoice() const { return PaperTypeFromRadios(rbIF->isChecked(), rbTT->isChecked()); }
+int OrderTopPanel::PaperTypeChoice() const {
+  return PaperTypeFromRadios(rbIF->isChecked(), rbTT->isChecked());
+}
 
 void OrderTopPanel::ShowCounts(const QString& cartCount) { lbCountTotal->setText(cartCount); }
 
@@ -201,8 +206,10 @@ void OrderTopPanel::paintEvent(QPaintEvent* event) {
   p.setFont(f);
   p.setPen(QColor(200, 200, 200));
   const int cx = kTotalsLeft + 14;
-  p.drawText(QRect(cx, 28, 90, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("주문 사진 수"));
-  p.drawText(QRect(cx, 54, 90, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("비권장(X) 인화"));
+  p.drawText(QRect(cx, 28, 90, 22), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("주문 사진 수"));
+  p.drawText(QRect(cx, 54, 90, 22), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("비권장(X) 인화"));
   p.drawText(QRect(cx, 80, 90, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("결제 금액"));
   const int ux = kTotalsLeft + 214;
   p.drawText(QRect(ux, 28, 30, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("장"));
