@@ -23,6 +23,8 @@ const QColor kDesktop(58, 110, 165);
 QFont CardFont(int pixels) {
   QFont f(QStringLiteral("돋음체"));
   f.setPixelSize(pixels);
+  // The substituted Korean face runs wider than the card's layout was drawn for.
+  f.setStretch(92);
   return f;
 }
 

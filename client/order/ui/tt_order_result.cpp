@@ -15,7 +15,7 @@ namespace brimvale {
 namespace {
 
 const char* kStyle = R"(
-TTORDERRESULT { background: rgb(82,82,82); }
+QDialog#TTORDERRESULT { background: rgb(82,82,82); }
 QFrame#pnTrim { background: rgb(48,48,48); border: 1px solid rgb(67,67,67); border-radius: 8px; }
 QTreeWidget#lvList {
   background: rgb(40,40,40); color: rgb(230,230,230); border: 1px solid rgb(67,67,67);

@@ -45,7 +45,7 @@ class CropImageBox : public QWidget {
 namespace {
 
 const char* kStyle = R"(
-TTTrim { background: rgb(48,48,48); }
+QDialog#TTTrim { background: rgb(48,48,48); }
 QLabel#lbHint { color: rgb(255,200,60); }
 QRadioButton { color: rgb(220,220,220); }
 QRadioButton:disabled { color: rgb(110,110,110); }
