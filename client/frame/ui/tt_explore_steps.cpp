@@ -7,18 +7,33 @@
 #include <QTimer>
 
 #include "client/frame/open_in_browser.h"
-#include "client/frame/order_submission.h"
 #include "client/frame/screen_steps.h"
+#include "client/order/cart_steps.h"
 #include "client/frame/ui/busy_overlay.h"
+#include "client/order/ui/order_screen.h"
 #include "client/frame/ui/picture_button.h"
 #include "client/frame/ui/tt_explore.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/library/ui/explorer_screen.h"
-#include "client/order/cart_steps.h"
-#include "client/order/ui/order_screen.h"
+#include "client/frame/order_submission.h"
 #include "client/order/ui/tt_order_result.h"
 
 namespace brimvale {
+namespace {
+
+// The order screen works on the session's cart, totals and message boxes; once is enough.
+void AttachOrderScreen(OrderScreen* screen, FrameSession& session, MessageAsker* asker) {
+  if (screen->Attached()) return;
+  OrderContext ctx;
+  ctx.lists = &session.Lists();
+  ctx.totals = &session.Totals();
+  ctx.asker = asker;
+  ctx.requestThumbnail = [&session](PhotoItem* item) { session.RequestThumbnail(item); };
+  ctx.serviceUrl = session.AppSettings().ServiceUrl;
+  screen->Attach(std::move(ctx));
+}
+
+}  // namespace
 
 void TTExplore::Timer1Timer() {
   Timer1->stop();
@@ -31,9 +46,9 @@ void TTExplore::Timer1Timer() {
       session_->DiscardRestoredCart();
       break;
     case RestoredCartAnswer::OpenOrder:
+      AttachOrderScreen(pnOrder, *session_, asker_);
+      pnOrder->RecomputeTotals();  // the kept cart's quantities, shown at once
       btnNextStepClick();
-      // The kept cart's totals; the step added nothing to it (the box is empty at start).
-      pnOrder->RecomputeTotals();
       break;
     case RestoredCartAnswer::NoCart:
       break;
@@ -68,15 +83,7 @@ void TTExplore::btnNextStepClick() {
   ShowBusy(this);
 
   pnMain->hide();
-  if (!pnOrder->Attached()) {
-    OrderContext ctx;
-    ctx.lists = &lists;
-    ctx.totals = &session_->Totals();
-    ctx.asker = asker_;
-    ctx.requestThumbnail = [this](PhotoItem* item) { session_->RequestThumbnail(item); };
-    ctx.serviceUrl = session_->AppSettings().ServiceUrl;
-    pnOrder->Attach(std::move(ctx));
-  }
+  AttachOrderScreen(pnOrder, *session_, asker_);
   TransferToCart(lists);
   pnOrder->BuildCards();
   // What follows runs whatever the transfer did.
