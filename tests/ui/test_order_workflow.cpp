@@ -1,6 +1,7 @@
 // The order workflow in the main window: a kept restored cart with its totals, the checks of
 // the order button, the paper-full warning asked once, the confirmation's rows and total, the
 // upload window replaced by a double, and the hand-back (WebMode file, else the browser).
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -171,6 +172,8 @@ void TestOrderWorkflow::AnswerConfirmation(const char* button) {
     for (int r = 0; r < list->topLevelItemCount(); ++r)
       rows_ << list->topLevelItem(r)->text(0) + QLatin1Char('=') + list->topLevelItem(r)->text(1);
     total_ = Find<QLabel>(dialog, "lbLocalStatus")->text();
+    QDir().mkpath(QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots"));
+    dialog->grab().save(QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots/order_confirmation.png"));
     if (QLatin1String(button) == QLatin1String("close"))
       dialog->close();
     else

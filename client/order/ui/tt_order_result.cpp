@@ -21,6 +21,7 @@ QTreeWidget#lvList {
   background: rgb(40,40,40); color: rgb(230,230,230); border: 1px solid rgb(67,67,67);
   alternate-background-color: rgb(46,46,46); selection-background-color: rgb(34,139,207);
 }
+QTreeWidget#lvList::item { height: 22px; padding: 0 4px; }
 QTreeWidget#lvList QHeaderView::section {
   background: rgb(60,60,60); color: silver; border: none; border-right: 1px solid rgb(75,75,75);
   padding: 3px 6px; font-weight: bold;
@@ -64,7 +65,7 @@ TTORDERRESULT::TTORDERRESULT(QWidget* parent) : QDialog(parent) {
   lvList->setAlternatingRowColors(true);
   lvList->header()->setSectionsClickable(false);
   lvList->header()->setSectionsMovable(false);
-  lvList->header()->setStretchLastSection(false);
+  lvList->header()->setStretchLastSection(true);  // no empty header strip beside "수량"
   lvList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   auto* caption = new QLabel(QStringLiteral("총 인화 수량"), this);
