@@ -80,9 +80,12 @@ bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const Siz
     const PrintSize& size = sizes[i];
     const bool fit = FitsWithoutCropping(photo.PaperType, size.LongSide100, size.ShortSide100,
                                          photo.Width, photo.Height);
-    p.setFont(font);
+    // A name that would run into the quantity box is set a size smaller.
+    const QString sizeName = QString::fromStdString(size.SizeName);
+    p.setFont(fm.horizontalAdvance(sizeName) > 34 ? CardFont(10) : font);
     p.setPen(Qt::white);
-    TextAt(p, T + 20, y + 10 - 3, QString::fromStdString(size.SizeName));
+    TextAt(p, T + 20, y + 10 - 3, sizeName);
+    p.setFont(font);
     SunkenBox(p, T + 55, y + 7, T + 93, y + 24);
     p.setPen(kWindowText);
     TextAt(p, T + 57, y + 10 - 1, QString::number(photo.Quantity[i]));
