@@ -44,7 +44,8 @@ PreviewPicture DecodePreviewPicture(const std::string& path) {
   out.photoWidth = decoder.Width();
   out.photoHeight = decoder.Height();
   const PixelSize preview = PreviewSize(out.photoWidth, out.photoHeight);
-  if (!decoder.Start(preview.width, preview.height)) return out;
+  // fast: at these scales the picture shows no difference, and it saves the fancy upsampling.
+  if (!decoder.Start(preview.width, preview.height, true)) return out;
   Image rgb;
   rgb.Reset(decoder.OutputWidth(), decoder.OutputHeight(), PixelFormat::kRgb24);
   std::vector<std::uint8_t*> rows(static_cast<std::size_t>(rgb.height));
