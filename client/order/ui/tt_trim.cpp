@@ -108,6 +108,7 @@ TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent)
   // Steps 4 to 7: the preview picture, decoded once for this opening.
   PreviewPicture decoded = DecodePreviewPicture(photo.FullPath);
   decoded_ = QSize(decoded.decodedWidth, decoded.decodedHeight);
+  photoSize_ = QSize(decoded.photoWidth, decoded.photoHeight);
   preview_ = decoded.picture;
   if (!preview_.isNull()) {
     photo.ScalePercent = PreviewScalePercent(decoded.photoWidth, preview_.width());
@@ -201,8 +202,7 @@ void TTTrim::DrawImageFull() {
       PaperPictureSize(LayPaper(w, h, sizes_[row_].LongSide100, sizes_[row_].ShortSide100));
   QImage sheet(paper.width, paper.height, QImage::Format_RGB32);
   sheet.fill(Qt::white);
-  PixelRect fit = FitPhotoIntoPaper(photo_.Width > 0 ? photo_.Width : w,
-                                    photo_.Height > 0 ? photo_.Height : h, paper);
+  PixelRect fit = FitPhotoIntoPaper(photoSize_.width(), photoSize_.height(), paper);
   if (paperType_ == kImageFullBorder) {
     fit.left += kImageFullBorderMargin;
     fit.top += kImageFullBorderMargin;

@@ -55,6 +55,7 @@ class TTTrim : public QDialog {
   QImage preview_;
   QImage shown_;
   QSize decoded_;
+  QSize photoSize_;  // the photo's own pixels, as the decoder read them
   std::array<QRadioButton*, kSlots> rb{};
   QLabel* lbHint = nullptr;
   CropImageBox* imgTrim = nullptr;
