@@ -190,6 +190,12 @@ void TestOrderWorkflow::keptCartShowsItsTotalsAndCards() {
   QCOMPARE(Find<QLabel>(w, "lbDisOrdercount")->text(), QStringLiteral("1"));
   QCOMPARE(Find<QLabel>(w, "lbOrderPay")->text(), QStringLiteral("5,400"));
   QCOMPARE(Order()->Cards()->CardCount(), 2);
+  // The loader's notices repaint the cards once the thumbnails are made.
+  PhotoList& cart = w->Session().Lists().Cart;
+  QTRY_VERIFY_WITH_TIMEOUT(cart[0]->IsThumbReady() && cart[1]->IsThumbReady(), 10000);
+  QTest::qWait(100);
+  QDir().mkpath(QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots"));
+  w->grab().save(QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots/main_window_order.png"));
 
   // Emptying the cart: no cards, totals 0.
   asker_.answers = {kResultOk};

@@ -101,7 +101,13 @@ bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const Siz
         break;
       case 1:
         p.setPen(QColor(0, 128, 255));
-        TextAt(p, T + 97, y + 8, QStringLiteral("△"));
+        // Drawn, not typed: the substituted Korean faces carry no white triangle.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0, 128, 255), 1.2));
+        p.drawPolygon(QPolygonF({QPointF(T + 102.5, y + 11.5), QPointF(T + 107.5, y + 19.5),
+                                 QPointF(T + 97.5, y + 19.5)}));
+        p.setRenderHint(QPainter::Antialiasing, false);
         break;
       default:
         p.setPen(QColor(0, 0, 160));
