@@ -33,11 +33,12 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, std::string* 
 }
 
 SubmitOutcome SubmitOrder(PhotoLists& lists, Environment& env, const DocumentFetcher& fetch,
-                          UploadInfo& info, MessageAsker& asker,
+                          UploadInfo& info, MessageAsker& asker, PaperFinish finish,
                           const ShowUploadWindowFn& showUploadWindow) {
   if (!FetchUploadInfo(fetch, env.UploadInfoOverride, info, asker)) return SubmitOutcome::Stopped;
   lists.UploadList = BuildUploadList(lists.Cart);
-  const int result = showUploadWindow ? showUploadWindow(lists.UploadList, info) : kResultCancel;
+  const int result =
+      showUploadWindow ? showUploadWindow(lists.UploadList, info, finish) : kResultCancel;
   if (result != kResultOk) return SubmitOutcome::Stopped;
   std::string error;
   if (!HandBackOrder(env, info, &error)) {

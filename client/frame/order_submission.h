@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "client/frame/environment.h"
+#include "client/order/order_options.h"
 #include "client/order/photo_lists.h"
 #include "client/service/get_document.h"
 #include "client/service/upload_info.h"
@@ -11,9 +12,10 @@
 
 namespace brimvale {
 
-// The upload window: sends uploadList and returns 1 when every photo was accepted, else 2.
-using ShowUploadWindowFn =
-    std::function<int(const PhotoList& uploadList, const UploadInfo& uploadInfo)>;
+// The upload window: sends uploadList to uploadInfo's address with the order's paper finish
+// and returns 1 when every photo was accepted, else 2.
+using ShowUploadWindowFn = std::function<int(const PhotoList& uploadList,
+                                             const UploadInfo& uploadInfo, PaperFinish finish)>;
 
 // The window layer installs the upload window here; without one no order is sent (the
 // attempt stops as a failed upload would). Returns the one it replaces.
@@ -31,7 +33,7 @@ enum class SubmitOutcome { Stopped, Submitted };
 // window, and on success the hand-back, the cart emptied and ClosingAfterOrder set: the
 // caller then closes the main window. Any stop leaves the cart as it was.
 SubmitOutcome SubmitOrder(PhotoLists& lists, Environment& env, const DocumentFetcher& fetch,
-                          UploadInfo& info, MessageAsker& asker,
+                          UploadInfo& info, MessageAsker& asker, PaperFinish finish,
                           const ShowUploadWindowFn& showUploadWindow);
 
 }  // namespace brimvale

@@ -80,6 +80,7 @@ class TestOrderWorkflow : public QObject {
   QString total_;
   std::vector<std::string> uploaded_;
   int uploadResult_ = kResultOk;
+  PaperFinish finish_ = PaperFinish::Glossy;
 };
 
 void TestOrderWorkflow::initTestCase() {
@@ -87,8 +88,9 @@ void TestOrderWorkflow::initTestCase() {
     opened_.push_back(a);
     return true;
   });
-  SetUploadWindow([this](const PhotoList& list, const UploadInfo& info) {
+  SetUploadWindow([this](const PhotoList& list, const UploadInfo& info, PaperFinish finish) {
     uploaded_.clear();
+    finish_ = finish;
     for (const PhotoItem* p : list) uploaded_.push_back(info.OrderNo + ":" + p->FileName);
     return uploadResult_;
   });
@@ -268,6 +270,7 @@ void TestOrderWorkflow::failedUploadKeepsTheOrderScreen() {
   QVERIFY(asker_.asked.empty());  // image-full only: no warning
   QCOMPARE(rows_, QStringList{QStringLiteral("D4=1")});
   QCOMPARE(uploaded_, std::vector<std::string>{"ORD-1:a.jpg"});
+  QCOMPARE(finish_, PaperFinish::Glossy);
   QVERIFY(w->isVisible());
   QCOMPARE(w->Session().Lists().Cart.size(), 1u);
   QVERIFY(!w->Session().Env().ClosingAfterOrder);

@@ -144,15 +144,16 @@ void TTExplore::btnOderNextClick() {
   if (answer != kResultOk) return;
   QCoreApplication::processEvents();
   lists.UploadList.clear();
-  const ShowUploadWindowFn showUploadWindow = [](const PhotoList& list, const UploadInfo& info) {
+  const ShowUploadWindowFn showUploadWindow = [](const PhotoList& list, const UploadInfo& info, PaperFinish finish) {
     const ShowUploadWindowFn& window = UploadWindow();
     if (!window) return kResultCancel;
     ShowDimmer();
-    const int result = window(list, info);
+    const int result = window(list, info, finish);
     HideDimmer();
     return result;
   };
-  if (SubmitOrder(lists, s.Env(), s.Fetcher(), s.Upload(), *asker_, showUploadWindow) !=
+  if (SubmitOrder(lists, s.Env(), s.Fetcher(), s.Upload(), *asker_, pnOrder->Finish(),
+                  showUploadWindow) !=
       SubmitOutcome::Submitted)
     return;
   pnOrder->CardArea()->hide();
