@@ -36,4 +36,20 @@ inline constexpr const char* kTextMissingQuantity =
 inline constexpr const char* kTextEmptyCartQuestion = "장바구니의 모든 이미지를 삭제하시겠습니까?";
 inline constexpr const char* kTextCartNotSaved = "장바구니를 저장하지 못했습니다.\n";
 
+// Order screen: quantities, options, cards, crop preview and confirmation.
+inline constexpr const char* kCaptionQuantity = "사진인화장수설정";
+inline constexpr const char* kCaptionReset = "초기화";
+inline constexpr const char* kCaptionPhotoEdit = "브림베일사진편집";
+inline constexpr const char* kTextLowQualityQuestion =
+    "인화품질에 문제가 있습니다. 그래도 인화하시겠습니까?";
+inline constexpr const char* kTextReviseNotice = "어두운 이미지가 밝게 보정되어 인화됩니다.";
+inline constexpr const char* kTextResetQuestion = "모든 옵션 및 수량을 초기화하시겠습니까?";
+inline constexpr const char* kTextRemovePhotoQuestion = "해당 이미지를 삭제하시겠습니까?";
+inline constexpr const char* kTextChooseQuantityFirst = "먼저 수량을 선택해 주십시오!";
+inline constexpr const char* kTextPaperFullWarning =
+    "인화지풀로 주문하실 경우 이미지의 가로/세로 비율에 따라\r"
+    "일부가 잘려서 인화될 수 도 있습니다.\r"
+    "각 이미지 하단의 [미리보기]를 통해 인화되는 영역을 확인하시고 \r"
+    "주문하시길 권장합니다.전송하시겠습니까?";
+
 }  // namespace brimvale

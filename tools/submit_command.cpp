@@ -11,7 +11,7 @@
 #include <set>
 
 #include "client/frame/environment.h"
-#include "client/frame/settings.h"
+#include "common/settings.h"
 #include "client/order/cart_file.h"
 #include "client/service/endpoint_from_settings.h"
 #include "client/service/size_info.h"

@@ -31,6 +31,10 @@ FetchedDocuments FrameSession::FetchDocuments(const CancelToken& cancel) const {
                                settings_.HomeUrl);
 }
 
+DocumentFetcher FrameSession::Fetcher() const {
+  return fetch_ ? fetch_ : HttpDocumentFetcher(EndpointFromSettings(settings_));
+}
+
 void FrameSession::CompleteStartup(FetchedDocuments fetched) {
   docs_ = CompleteStartupDocuments(std::move(fetched),
                                    [this] { LoadCart(lists_, env_.WorkFolder); });

@@ -14,6 +14,7 @@
 #include "client/order/photo_lists.h"
 #include "client/service/get_document.h"
 #include "client/service/startup_documents.h"
+#include "client/service/upload_info.h"
 #include "common/message_asker.h"
 
 namespace brimvale {
@@ -73,6 +74,12 @@ class FrameSession {
   OrderTotals& Totals() { return totals_; }
   const OrderTotals& Totals() const { return totals_; }
 
+  // How the service documents are read; the UploadInfo of the order attempts (its values
+  // stay from one attempt to the next).
+  // How documents are read after start-up (UploadInfo): the stand-in, or the settings' host.
+  DocumentFetcher Fetcher() const;
+  UploadInfo& Upload() { return uploadInfo_; }
+
   // A failure of the last SaveCart (empty when it worked).
   const std::string& LastSaveError() const { return lastSaveError_; }
 
@@ -84,6 +91,7 @@ class FrameSession {
   StartupDocuments docs_;
   PhotoLists lists_;
   OrderTotals totals_;
+  UploadInfo uploadInfo_;
   LoaderNotify loaderNotify_;
   void CloseWith(MessageAsker& cartAsker, bool userPresent);
 

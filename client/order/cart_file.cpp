@@ -65,8 +65,12 @@ bool SaveCart(const PhotoLists& lists, const std::string& workFolder, MessageAsk
 }
 
 void LoadCart(PhotoLists& lists, const std::string& workFolder) {
+  LoadCartFile(lists, CartPath(workFolder));
+}
+
+void LoadCartFile(PhotoLists& lists, const std::string& cartFile) {
   std::string bytes;
-  if (!ReadWholeFile(CartPath(workFolder), bytes)) return;
+  if (!ReadWholeFile(cartFile, bytes)) return;
   for (auto& item : DecodeCartRecords(bytes)) {
     if (!CartPhotoExists(item->FullPath) || lists.FindByPath(item->FullPath)) continue;
     item->CardIndex = -1;

@@ -39,6 +39,8 @@ bool SaveCart(const PhotoLists& lists, const std::string& workFolder, MessageAsk
 // existing file is reset for this run and appended to Cart and AllPhotos in file order;
 // the others are dropped silently, as is a second record of a path already restored.
 void LoadCart(PhotoLists& lists, const std::string& workFolder);
+// The same from a cart file named by its path.
+void LoadCartFile(PhotoLists& lists, const std::string& cartFile);
 
 // Empties Cart (the records stay in AllPhotos) and deletes the cart file; a missing file is
 // not an error.

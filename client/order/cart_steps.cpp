@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/order/order_options.h"
 #include "common/ui_texts.h"
 
 namespace brimvale {
@@ -26,6 +27,20 @@ bool EmptyCart(PhotoLists& lists, MessageAsker& asker) {
     item->Quantity.fill(0);
   }
   lists.Cart.clear();
+  return true;
+}
+
+bool RemoveFromCart(PhotoLists& lists, std::size_t k, const SizeTable& sizes, OrderTotals& totals,
+                    MessageAsker& asker) {
+  if (k >= lists.Cart.size()) return false;
+  if (asker.Ask(kCaptionPhotoEdit, kTextRemovePhotoQuestion, MessageIcon::Question,
+                MessageButtons::OkCancel) != kResultOk)
+    return false;
+  PhotoItem* photo = lists.Cart[k];
+  photo->HasCard = false;
+  photo->CardIndex = -1;
+  RemoveFromTotals(*photo, sizes, totals);
+  lists.Cart.erase(lists.Cart.begin() + static_cast<std::ptrdiff_t>(k));
   return true;
 }
 

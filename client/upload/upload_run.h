@@ -8,7 +8,7 @@
 #include <string>
 
 #include "client/order/photo_lists.h"
-#include "client/service/print_size.h"
+#include "client/order/print_size.h"
 #include "client/upload/upload_fields.h"
 #include "client/upload/upload_progress.h"
 #include "client/upload/upload_request.h"

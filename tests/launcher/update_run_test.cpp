@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "common/instance_lock.h"
-#include "frame/frame_test_asker.h"
+#include "support/scripted_asker.h"
 #include "launcher/client_window_lock.h"
 #include "launcher/update_servers.h"
 #include "launcher/verinfo_file.h"

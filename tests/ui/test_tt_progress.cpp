@@ -12,7 +12,7 @@
 #include "client/service/size_info.h"
 #include "client/upload/ui/tt_progress.h"
 #include "common/split_items.h"
-#include "frame/frame_test_asker.h"
+#include "support/scripted_asker.h"
 #include "library/image_fixture.h"
 #include "support/dev_service_process.h"
 #include "support/test_support.h"

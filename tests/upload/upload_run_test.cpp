@@ -7,7 +7,7 @@
 
 #include "client/library/jpeg_codec.h"
 #include "client/upload/image_prep.h"
-#include "frame/frame_test_asker.h"
+#include "support/scripted_asker.h"
 #include "upload/upload_fixture.h"
 
 namespace brimvale::testing {

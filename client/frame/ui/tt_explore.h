@@ -9,6 +9,7 @@
 
 #include "client/frame/environment.h"
 #include "client/frame/frame_session.h"
+#include "client/order/order_options.h"
 #include "common/instance_lock.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/service/request_runner.h"
@@ -92,6 +93,7 @@ class TTExplore : public QWidget {
   void cbHelpChange(int index);
   void SetMaximizeAllowed(bool allowed);
   void ReturnToExplorer();
+  int ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info, PaperFinish finish);
   void ShowScreen(Screen screen);
   void StartServiceDocuments();
   void DocumentsArrived(FetchedDocuments fetched);

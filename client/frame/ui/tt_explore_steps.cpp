@@ -15,8 +15,27 @@
 #include "client/frame/ui/tt_navi.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/service/ui/web_window.h"
+#include "client/frame/order_submission.h"
+#include "client/service/endpoint_from_settings.h"
+#include "client/upload/ui/tt_progress.h"
+#include "client/order/ui/tt_order_result.h"
 
 namespace brimvale {
+namespace {
+
+// The order screen works on the session's cart, totals and message boxes; once is enough.
+void AttachOrderScreen(OrderScreen* screen, FrameSession& session, MessageAsker* asker) {
+  if (screen->Attached()) return;
+  OrderContext ctx;
+  ctx.lists = &session.Lists();
+  ctx.totals = &session.Totals();
+  ctx.asker = asker;
+  ctx.requestThumbnail = [&session](PhotoItem* item) { session.RequestThumbnail(item); };
+  ctx.serviceUrl = session.AppSettings().ServiceUrl;
+  screen->Attach(std::move(ctx));
+}
+
+}  // namespace
 
 void TTExplore::Timer1Timer() {
   startupContinuation->stop();
@@ -29,6 +48,8 @@ void TTExplore::Timer1Timer() {
       session_->DiscardRestoredCart();
       break;
     case RestoredCartAnswer::OpenOrder:
+      AttachOrderScreen(pnOrder, *session_, asker_);
+      pnOrder->RecomputeTotals();  // the kept cart's quantities, shown at once
       btnNextStepClick();
       break;
     case RestoredCartAnswer::NoCart:
@@ -68,7 +89,9 @@ void TTExplore::btnNextStepClick() {
   session_->StopLoader();
   lbLocalStatus->setText(QString::fromUtf8(kTextLowQualityHint));
   ShowBusy(this);
+  AttachOrderScreen(pnOrder, *session_, asker_);
   TransferToCart(lists);
+  pnOrder->BuildCards();
   // What follows runs whatever the transfer did.
   pnExplore->SelectBoxChanged();
   session_->StartLoader(OrderMode);
@@ -90,15 +113,54 @@ void TTExplore::ReturnToExplorer() {
 
 void TTExplore::btnOderDelClick() {
   if (!EmptyCart(session_->Lists(), *asker_)) return;
-  session_->Totals().Reset();
-  pnOrder->CardArea()->viewport()->update();
+  pnOrder->CartEmptied();
 }
 
 void TTExplore::btnOderNextClick() {
   FrameSession& s = *session_;
-  if (!CheckOrderQuantities(s.Lists(), s.Totals().PrintCount, s.Sizes().size(), *asker_)) return;
-  // The confirmation and the upload follow the quantity checks once the order screen has
-  // its cards; until then no order can pass the checks above.
+  PhotoLists& lists = s.Lists();
+  if (!CheckOrderQuantities(lists, s.Totals().PrintCount, s.Sizes().size(), *asker_)) return;
+  ShowDimmer();
+  const int answer = ConfirmOrder(this, lists.Cart, s.Sizes(), *asker_);
+  HideDimmer();
+  if (answer != kResultOk) return;
+  lists.UploadList.clear();
+  const ShowUploadWindowFn showUploadWindow = [this](const PhotoList& list,
+                                                     const UploadInfo& info, PaperFinish finish) {
+    ShowDimmer();
+    const int result = ShowUploadWindow(list, info, finish);
+    HideDimmer();
+    return result;
+  };
+  if (SubmitOrder(lists, s.Env(), s.Fetcher(), s.Upload(), *asker_, pnOrder->Finish(),
+                  showUploadWindow) != SubmitOutcome::Submitted)
+    return;
+  pnOrder->CardArea()->hide();
+  close();  // ClosingAfterOrder: no question, the close sequence runs
+}
+
+int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info,
+                                PaperFinish finish) {
+  // A stand-in installed by a test takes the real window's place.
+  if (const ShowUploadWindowFn& standIn = UploadWindow()) return standIn(uploadList, info, finish);
+  FrameSession& s = *session_;
+  // The run writes thumbnails and sizes of the records on this thread: the loader must rest.
+  s.StopLoader();
+  UploadRunSetup setup;
+  setup.Lists = &s.Lists();
+  setup.Sizes = s.Sizes();
+  setup.OrderNo = info.OrderNo;
+  setup.UploadUrl = info.UploadUrl;
+  setup.Finish = finish;
+  setup.WorkFolder = s.Env().WorkFolder;
+  setup.Timeouts = {s.AppSettings().ConnectTimeoutSeconds, s.AppSettings().StallTimeoutSeconds};
+  const ServiceEndpoint endpoint = EndpointFromSettings(s.AppSettings());
+  const int result =
+      ExecUploadWindow(std::move(setup), *asker_, endpoint.ServiceUrl,
+                       endpoint.EffectiveHomeUrl(),
+                       [](const std::string& address) { OpenInBrowser(address); }, this);
+  if (result != kResultOk) s.StartLoader(OrderMode);
+  return result;
 }
 
 void TTExplore::EndWithoutQuestions() { session_->RunCloseSequenceKeepingCart(); }

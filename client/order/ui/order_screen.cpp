@@ -1,62 +1,145 @@
 #include "client/order/ui/order_screen.h"
 
-#include <QGridLayout>
-#include <QLabel>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "client/order/card_geometry.h"
+#include "client/order/cart_steps.h"
+#include "client/order/ui/order_card_area.h"
+#include "client/order/ui/order_top_panel.h"
+#include "client/service/ui/web_window.h"
+#include "client/order/ui/tt_trim.h"
+#include "common/ui_texts.h"
+
 namespace brimvale {
 
-OrderScreen::OrderScreen(const SizeTable& sizes, QWidget* parent) : QFrame(parent) {
+OrderScreen::OrderScreen(const SizeTable& sizes, QWidget* parent) : QFrame(parent), sizes_(sizes) {
   setObjectName(QStringLiteral("pnOrder"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-
-  Panel7 = new QFrame(this);
-  Panel7->setObjectName(QStringLiteral("Panel7"));
-  Panel7->setFixedHeight(64);
-  auto* grid = new QGridLayout(Panel7);
-  grid->setContentsMargins(12, 8, 12, 8);
-  grid->setHorizontalSpacing(10);
-  // Slot k shows size row k - 1; slots beyond the table stay hidden.
-  for (int k = 0; k < kSlots; ++k) {
-    rb[k] = new QLabel(Panel7);
-    rb[k]->setObjectName(QStringLiteral("rb%1").arg(k + 1));
-    rb[k]->setAlignment(Qt::AlignCenter);
-    ed[k] = new QSpinBox(Panel7);
-    ed[k]->setObjectName(QStringLiteral("ed%1").arg(k + 1));
-    ed[k]->setRange(0, 9999);
-    ed[k]->setAlignment(Qt::AlignRight);
-    ed[k]->setEnabled(false);  // bulk quantities come with the order screen's options
-    const bool used = static_cast<std::size_t>(k) < sizes.size();
-    if (used) {
-      rb[k]->setText(QString::fromStdString(sizes[k].SizeName));
-      rb[k]->setProperty("sizeIndex", k);
-      ed[k]->setProperty("sizeIndex", k);
-    }
-    rb[k]->setVisible(used);
-    ed[k]->setVisible(used);
-    grid->addWidget(rb[k], 0, k);
-    grid->addWidget(ed[k], 1, k);
-  }
-  grid->setColumnStretch(kSlots, 1);
+  Panel7 = new OrderTopPanel(sizes, this);
   layout->addWidget(Panel7);
-
-  sbSelect = new QScrollArea(this);
-  sbSelect->setObjectName(QStringLiteral("sbSelect"));
-  sbSelect->setFrameShape(QFrame::NoFrame);
-  sbSelect->setFocusPolicy(Qt::StrongFocus);
-  auto* cards = new QWidget(sbSelect);
-  cards->setObjectName(QStringLiteral("sbSelectCards"));
-  sbSelect->setWidget(cards);
-  sbSelect->setWidgetResizable(true);
+  sbSelect = new OrderCardArea(this);
   layout->addWidget(sbSelect, 1);
-  connect(sbSelect->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-    if (scrollThrottle_.OnVerticalScroll()) sbSelect->viewport()->update();
+
+  connect(sbSelect, &OrderCardArea::cardReleased, this, &OrderScreen::CardReleased);
+  connect(sbSelect, &OrderCardArea::paperTypeChosen, this, &OrderScreen::PaperTypeChosen);
+  connect(Panel7, &OrderTopPanel::quantityForAllChanged, this, &OrderScreen::QuantityForAll);
+  connect(Panel7, &OrderTopPanel::paperTypeForAllClicked, this, [this] {
+    if (!Attached()) return;
+    SetPaperTypeForAll(ctx_.lists->Cart, Panel7->PaperTypeChoice());
+    sbSelect->RepaintCards();
   });
+  connect(Panel7, &OrderTopPanel::reviseForAllClicked, this, [this](bool on) {
+    if (!Attached()) return;
+    SetReviseForAll(ctx_.lists->Cart, on, *ctx_.asker);
+    sbSelect->RepaintCards();
+  });
+  connect(Panel7, &OrderTopPanel::resetClicked, this, [this] {
+    if (!Attached() || !ResetOrder(ctx_.lists->Cart, *ctx_.totals, *ctx_.asker)) return;
+    Panel7->ZeroEditors();
+    ShowTotals();
+    sbSelect->RepaintCards();
+  });
+  connect(Panel7, &OrderTopPanel::priceClicked, this, [this] { OpenPricePage(ctx_.serviceUrl); });
+  openPreview_ = [this](PhotoItem& photo) { OpenCropPreview(window(), photo, sizes_); };
+}
+
+void OrderScreen::Attach(OrderContext context) {
+  if (Attached() || !context.lists) return;
+  ctx_ = std::move(context);
+  sbSelect->Attach(&ctx_.lists->Cart, &sizes_, ctx_.requestThumbnail);
+}
+
+QScrollArea* OrderScreen::CardArea() const { return sbSelect; }
+
+PaperFinish OrderScreen::Finish() const { return Panel7->Finish(); }
+
+void OrderScreen::BuildCards() {
+  sbSelect->BuildCards();
+  ShowCartCount();
+}
+
+void OrderScreen::CartEmptied() {
+  sbSelect->DestroyAllCards();
+  Panel7->ZeroEditors();
+  if (ctx_.totals) ctx_.totals->Reset();
+  ShowCartCount();
+  ShowTotals();
+}
+
+void OrderScreen::RecomputeTotals() {
+  if (!Attached()) return;
+  brimvale::RecomputeTotals(ctx_.lists->Cart, sizes_, *ctx_.totals);
+  ShowTotals();
+}
+
+void OrderScreen::ShowTotals() {
+  if (ctx_.totals) Panel7->ShowTotals(brimvale::ShowTotals(*ctx_.totals));
+}
+
+void OrderScreen::ShowCartCount() {
+  Panel7->ShowCounts(QString::number(ctx_.lists ? ctx_.lists->Cart.size() : 0));
+}
+
+void OrderScreen::QuantityForAll(int sizeRow, int value) {
+  if (!Attached()) return;
+  if (!SetQuantityForAll(ctx_.lists->Cart, sizeRow, value, sizes_, *ctx_.totals)) {
+    // A negative entry: the editor goes back to 0, which sets the size to 0 for everyone.
+    Panel7->Editor(sizeRow)->setValue(0);
+    return;
+  }
+  ShowTotals();
+  sbSelect->RepaintCards();
+}
+
+void OrderScreen::CardReleased(int m, const CardHit& hit) {
+  if (!Attached() || m < 0 || m >= static_cast<int>(ctx_.lists->Cart.size())) return;
+  PhotoItem& photo = *ctx_.lists->Cart[m];
+  MessageAsker& asker = *ctx_.asker;
+  switch (hit.action) {
+    case CardAction::Preview: {
+      bool any = false;
+      for (std::int32_t q : photo.Quantity) any = any || q > 0;
+      if (any)
+        openPreview_(photo);
+      else
+        asker.Ask(kCaptionPhotoEdit, kTextChooseQuantityFirst, MessageIcon::Information,
+                  MessageButtons::Ok);
+      break;
+    }
+    case CardAction::Delete:
+      if (RemoveFromCart(*ctx_.lists, static_cast<std::size_t>(m), sizes_, *ctx_.totals, asker)) {
+        sbSelect->RemoveLastCard();
+        ShowCartCount();
+      }
+      break;
+    case CardAction::Revise:
+      ToggleRevise(photo, asker);
+      break;
+    case CardAction::DateStamp:
+      ToggleDateStamp(photo);
+      break;
+    case CardAction::Increase:
+      IncreaseQuantity(photo, hit.sizeRow, sizes_, *ctx_.totals, asker);
+      break;
+    case CardAction::Decrease:
+      DecreaseQuantity(photo, hit.sizeRow, sizes_, *ctx_.totals);
+      break;
+    case CardAction::None:
+      break;
+  }
+  ShowTotals();
+  sbSelect->RepaintCards();
+  sbSelect->setFocus();
+}
+
+void OrderScreen::PaperTypeChosen(int m, int value) {
+  if (!Attached() || m < 0 || m >= static_cast<int>(ctx_.lists->Cart.size())) return;
+  SetPaperType(*ctx_.lists->Cart[m], value);
+  sbSelect->RepaintCards();
 }
 
 }  // namespace brimvale

@@ -1,18 +1,32 @@
 #pragma once
-// The order screen pnOrder: the header Panel7 with the ten size slots and the card area
-// sbSelect. The cards, options and totals come with the order screen's own work; this frame
-// shows the size slots of the size table and an empty card area.
+// The order screen pnOrder: the top panel Panel7 and the card area sbSelect, wired to the
+// order logic. The main window attaches the cart, totals and message boxes before it first
+// builds cards, and calls the cart steps it owns (BuildCards, CartEmptied, RecomputeTotals).
 #include <QFrame>
-#include <array>
+#include <functional>
+#include <string>
 
-#include "client/order/scroll_throttle.h"
+#include "client/order/order_options.h"
+#include "client/order/order_totals.h"
+#include "client/order/photo_lists.h"
 #include "client/order/print_size.h"
+#include "common/message_asker.h"
 
-class QLabel;
 class QScrollArea;
-class QSpinBox;
 
 namespace brimvale {
+
+class OrderCardArea;
+class OrderTopPanel;
+struct CardHit;
+
+struct OrderContext {
+  PhotoLists* lists = nullptr;
+  OrderTotals* totals = nullptr;
+  MessageAsker* asker = nullptr;
+  std::function<void(PhotoItem*)> requestThumbnail;  // puts a record first in the loader's queue
+  std::string serviceUrl;                            // the price page's host
+};
 
 class OrderScreen : public QFrame {
   Q_OBJECT
@@ -22,14 +36,38 @@ class OrderScreen : public QFrame {
 
   explicit OrderScreen(const SizeTable& sizes, QWidget* parent = nullptr);
 
-  QScrollArea* CardArea() const { return sbSelect; }
+  // Once; later calls change nothing.
+  void Attach(OrderContext context);
+  bool Attached() const { return ctx_.lists != nullptr; }
+
+  QScrollArea* CardArea() const;
+  OrderCardArea* Cards() const { return sbSelect; }
+  OrderTopPanel* TopPanel() const { return Panel7; }
+  PaperFinish Finish() const;
+
+  // The cards of the cart photos without one, and the photo count.
+  void BuildCards();
+  // After EmptyCart: no cards, editors and totals at 0.
+  void CartEmptied();
+  // The totals derived from the cart and shown (a kept restored cart).
+  void RecomputeTotals();
+  void ShowTotals();
+
+  // How a card's preview opens the crop preview (tests replace it).
+  using CropPreviewOpener = std::function<void(PhotoItem&)>;
+  void SetCropPreviewOpener(CropPreviewOpener opener) { openPreview_ = std::move(opener); }
 
  private:
-  QFrame* Panel7 = nullptr;
-  std::array<QLabel*, kSlots> rb{};
-  std::array<QSpinBox*, kSlots> ed{};
-  QScrollArea* sbSelect = nullptr;
-  ScrollRepaintThrottle scrollThrottle_;
+  void CardReleased(int m, const CardHit& hit);
+  void PaperTypeChosen(int m, int value);
+  void QuantityForAll(int sizeRow, int value);
+  void ShowCartCount();
+
+  const SizeTable& sizes_;
+  OrderContext ctx_;
+  OrderTopPanel* Panel7 = nullptr;
+  OrderCardArea* sbSelect = nullptr;
+  CropPreviewOpener openPreview_;
 };
 
 }  // namespace brimvale

@@ -1,0 +1,53 @@
+#pragma once
+// The ten text fields of one photo's upload request, built from its record, the size table,
+// the paper finish and the order number; shared by the upload window and the command line.
+#include <cstdint>
+#include <string>
+
+#include "client/order/order_options.h"
+#include "client/order/photo_item.h"
+#include "client/order/print_size.h"
+
+namespace brimvale {
+
+// Field values in UTF-8, in request order; CP949 is made when the request is built.
+struct OrderFields {
+  std::string sOrderNo;
+  std::string sSize;               // "3.5x5^4x6^"
+  std::string sCnt;                // "2^1^"
+  std::string sTrimInfo;           // "null^L_128^"
+  std::string sLightType;          // "L" glossy, "N" matte
+  std::string sFullType;           // "P" paper-full, "I" image-full
+  std::string sBorderType;         // "M" borderless, "B" with border
+  std::string sReviseType;         // "Y" / "N"
+  std::string sDateType;           // "Y" / "N"
+  std::string sFile;               // the photo's own file name, also when a reduced copy is sent
+  bool Reduced = false;            // the photo goes as its reduced copy
+  std::int32_t ResizePercent = 0;  // the copy's percentage; 0 when not reduced
+};
+
+// Whether the photo is sent reduced, and by how much (the upload's own decision).
+struct Reduction {
+  bool reduced = false;
+  std::int32_t resizePercent = 0;
+};
+
+// The axis along which a photo is cut on a paper: horizontal (the left offset is sent) when
+// the photo is relatively at least as wide as the paper, compared exactly; ties horizontal.
+enum class CropAxis { Horizontal, Vertical };
+CropAxis CropDirection(int photoWidth, int photoHeight, int long100, int short100);
+
+// A preview offset in pixels of the full-size photo: offset x W / preview width, exactly,
+// halves to even. The preview width comes from Width and Height, as the crop preview sizes
+// its picture, so a ScalePercent rewritten by a later thumbnail cannot skew it.
+std::int64_t PreviewOffsetToPhoto(std::int32_t offset, int photoWidth, int photoHeight);
+
+// The crop entry of size i: "null" while no crop was set (or the photo was never measured),
+// else "L_" or "T_" and the offset in pixels of the image that is sent.
+std::string CropEntry(const PhotoItem& photo, int i, const PrintSize& size,
+                      const Reduction& reduction);
+
+OrderFields BuildOrderFields(const PhotoItem& photo, const SizeTable& sizes, PaperFinish finish,
+                             const std::string& orderNo, const Reduction& reduction);
+
+}  // namespace brimvale

@@ -1,0 +1,20 @@
+#pragma once
+// The crop preview's picture of a photo: decoded once, at the smallest DCT scale whose output
+// still covers the preview size, then scaled to exactly that size. A 400 x 300 preview of a
+// 24-megapixel photo never decodes the photo at full size.
+#include <QImage>
+#include <string>
+
+namespace brimvale {
+
+struct PreviewPicture {
+  QImage picture;      // exactly the preview size; null when the photo cannot be read
+  int photoWidth = 0;  // the photo's own size
+  int photoHeight = 0;
+  int decodedWidth = 0;  // what the decoder produced before scaling
+  int decodedHeight = 0;
+};
+
+PreviewPicture DecodePreviewPicture(const std::string& path);
+
+}  // namespace brimvale

@@ -1,0 +1,189 @@
+#include "client/order/ui/order_card_area.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "client/order/order_options.h"
+#include "client/order/paper_types.h"
+#include "client/order/ui/card_painter.h"
+#include "client/order/ui/order_artwork.h"
+
+namespace brimvale {
+
+// The content widget: paints the cards that its exposed region touches.
+class CardGrid : public QWidget {
+ public:
+  explicit CardGrid(OrderCardArea* area) : QWidget(area), area_(area) {
+    setObjectName(QStringLiteral("sbSelectCards"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    p.fillRect(dirty, QColor(48, 48, 48));
+    if (!area_->cart_ || !area_->sizes_) return;
+    const int rows = area_->SizeRows();
+    const CardRange range = CardsInRows(dirty.top(), dirty.height(), area_->cards_, rows);
+    for (int m = range.first; m < range.end && m < static_cast<int>(area_->cart_->size()); ++m) {
+      const QRect r = area_->CardRect(m);
+      if (!r.intersects(dirty)) continue;
+      PhotoItem* photo = (*area_->cart_)[m];
+      p.save();
+      p.translate(r.topLeft());
+      p.setClipRect(QRect(QPoint(0, 0), r.size()));
+      const QImage thumb = photo->IsThumbReady() ? area_->Thumbnail(photo) : QImage();
+      if (!PaintCard(p, *photo, thumb, *area_->sizes_, r.height()) && area_->requestThumbnail_)
+        area_->requestThumbnail_(photo);
+      p.restore();
+    }
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint pos = event->position().toPoint();
+    const int m = CardAt(pos.x(), pos.y(), area_->cards_, area_->SizeRows());
+    if (m >= 0) area_->PressOnCard(m, pos - area_->CardRect(m).topLeft());
+    area_->RepaintCards();
+    area_->setFocus();
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint pos = event->position().toPoint();
+    const int m = CardAt(pos.x(), pos.y(), area_->cards_, area_->SizeRows());
+    if (m < 0 || !area_->cart_ || m >= static_cast<int>(area_->cart_->size())) return;
+    const QPoint local = pos - area_->CardRect(m).topLeft();
+    const PhotoItem* photo = (*area_->cart_)[m];
+    emit area_->cardReleased(
+        m, HitCardOnRelease(local.x(), local.y(), photo->CardDeleteX, area_->SizeRows()));
+  }
+
+ private:
+  OrderCardArea* area_;
+};
+
+OrderCardArea::OrderCardArea(QWidget* parent) : QScrollArea(parent) {
+  setObjectName(QStringLiteral("sbSelect"));
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setWidgetResizable(false);
+  grid_ = new CardGrid(this);
+  setWidget(grid_);
+  verticalScrollBar()->setSingleStep(kScrollStep);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (throttle_.OnVerticalScroll()) RepaintCards();
+  });
+  chooser_ = [this](const QPoint& at) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PaperTypePopup"));
+    const auto& names = PaperTypeNames();
+    for (int v = 0; v < static_cast<int>(names.size()); ++v)
+      menu.addAction(QString::fromStdString(names[v]))->setData(v);
+    QAction* chosen = menu.exec(at);
+    return chosen ? chosen->data().toInt() : -1;
+  };
+  UpdateContentSize();
+}
+
+void OrderCardArea::Attach(const PhotoList* cart, const SizeTable* sizes,
+                           std::function<void(PhotoItem*)> requestThumbnail) {
+  cart_ = cart;
+  sizes_ = sizes;
+  requestThumbnail_ = std::move(requestThumbnail);
+  UpdateContentSize();
+}
+
+int OrderCardArea::CardCount() const { return cards_; }
+
+int OrderCardArea::SizeRows() const { return sizes_ ? SizeRowCount(*sizes_) : 0; }
+
+int OrderCardArea::BuildCards() {
+  if (!cart_) return 0;
+  // One size change and one repaint for the whole batch.
+  setUpdatesEnabled(false);
+  int made = 0;
+  for (std::size_t k = 0; k < cart_->size(); ++k) {
+    PhotoItem* photo = (*cart_)[k];
+    if (photo->HasCard) continue;
+    photo->CardIndex = static_cast<std::int32_t>(k);
+    photo->HasCard = true;
+    ++cards_;
+    ++made;
+  }
+  UpdateContentSize();
+  setUpdatesEnabled(true);
+  RepaintCards();
+  return made;
+}
+
+void OrderCardArea::RemoveLastCard() {
+  if (cards_ > 0) --cards_;
+  UpdateContentSize();
+  RepaintCards();
+}
+
+void OrderCardArea::DestroyAllCards() {
+  cards_ = 0;
+  thumbs_.clear();
+  UpdateContentSize();
+  RepaintCards();
+}
+
+QRect OrderCardArea::CardRect(int m) const {
+  const CardPoint o = CardOrigin(m, SizeRows());
+  return {o.x, o.y, kCardWidth, CardHeight(SizeRows())};
+}
+
+void OrderCardArea::RepaintCards() {
+  grid_->update();
+  viewport()->update();
+}
+
+void OrderCardArea::UpdateContentSize() {
+  const int width =
+      std::max(viewport()->width(), kCardGridLeft + kCardsPerRow * (kCardWidth + kCardGap));
+  const int height =
+      std::max(viewport()->height(), CardContentHeight(cards_, SizeRows()) + kCardGap);
+  grid_->resize(width, height);
+}
+
+void OrderCardArea::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  UpdateContentSize();
+}
+
+void OrderCardArea::wheelEvent(QWheelEvent* event) {
+  // One notch, one step, whatever the system's wheel setting.
+  const int delta = event->angleDelta().y();
+  if (delta == 0) return;
+  QScrollBar* bar = verticalScrollBar();
+  bar->setValue(bar->value() + (delta < 0 ? kScrollStep : -kScrollStep));
+  event->accept();
+}
+
+QImage OrderCardArea::Thumbnail(PhotoItem* photo) {
+  if (CachedThumb* hit = thumbs_.object(photo); hit && hit->bytes == photo->ThumbStream.size())
+    return hit->image;
+  auto* entry = new CachedThumb{ThumbnailImage(*photo), photo->ThumbStream.size()};
+  QImage image = entry->image;
+  thumbs_.insert(photo, entry);
+  return image;
+}
+
+void OrderCardArea::PressOnCard(int m, const QPoint& local) {
+  if (!HitsPaperTypeArrow(local.x(), local.y(), SizeRows())) return;
+  const CardPoint at = PaperPopupPoint(SizeRows());
+  const QPoint global = grid_->mapToGlobal(CardRect(m).topLeft() + QPoint(at.x, at.y));
+  const int value = chooser_ ? chooser_(global) : -1;
+  if (value >= 0) emit paperTypeChosen(m, value);
+}
+
+}  // namespace brimvale

@@ -1,0 +1,77 @@
+#pragma once
+// The card area sbSelect: a scrolling grid of order cards, four per row. Cards are not widgets:
+// card m is a place in the grid that paints Cart element m, and only the cards inside the
+// visible rows are painted, so a cart of a thousand photos opens and scrolls at once.
+#include <QCache>
+#include <QScrollArea>
+#include <functional>
+
+#include "client/order/card_geometry.h"
+#include "client/order/photo_lists.h"
+#include "client/order/print_size.h"
+#include "client/order/scroll_throttle.h"
+
+namespace brimvale {
+
+class CardGrid;
+
+class OrderCardArea : public QScrollArea {
+  Q_OBJECT
+
+ public:
+  static constexpr int kScrollStep = 18;
+
+  explicit OrderCardArea(QWidget* parent = nullptr);
+
+  // The cart the cards show, the size table, and the loader's queue for missing thumbnails.
+  void Attach(const PhotoList* cart, const SizeTable* sizes,
+              std::function<void(PhotoItem*)> requestThumbnail);
+
+  // Number of cards; card m shows Cart element m.
+  int CardCount() const;
+  // BuildCards: a card for every cart photo without one; returns how many were made.
+  int BuildCards();
+  void RemoveLastCard();
+  void DestroyAllCards();
+  // Where card m is in the area's content.
+  QRect CardRect(int m) const;
+  // Repaints every visible card.
+  void RepaintCards();
+
+  // The paper-type popup: returns the chosen PaperType (0..3), or -1 when none was chosen.
+  // Replaced by tests; by default a menu at the screen point.
+  using PaperTypeChooser = std::function<int(const QPoint& globalPos)>;
+  void SetPaperTypeChooser(PaperTypeChooser chooser) { chooser_ = std::move(chooser); }
+
+ signals:
+  // A left-button release on card m hitting a region (also CardAction::None).
+  void cardReleased(int m, CardHit hit);
+  // The paper-type popup of card m gave a value.
+  void paperTypeChosen(int m, int value);
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  friend class CardGrid;
+  void UpdateContentSize();
+  int SizeRows() const;
+  QImage Thumbnail(PhotoItem* photo);
+  void PressOnCard(int m, const QPoint& local);
+
+  CardGrid* grid_ = nullptr;
+  const PhotoList* cart_ = nullptr;
+  const SizeTable* sizes_ = nullptr;
+  std::function<void(PhotoItem*)> requestThumbnail_;
+  PaperTypeChooser chooser_;
+  int cards_ = 0;
+  ScrollRepaintThrottle throttle_;
+  struct CachedThumb {
+    QImage image;
+    std::size_t bytes = 0;
+  };
+  QCache<const PhotoItem*, CachedThumb> thumbs_{400};
+};
+
+}  // namespace brimvale

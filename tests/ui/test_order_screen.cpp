@@ -1,0 +1,389 @@
+// The order screen offscreen: cards with their totals and removal, the low-resolution question,
+// the bulk setters, the paper-type popup, a right click, a thousand cards, and the crop preview
+// on a real photo. Screenshots of the screen and the preview go to the build folder.
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <filesystem>
+#include <set>
+
+#include "client/library/thumbnail.h"
+#include "client/order/card_geometry.h"
+#include "client/order/ui/order_card_area.h"
+#include "client/order/ui/order_screen.h"
+#include "client/order/ui/order_top_panel.h"
+#include "client/order/ui/tt_trim.h"
+#include "client/service/size_info.h"
+#include "support/scripted_asker.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace brimvale;
+using brimvale::testing::ScriptedAsker;
+
+namespace {
+
+const char* kRealPhotos[] = {"jolla.jpg",
+                             "DSCN0010.jpg",
+                             "87_OSError.jpg",
+                             "canon_hdr_NO.jpg",
+                             "fujifilm-finepix40i.jpg",
+                             "Reconyx_HC500_Hyperfire.jpg",
+                             "nikon-e950.jpg",
+                             "portrait_1.jpg",
+                             "kodak-dc210.jpg",
+                             "ricoh-rdc5300.jpg"};
+
+template <typename T>
+T* Find(QWidget* root, const char* name) {
+  T* w = root->findChild<T*>(QString::fromLatin1(name));
+  if (!w) qFatal("no control named %s", name);
+  return w;
+}
+
+QString ShotPath(const char* name) {
+  QDir().mkpath(QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots"));
+  return QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots/") + QString::fromLatin1(name);
+}
+
+}  // namespace
+
+class TestOrderScreen : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void cardsTotalsAndRemoval();
+  void bulkSettersAndIllustrations();
+  void paperTypePopupAndRightClick();
+  void thousandCardsPaintOnlyWhatShows();
+  void cropPreviewOfARealPhoto();
+  void screenshotOfTheOrderScreen();
+
+ private:
+  PhotoItem* AddPhoto(const fs::path& file, bool thumbnail = true);
+  void Open(int width = 1000, int height = 700);
+  QWidget* Grid() { return screen_->Cards()->widget(); }
+  QPoint OnCard(int m, int x, int y) {
+    return screen_->Cards()->CardRect(m).topLeft() + QPoint(x, y);
+  }
+
+  SizeTable sizes_ = BuildSizeTable(kBuiltInSizeTableText);
+  std::unique_ptr<PhotoLists> lists_;
+  OrderTotals totals_;
+  ScriptedAsker asker_;
+  std::unique_ptr<OrderScreen> screen_;
+  std::set<PhotoItem*> requested_;
+};
+
+void TestOrderScreen::init() {
+  lists_ = std::make_unique<PhotoLists>();
+  totals_ = {};
+  asker_ = ScriptedAsker();
+  requested_.clear();
+}
+
+void TestOrderScreen::cleanup() {
+  screen_.reset();
+  lists_.reset();
+}
+
+PhotoItem* TestOrderScreen::AddPhoto(const fs::path& file, bool thumbnail) {
+  auto p = std::make_unique<PhotoItem>();
+  p->FileName = file.filename().string();
+  p->FolderPath = file.parent_path().string() + "/";
+  p->FullPath = file.string();
+  if (thumbnail) {
+    if (!MakeThumbnail(p->FullPath, *p, sizes_)) qFatal("no thumbnail of %s", p->FullPath.c_str());
+    p->ThumbReady.store(1);
+  }
+  PhotoItem* raw = lists_->Adopt(std::move(p));
+  lists_->Cart.push_back(raw);
+  return raw;
+}
+
+void TestOrderScreen::Open(int width, int height) {
+  screen_ = std::make_unique<OrderScreen>(sizes_);
+  OrderContext ctx;
+  ctx.lists = lists_.get();
+  ctx.totals = &totals_;
+  ctx.asker = &asker_;
+  ctx.requestThumbnail = [this](PhotoItem* p) { requested_.insert(p); };
+  ctx.serviceUrl = "http://127.0.0.1:9";
+  screen_->Attach(std::move(ctx));
+  screen_->setStyleSheet(
+      QStringLiteral("QFrame#pnOrder { background: rgb(82,82,82); }"
+                     "QFrame#Panel7 { background: rgb(48,48,48); }"
+                     "QFrame#Panel7 QLabel { color: silver; font-weight: bold; }"));
+  screen_->resize(width, height);
+  screen_->show();
+  screen_->BuildCards();
+  QVERIFY(QTest::qWaitForWindowExposed(screen_.get()));
+}
+
+void TestOrderScreen::cardsTotalsAndRemoval() {
+  if (testing::SharedPhotosDir().empty()) QSKIP("../shared/photos is not beside this checkout");
+  const fs::path real = testing::SharedPhotosDir() / "real";
+  for (int k = 0; k < 5; ++k) AddPhoto(real / kRealPhotos[k]);
+  Open();
+  OrderCardArea* cards = screen_->Cards();
+  QCOMPARE(cards->CardCount(), 5);
+  QCOMPARE(Find<QLabel>(screen_.get(), "lbCountTotal")->text(), QStringLiteral("5"));
+  QCOMPARE(cards->CardRect(4).topLeft(), QPoint(8, 208));
+  for (int k = 0; k < 5; ++k) QCOMPARE(lists_->Cart[k]->CardIndex, k);
+
+  // Two prints of the first size on the first card: 2 x 200.
+  PhotoItem* first = lists_->Cart[0];
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(0, 187, 10));
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(0, 187, 10));
+  QCOMPARE(first->Quantity[0], 2);
+  QCOMPARE(Find<QLabel>(screen_.get(), "lbOrderPay")->text(), QStringLiteral("400"));
+  QVERIFY(asker_.asked.empty());
+
+  // A low-resolution size asks at the first print only.
+  PhotoItem* second = lists_->Cart[1];
+  second->Quality[2] = 0;
+  asker_.answers = {kResultCancel, kResultOk};
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(1, 187, 50));
+  QCOMPARE(second->Quantity[2], 0);
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(1, 187, 50));
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(1, 187, 50));
+  QCOMPARE(second->Quantity[2], 2);
+  QCOMPARE(asker_.asked.size(), 2u);
+  QCOMPARE(asker_.asked[0].text,
+           std::string("인화품질에 문제가 있습니다. 그래도 인화하시겠습니까?"));
+  QCOMPARE(Find<QLabel>(screen_.get(), "lbDisOrdercount")->text(), QStringLiteral("2"));
+  QCOMPARE(Find<QLabel>(screen_.get(), "lbOrderPay")->text(), QStringLiteral("900"));
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(1, 187, 56));  // down arrow
+  QCOMPARE(second->Quantity[2], 1);
+  QCOMPARE(totals_.PrintCount, 3);
+
+  // The preview of a photo without prints is refused with a notice.
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(2, 50, 140));
+  QCOMPARE(asker_.asked.back().text, std::string("먼저 수량을 선택해 주십시오!"));
+  QCOMPARE(asker_.asked.back().caption, std::string("브림베일사진편집"));
+
+  // Brightness and date regions.
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(3, 30, 165));
+  QVERIFY(lists_->Cart[3]->Revise);
+  QCOMPARE(asker_.asked.back().text, std::string("어두운 이미지가 밝게 보정되어 인화됩니다."));
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(3, 30, 180));
+  QVERIFY(lists_->Cart[3]->DateStamp);
+
+  // Removing the second card: four cards in the first four places, the photos moved up.
+  const PhotoList before = lists_->Cart;
+  asker_.answers = {kResultOk};
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(1, second->CardDeleteX + 5, 115));
+  QCOMPARE(asker_.asked.back().text, std::string("해당 이미지를 삭제하시겠습니까?"));
+  QCOMPARE(lists_->Cart, (PhotoList{before[0], before[2], before[3], before[4]}));
+  QCOMPARE(cards->CardCount(), 4);
+  QCOMPARE(Find<QLabel>(screen_.get(), "lbCountTotal")->text(), QStringLiteral("4"));
+  QCOMPARE(totals_.PrintCount, 2);
+  QCOMPARE(Find<QLabel>(screen_.get(), "lbDisOrdercount")->text(), QStringLiteral("0"));
+  QCOMPARE(Find<QLabel>(screen_.get(), "lbOrderPay")->text(), QStringLiteral("400"));
+  QVERIFY(!second->HasCard);
+
+  // One more photo takes the fifth place.
+  PhotoItem* added = AddPhoto(real / kRealPhotos[5]);
+  screen_->BuildCards();
+  QCOMPARE(cards->CardCount(), 5);
+  QCOMPARE(added->CardIndex, 4);
+  QCOMPARE(cards->CardRect(4).topLeft(), QPoint(8, 208));
+}
+
+void TestOrderScreen::bulkSettersAndIllustrations() {
+  for (int k = 0; k < 3; ++k) {
+    PhotoItem* p = AddPhoto("/nowhere/p" + std::to_string(k) + ".jpg", false);
+    p->Quality.fill(2);
+  }
+  lists_->Cart[2]->Quantity[1] = 1;
+  Open();
+  screen_->RecomputeTotals();
+  auto* ed2 = Find<QSpinBox>(screen_.get(), "ed2");
+  ed2->setValue(4);
+  for (PhotoItem* p : lists_->Cart) QCOMPARE(p->Quantity[1], 4);
+  QCOMPARE(totals_.PrintCount, 12);
+  QCOMPARE(Find<QLabel>(screen_.get(), "lbOrderPay")->text(), QStringLiteral("3,000"));
+  ed2->setValue(-3);
+  QCOMPARE(ed2->value(), 0);
+  for (PhotoItem* p : lists_->Cart) QCOMPARE(p->Quantity[1], 0);
+  QCOMPARE(totals_.PrintCount, 0);
+  QVERIFY(asker_.asked.empty());
+
+  Find<QRadioButton>(screen_.get(), "rbIF")->click();
+  Find<QRadioButton>(screen_.get(), "rbTT")->click();
+  for (PhotoItem* p : lists_->Cart) QCOMPARE(p->PaperType, 3);
+  Find<QCheckBox>(screen_.get(), "cb3")->click();
+  for (PhotoItem* p : lists_->Cart) QVERIFY(p->Revise);
+  QCOMPARE(asker_.Texts(),
+           std::vector<std::string>{"사진인화|어두운 이미지가 밝게 보정되어 인화됩니다."});
+  QCOMPARE(screen_->Finish(), PaperFinish::Glossy);
+  Find<QRadioButton>(screen_.get(), "cb1")->click();
+  QCOMPARE(screen_->Finish(), PaperFinish::Matte);
+
+  // Hovering an option shows its picture.
+  QCOMPARE(screen_->TopPanel()->ShownIllustration(), 1);
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(Find<QRadioButton>(screen_.get(), "rbTT"), &enter);
+  QCOMPARE(screen_->TopPanel()->ShownIllustration(), 3);
+  QCoreApplication::sendEvent(Find<QCheckBox>(screen_.get(), "cb3"), &enter);
+  QCOMPARE(screen_->TopPanel()->ShownIllustration(), 7);
+
+  // Reset asks, clears quantities and crops, keeps the options.
+  ed2->setValue(2);
+  lists_->Cart[0]->CropSet[1] = 1;
+  asker_.answers = {kResultOk};
+  Find<QPushButton>(screen_.get(), "btnReset")->click();
+  QCOMPARE(asker_.asked.back().caption, std::string("초기화"));
+  QCOMPARE(ed2->value(), 0);
+  for (PhotoItem* p : lists_->Cart) {
+    QCOMPARE(p->Quantity[1], 0);
+    QCOMPARE(p->CropSet[1], 0);
+    QCOMPARE(p->PaperType, 3);
+  }
+  QCOMPARE(Find<QLabel>(screen_.get(), "lbOrderPay")->text(), QStringLiteral("0"));
+}
+
+void TestOrderScreen::paperTypePopupAndRightClick() {
+  for (int k = 0; k < 2; ++k) AddPhoto("/nowhere/p" + std::to_string(k) + ".jpg", false);
+  Open();
+  QPoint openedAt;
+  screen_->Cards()->SetPaperTypeChooser([&openedAt](const QPoint& at) {
+    openedAt = at;
+    return 2;
+  });
+  // With eight sizes the arrow reacts to 173 < Y < 183.
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(1, 212, 173));
+  QCOMPARE(lists_->Cart[1]->PaperType, 0);
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(1, 212, 178));
+  QCOMPARE(lists_->Cart[1]->PaperType, 2);
+  QCOMPARE(openedAt, Grid()->mapToGlobal(OnCard(1, 120, 187)));
+
+  // A right click anywhere on a card does nothing.
+  lists_->Cart[0]->Quality.fill(2);
+  for (QPoint at : {QPoint(187, 10), QPoint(212, 178), QPoint(30, 165)})
+    QTest::mouseClick(Grid(), Qt::RightButton, {}, OnCard(0, at.x(), at.y()));
+  QCOMPARE(lists_->Cart[0]->Quantity[0], 0);
+  QCOMPARE(lists_->Cart[0]->PaperType, 0);
+  QVERIFY(!lists_->Cart[0]->Revise);
+  QVERIFY(asker_.asked.empty());
+}
+
+void TestOrderScreen::thousandCardsPaintOnlyWhatShows() {
+  for (int k = 0; k < 1000; ++k) AddPhoto("/nowhere/p" + std::to_string(k) + ".jpg", false);
+  Open(1000, 600);
+  OrderCardArea* cards = screen_->Cards();
+  QCOMPARE(cards->CardCount(), 1000);
+  QCOMPARE(Grid()->height(), 250 * 208 - 8 + 8);
+  QTest::qWait(50);
+  // Only the cards in sight were painted: each asked the loader for its missing thumbnail.
+  QVERIFY(!requested_.empty());
+  for (PhotoItem* p : requested_)
+    QVERIFY2(p->CardIndex < 16, qPrintable(QString::number(p->CardIndex)));
+  requested_.clear();
+  cards->verticalScrollBar()->setValue(cards->verticalScrollBar()->maximum());
+  cards->RepaintCards();
+  QTest::qWait(50);
+  QVERIFY(!requested_.empty());
+  for (PhotoItem* p : requested_)
+    QVERIFY2(p->CardIndex >= 980, qPrintable(QString::number(p->CardIndex)));
+  // The wheel scrolls one step of 18 pixels per notch.
+  const int at = cards->verticalScrollBar()->value();
+  QWheelEvent up(QPointF(100, 100), cards->mapToGlobal(QPointF(100, 100)), {}, QPoint(0, 120),
+                 Qt::NoButton, {}, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(cards->viewport(), &up);
+  QCOMPARE(cards->verticalScrollBar()->value(), at - 18);
+}
+
+void TestOrderScreen::cropPreviewOfARealPhoto() {
+  if (testing::SharedPhotosDir().empty()) QSKIP("../shared/photos is not beside this checkout");
+  PhotoItem* p = AddPhoto(testing::SharedPhotosDir() / "real" / "jolla.jpg");  // 3264 x 2448
+  p->Quantity[1] = 1;
+  p->Quantity[4] = 2;
+  TTTrim dialog(*p, sizes_);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QCOMPARE(dialog.size(), QSize(533, 348));
+  QCOMPARE(dialog.windowTitle(), QStringLiteral("미리보기"));
+  // Decoded at 1/8 (408 x 306), never at full size; shown at 400 x 300.
+  QCOMPARE(dialog.DecodedSize(), QSize(408, 306));
+  QCOMPARE(dialog.ShownPicture().size(), QSize(400, 300));
+  QVERIFY(qAbs(p->ScalePercent - 400.0 / 3264 * 100) < 1e-9);
+  QCOMPARE(dialog.CurrentRow(), 4);  // the last size with prints
+  QVERIFY(!Find<QRadioButton>(&dialog, "rb1")->isEnabled());
+  QVERIFY(Find<QRadioButton>(&dialog, "rb2")->isEnabled());
+  QCOMPARE(p->CropWidth[4], 375);
+  QCOMPARE(p->CropHeight[4], 300);
+  QCOMPARE(p->CropLeft[4], 12);
+  QCOMPARE(p->CropSet[4], 0);
+
+  // Dragging 10 pixels left moves the window to 2; another 10 is refused whole.
+  QWidget* box = dialog.ImageBox();
+  QTest::mousePress(box, Qt::LeftButton, {}, QPoint(200, 150));
+  QMouseEvent move1(QEvent::MouseMove, QPointF(190, 150), box->mapToGlobal(QPointF(190, 150)),
+                    Qt::NoButton, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(box, &move1);
+  QCOMPARE(p->CropLeft[4], 2);
+  QCOMPARE(p->CropSet[4], 1);
+  QCOMPARE(box->cursor().shape(), Qt::SizeAllCursor);
+  QMouseEvent move2(QEvent::MouseMove, QPointF(180, 150), box->mapToGlobal(QPointF(180, 150)),
+                    Qt::NoButton, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(box, &move2);
+  QCOMPARE(p->CropLeft[4], 2);
+  QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(180, 150));
+  dialog.ShownPicture().save(ShotPath("crop_preview_picture.png"));
+  dialog.grab().save(ShotPath("crop_preview.png"));
+
+  // Another size keeps its own centred window; back on the first, the drag is still there.
+  dialog.SelectSize(1);
+  QCOMPARE(p->CropWidth[1], 397);
+  QCOMPARE(p->CropLeft[1], 2);  // 1.5 to the even neighbour
+  dialog.SelectSize(4);
+  QCOMPARE(p->CropLeft[4], 2);
+
+  // Reset clears every size and centres the window again.
+  Find<QPushButton>(&dialog, "btnReset")->click();
+  QCOMPARE(p->CropSet[4], 0);
+  QCOMPARE(p->CropLeft[4], 12);
+  QCOMPARE(p->CropWidth[1], 0);
+  dialog.close();
+
+  // Image-full: the paper picture, no dragging.
+  p->PaperType = 3;
+  TTTrim imageFull(*p, sizes_);
+  imageFull.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&imageFull));
+  QCOMPARE(imageFull.ShownPicture().size(),
+           QSize(375, 300));  // 8x10 laid across: 300 x 2540 / 2030
+  QTest::mousePress(imageFull.ImageBox(), Qt::LeftButton, {}, QPoint(200, 150));
+  QMouseEvent move3(QEvent::MouseMove, QPointF(190, 150), QPointF(190, 150), Qt::NoButton,
+                    Qt::LeftButton, {});
+  QCoreApplication::sendEvent(imageFull.ImageBox(), &move3);
+  QCOMPARE(p->CropSet[4], 0);
+  QCOMPARE(imageFull.ImageBox()->cursor().shape(), Qt::ArrowCursor);
+  imageFull.grab().save(ShotPath("crop_preview_image_full.png"));
+}
+
+void TestOrderScreen::screenshotOfTheOrderScreen() {
+  if (testing::SharedPhotosDir().empty()) QSKIP("../shared/photos is not beside this checkout");
+  const fs::path real = testing::SharedPhotosDir() / "real";
+  for (const char* name : kRealPhotos) AddPhoto(real / name);
+  lists_->Cart[0]->Quantity = {2, 0, 1};
+  lists_->Cart[1]->Quantity[4] = 1;
+  lists_->Cart[2]->PaperType = 3;
+  lists_->Cart[2]->Quantity[3] = 3;
+  lists_->Cart[3]->Revise = true;
+  Open(1000, 660);
+  screen_->RecomputeTotals();
+  QTest::qWait(50);
+  QVERIFY(screen_->grab().save(ShotPath("order_screen.png")));
+}
+
+QTEST_MAIN(TestOrderScreen)
+#include "test_order_screen.moc"
