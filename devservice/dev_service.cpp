@@ -194,7 +194,7 @@ void DevService::ServeUpload(const httplib::Request& req, httplib::Response& res
   const std::uint64_t dropAt = length > 1 ? length / 2 : 64 * 1024;
   std::uint64_t received = 0;
   bool rejected = !boundary, dropped = false, tooLarge = false;
-  reader([&](const char* data, std::size_t size) {
+  const bool whole = reader([&](const char* data, std::size_t size) {
     if (fault == Fault::Drop && received + size >= dropAt) {
       dropped = HangUp(req);
       return false;
@@ -217,6 +217,15 @@ void DevService::ServeUpload(const httplib::Request& req, httplib::Response& res
     res.status = 413;
     res.set_content("rejected: the request is larger than " +
                         std::to_string(options_.maxUploadBytes) + " bytes",
+                    kTextUtf8);
+    return;
+  }
+  if (!whole) {
+    // The client hung up (or stalled) before its Content-Length arrived: whatever the parts
+    // looked like, this is not a request it finished sending, and a retry will follow.
+    res.status = 400;
+    res.set_content("rejected: the request ended after " + std::to_string(received) + " of " +
+                        std::to_string(length) + " bytes",
                     kTextUtf8);
     return;
   }
