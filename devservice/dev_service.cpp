@@ -15,7 +15,6 @@ namespace brimvale::devservice {
 namespace {
 
 constexpr const char* kTextUtf8 = "text/plain; charset=utf-8";
-constexpr int kWorkerThreads = 32;
 constexpr int kHungUp = 444;  // only for the log: the client got no answer
 constexpr const char* kServicePlaceholder = "$SERVICE$";
 
@@ -32,10 +31,6 @@ DevService::DevService(ServiceOptions options)
       siteDir_(options_.dataDir / "site"),
       store_(options_.dataDir) {
   faults_.SetStanding(options_.fault, options_.faultPath);
-  server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  // Slow uploads and large photos need more than the library's few seconds.
-  server_.set_read_timeout(120, 0);
-  server_.set_write_timeout(120, 0);
   server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     std::cerr << req.method << ' ' << req.target << " -> " << res.status << std::endl;
   });
@@ -45,10 +40,7 @@ DevService::DevService(ServiceOptions options)
 DevService::~DevService() { Stop(); }
 
 int DevService::Bind() {
-  if (options_.port == 0)
-    port_ = server_.bind_to_any_port("127.0.0.1");
-  else
-    port_ = server_.bind_to_port("127.0.0.1", options_.port) ? options_.port : -1;
+  port_ = server_.BindLoopback(options_.port);
   return port_;
 }
 
