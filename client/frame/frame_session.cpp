@@ -12,6 +12,7 @@ DocumentFetcher ServiceDocumentFetcher(const Settings& settings) {
   endpoint.HomeUrl = settings.HomeUrl;
   endpoint.ConnectTimeoutSeconds = settings.ConnectTimeoutSeconds;
   endpoint.StallTimeoutSeconds = settings.StallTimeoutSeconds;
+  endpoint.DocumentDeadlineSeconds = settings.DocumentDeadlineSeconds;
   return HttpDocumentFetcher(endpoint);
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // GET of a path on the service's web host.
+#include <cstddef>
 #include <functional>
 #include <string>
 
 #include "client/service/service_endpoint.h"
 
 namespace brimvale {
+
+// A service document larger than this is a failure (the real ones are a few kilobytes).
+constexpr std::size_t kMaxDocumentBytes = 1024 * 1024;
 
 struct DocumentResult {
   bool ok = false;
@@ -15,7 +19,8 @@ struct DocumentResult {
 };
 
 // One GET of endpoint.ServiceUrl + path on a fresh connection: no cookies, no kept connection,
-// no headers of our own. Network errors, time-outs and every status outside 2xx are failures.
+// no headers of our own. Network errors, time-outs (the endpoint's stall time and document
+// deadline), a body over kMaxDocumentBytes and every status outside 2xx are failures.
 DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& path);
 
 // How the document functions reach the host; tests and the command-line mode may put
