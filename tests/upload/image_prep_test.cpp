@@ -70,6 +70,17 @@ TEST(InsertNameTag, GoesBeforeTheLastFourCharactersOfTheName) {
   EXPECT_EQ(InsertNameTag("/a/jpg", "_R"), "/a/_Rjpg");  // never into the folder part
 }
 
+TEST(InsertNameTag, CountsCharactersNotBytes) {
+  EXPECT_EQ(InsertNameTag("가족사진.JPG", "_R"), "가족사진_R.JPG");
+  EXPECT_EQ(InsertNameTag("사진jpg", "_T"), "사_T진jpg");  // not inside the bytes of 진
+  EXPECT_EQ(InsertNameTag("/앨범/여름사진jpg", "_R"), "/앨범/여름사_R진jpg");
+  EXPECT_EQ(InsertNameTag("/앨범/진jpg", "_R"), "/앨범/_R진jpg");
+  EXPECT_EQ(InsertNameTag("😀.jpg", "_T"), "😀_T.jpg");
+  // Bytes that are not part of a UTF-8 character count one each.
+  EXPECT_EQ(InsertNameTag("a\xB0\xA1jpg", "_T"), "a\xB0_T\xA1jpg");
+  EXPECT_EQ(InsertNameTag("ab\xEC\x82jpg", "_T"), "ab\xEC_T\x82jpg");
+}
+
 TEST(PrepareResizedCopy, FourThousandByThreeThousandAtFiftyPercent) {
   TempDir dir;
   auto photo = dir / "IMG_0001.JPG";
