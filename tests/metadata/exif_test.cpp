@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "metadata/jpeg_fixture.h"
 #include "support/test_support.h"
 
@@ -76,7 +78,7 @@ TEST(LoadExif, AbsentOrOddValues) {
       {"trailing blanks cut", Jpeg({ExifApp1(Tiff({.date = "2001:02:03 04:05:06  "}))}), true,
        "2001:02:03 04:05:06"},
       {"count shorter than the text", Jpeg({ExifApp1(Tiff({.count = 11}))}), true, "2008:07:15"},
-      {"count past the end of the file gives an empty text",
+      {"count past the end of the file still stops at the zero byte",
        Jpeg({ExifApp1(Tiff({.count = 0x7FFFFFFF}))}), true, "2008:07:15 14:03:22"},
   };
   for (const Case& c : cases) {
@@ -84,6 +86,27 @@ TEST(LoadExif, AbsentOrOddValues) {
     EXPECT_TRUE(r.ok) << c.what << ": " << r.error;
     EXPECT_EQ(r.exif.HasExif, c.hasExif) << c.what;
     EXPECT_EQ(r.exif.DateTimeOriginal, c.date) << c.what;
+  }
+}
+
+TEST(LoadExif, ATextThatRunsPastTheEndOfTheFileReadsAsEmpty) {
+  const std::string date = "2008:07:15 14:03:22";
+  // The file ends right after the text's last character, before its zero byte; the count
+  // asks for more.
+  Bytes full = Jpeg({ExifApp1(Tiff({.count = 0x7FFFFFFF}))});
+  auto at = std::search(full.begin(), full.end(), date.begin(), date.end());
+  ASSERT_NE(at, full.end());
+  Bytes cut(full.begin(), at + static_cast<std::ptrdiff_t>(date.size()));
+  // The text's offset lies past the end of the file.
+  Bytes farOffset = Tiff({});
+  const std::size_t offsetField = 8 + 2 + 12 + 4 + 2 + 8;  // the DateTimeOriginal value field
+  farOffset[offsetField + 2] = 0x7F;
+  for (const Bytes& b : {cut, Jpeg({ExifApp1(farOffset)})}) {
+    Result r = Load(b);
+    EXPECT_TRUE(r.ok) << "the reading goes on: " << r.error;
+    EXPECT_TRUE(r.exif.HasExif);
+    EXPECT_GT(r.exif.ExifIfdOffset, 0);
+    EXPECT_EQ(r.exif.DateTimeOriginal, "");
   }
 }
 
