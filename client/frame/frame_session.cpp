@@ -33,7 +33,10 @@ void FrameSession::Create(const EnvironmentInputs& inputs) {
   env_.Closing = false;
   env_.ClosingAfterOrder = false;
   docs_ = FetchStartupDocuments(fetch_, settings_.HomeUrl,
-                                [this] { LoadCart(lists_, env_.WorkFolder); });
+                                [this] {
+                                  RemoveStaleCartTemporaries(env_.WorkFolder);
+                                  LoadCart(lists_, env_.WorkFolder);
+                                });
   PrintCount = 0;
   LowQualityCount = 0;
   OrderPay = 0;

@@ -41,6 +41,11 @@ bool SaveCart(const PhotoLists& lists, const std::string& workFolder, MessageAsk
 // the others are dropped silently, as is a second record of a path already restored.
 void LoadCart(PhotoLists& lists, const std::string& workFolder);
 
+// Removes what saves killed before their rename left beside the cart file: regular files in
+// the working folder itself named "order.bin.tmp-" and six letters or digits. Run at start,
+// while no save can be under way. Returns how many went.
+std::size_t RemoveStaleCartTemporaries(const std::string& workFolder);
+
 // Empties Cart (the records stay in AllPhotos) and deletes the cart file; a missing file is
 // not an error.
 void DiscardCart(PhotoLists& lists, const std::string& workFolder);
