@@ -58,6 +58,7 @@ Settings ReadSettings(const EnvLookup& lookup) {
   s.ConnectTimeoutSeconds =
       ReadSeconds(lookup, "BRIMVALE_HTTP_CONNECT_TIMEOUT", kDefaultConnectTimeoutSeconds, s.Warnings);
   s.StallTimeoutSeconds = ReadSeconds(lookup, "BRIMVALE_HTTP_STALL_TIMEOUT", kDefaultStallTimeoutSeconds, s.Warnings);
+  s.DocumentDeadlineSeconds = ReadSeconds(lookup, "BRIMVALE_HTTP_DOCUMENT_DEADLINE", s.DocumentDeadlineSeconds, s.Warnings);
   return s;
 }
 

@@ -16,7 +16,6 @@ namespace brimvale::devservice {
 namespace {
 
 constexpr const char* kTextUtf8 = "text/plain; charset=utf-8";
-constexpr int kWorkerThreads = 32;
 constexpr int kHungUp = 444;  // only for the log: the client got no answer
 constexpr const char* kServicePlaceholder = "$SERVICE$";
 
@@ -33,10 +32,6 @@ DevService::DevService(ServiceOptions options)
       siteDir_(options_.dataDir / "site"),
       store_(options_.dataDir) {
   faults_.SetStanding(options_.fault, options_.faultPath);
-  server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  // Slow uploads and large photos need more than the library's few seconds.
-  server_.set_read_timeout(120, 0);
-  server_.set_write_timeout(120, 0);
   server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     std::cerr << req.method << ' ' << req.target << " -> " << res.status << std::endl;
   });
@@ -46,10 +41,7 @@ DevService::DevService(ServiceOptions options)
 DevService::~DevService() { Stop(); }
 
 int DevService::Bind() {
-  if (options_.port == 0)
-    port_ = server_.bind_to_any_port("127.0.0.1");
-  else
-    port_ = server_.bind_to_port("127.0.0.1", options_.port) ? options_.port : -1;
+  port_ = server_.BindLoopback(options_.port);
   return port_;
 }
 
@@ -196,7 +188,7 @@ void DevService::ServeUpload(const httplib::Request& req, httplib::Response& res
   const std::uint64_t dropAt = length > 1 ? length / 2 : 64 * 1024;
   std::uint64_t received = 0;
   bool rejected = !boundary, dropped = false, tooLarge = false;
-  reader([&](const char* data, std::size_t size) {
+  const bool whole = reader([&](const char* data, std::size_t size) {
     if (fault == Fault::Drop && received + size >= dropAt) {
       dropped = HangUp(req);
       return false;
@@ -219,6 +211,15 @@ void DevService::ServeUpload(const httplib::Request& req, httplib::Response& res
     res.status = 413;
     res.set_content("rejected: the request is larger than " +
                         std::to_string(options_.maxUploadBytes) + " bytes",
+                    kTextUtf8);
+    return;
+  }
+  if (!whole) {
+    // The client hung up (or stalled) before its Content-Length arrived: whatever the parts
+    // looked like, this is not a request it finished sending, and a retry will follow.
+    res.status = 400;
+    res.set_content("rejected: the request ended after " + std::to_string(received) + " of " +
+                        std::to_string(length) + " bytes",
                     kTextUtf8);
     return;
   }

@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include "devservice/fault_plan.h"
+#include "devservice/guarded_server.h"
 #include "devservice/order_store.h"
 
 namespace brimvale::devservice {
@@ -56,7 +57,7 @@ class DevService {
   std::filesystem::path siteDir_;
   OrderStore store_;
   FaultPlan faults_;
-  httplib::Server server_;
+  GuardedServer server_;
   std::atomic<bool> stopping_{false};
   int port_ = -1;
 };

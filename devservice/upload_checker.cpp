@@ -36,6 +36,14 @@ bool IsDigits(std::string_view s) {
   return true;
 }
 
+// Control characters would forge lines of the stored fields.txt; no field the client sends
+// has a reason to carry them.
+bool HasControlCharacter(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
 bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
   for (const char* a : allowed)
     if (v == a) return true;
@@ -96,6 +104,10 @@ bool UploadChecker::OnPartBegin(const PartHeader& header, std::string& error) {
       error = "cannot make a folder for the upload";
       return false;
     }
+  }
+  if (HasControlCharacter(*header.filename)) {
+    error = "file part \"" + currentName_ + "\" has a control character in its file name";
+    return false;
   }
   TextConversion name = Cp949ToUtf8(*header.filename);
   fields_.emplace_back(currentName_ + ".filename", name.ok ? name.text : *header.filename);
@@ -170,6 +182,10 @@ bool UploadChecker::CheckField(const std::string& name, const std::string& cp949
     error = "field \"" + name + "\" " + why + ": \"" + v + "\"";
     return false;
   };
+  if (HasControlCharacter(v)) {
+    error = "field \"" + name + "\" holds a control character";
+    return false;
+  }
   if (name == "sOrderNo") {
     if (!store_.IsIssued(v)) {
       rejectStatus_ = 404;

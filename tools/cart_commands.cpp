@@ -1,13 +1,18 @@
 // brimvale-tool cart dump FILE / cart write FILE: the cart file as JSON and back.
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
 #include "client/order/cart_file.h"
 #include "common/atomic_file.h"
+#include "common/utf8.h"
 #include "tools/tool_command.h"
 
 namespace brimvale::tool {
@@ -15,9 +20,46 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr std::size_t kMaxRecordTextBytes = 255;  // a string field's length byte
+
 Json ArrayJson(const SizeArray& a) { return Json(std::vector<std::int32_t>(a.begin(), a.end())); }
 
-Json RecordJson(const PhotoItem& p) {
+std::string Hex(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+  auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    int hi = value(hex[i]), lo = value(hex[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi << 4 | lo);
+  }
+  return out;
+}
+
+// Text fields whose bytes are not UTF-8 print as text with U+FFFD in place of those bytes,
+// which is lossy; the extra key NameBytes carries the bytes exactly, in hex.
+void AddExactBytes(Json& j, const char* name, const std::string& bytes) {
+  if (!IsValidUtf8(bytes)) j[std::string(name) + "Bytes"] = Hex(bytes);
+}
+
+// What LoadCart would do with the record besides the mends: `repeated` when an earlier record
+// names the same FullPath (only the first is restored).
+Json RecordJson(const PhotoItem& p, bool repeated) {
   Json j;
   j["CardIndex"] = p.CardIndex;
   j["FileName"] = p.FileName;
@@ -49,7 +91,21 @@ Json RecordJson(const PhotoItem& p) {
   j["CropSet"] = ArrayJson(p.CropSet);
   j["Quantity"] = ArrayJson(p.Quantity);
   j["Quality"] = ArrayJson(p.Quality);
-  j["exists"] = CartPhotoExists(p.FullPath);
+  const bool exists = CartPhotoExists(p.FullPath);
+  j["exists"] = exists;
+  j["duplicate"] = repeated;
+  j["restored"] = exists && !repeated;
+  AddExactBytes(j, "FileName", p.FileName);
+  AddExactBytes(j, "FolderPath", p.FolderPath);
+  AddExactBytes(j, "FullPath", p.FullPath);
+  AddExactBytes(j, "ResolutionText", p.ResolutionText.get());
+  // JSON has no NaN or infinity: ScalePercent prints as null and its exact bits beside it.
+  if (!std::isfinite(p.ScalePercent)) {
+    char bits[17];
+    std::snprintf(bits, sizeof bits, "%016llx",
+                  static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(p.ScalePercent)));
+    j["ScalePercentBits"] = bits;
+  }
   return j;
 }
 
@@ -62,18 +118,35 @@ class RecordReader {
         "CardIndex", "FileName", "FolderPath", "FullPath", "ResolutionText", "CardDeleteX", "FileSize",
         "FileTime", "Width", "Height", "ScalePercent", "ThumbBytes", "PaperType", "Revise", "DateStamp",
         "Reserved1082", "ThumbReady", "Reserved1084", "HasCard", "PreviewTop", "PreviewLeft", "CropLeft",
-        "CropTop", "CropWidth", "CropHeight", "DragX", "DragY", "CropSet", "Quantity", "Quality", "exists"};
+        "CropTop", "CropWidth", "CropHeight", "DragX", "DragY", "CropSet", "Quantity", "Quality", "exists",
+        "duplicate", "restored", "FileNameBytes", "FolderPathBytes", "FullPathBytes", "ResolutionTextBytes",
+        "ScalePercentBits"};
     for (const auto& [key, value] : obj.items())
       if (!known.count(key)) Fail("has an unknown field \"" + key + "\"");
   }
 
+  // A text field; NameBytes, when dump gave it, holds the exact bytes the lossy text stands for.
   void Text(const char* name, std::string& out, bool required) {
+    if (obj_.contains(name) && !obj_[name].is_string()) Fail(std::string(name) + " is not a string");
+    const std::string exact = std::string(name) + "Bytes";
+    if (obj_.contains(exact)) {
+      const Json& hex = obj_[exact];
+      std::optional<std::string> bytes;
+      if (hex.is_string()) bytes = FromHex(hex.get<std::string>());
+      if (!bytes) Fail(exact + " is not a string of hex digit pairs");
+      if (bytes->size() > kMaxRecordTextBytes) Fail(exact + " holds more than 255 bytes");
+      out = *bytes;
+      return;
+    }
     if (!obj_.contains(name)) {
       if (required) Fail(std::string("lacks ") + name);
       return;
     }
-    if (!obj_[name].is_string()) Fail(std::string(name) + " is not a string");
     out = obj_[name].get<std::string>();
+  }
+
+  void Boolean(const char* name) {
+    if (obj_.contains(name) && !obj_[name].is_boolean()) Fail(std::string(name) + " is not true or false");
   }
 
   template <typename T>
@@ -95,10 +168,27 @@ class RecordReader {
     out = v.is_boolean() ? static_cast<std::uint8_t>(v.get<bool>()) : IntegerValue<std::uint8_t>(v, name);
   }
 
+  // A number; null (how dump prints NaN and the infinities) is a NaN unless NameBits gives the
+  // exact value.
   void Number(const char* name, double& out) {
-    if (!obj_.contains(name)) return;
-    if (!obj_[name].is_number()) Fail(std::string(name) + " is not a number");
-    out = obj_[name].get<double>();
+    const std::string bitsKey = std::string(name) + "Bits";
+    if (obj_.contains(name)) {
+      const Json& v = obj_[name];
+      if (v.is_null()) out = std::numeric_limits<double>::quiet_NaN();
+      else if (v.is_number()) out = v.get<double>();
+      else Fail(std::string(name) + " is not a number or null");
+    }
+    if (!obj_.contains(bitsKey)) return;
+    const Json& hex = obj_[bitsKey];
+    std::optional<std::string> bytes;
+    if (hex.is_string() && hex.get<std::string>().size() == 16) bytes = FromHex(hex.get<std::string>());
+    if (!bytes) Fail(bitsKey + " is not 16 hex digits");
+    std::uint64_t bits = 0;
+    for (unsigned char b : *bytes) bits = bits << 8 | b;
+    const double exact = std::bit_cast<double>(bits);
+    if (obj_.contains(name) && !obj_[name].is_null() && std::bit_cast<std::uint64_t>(out) != bits)
+      Fail(std::string(name) + " and " + bitsKey + " disagree");
+    out = exact;
   }
 
   void Array(const char* name, SizeArray& out) {
@@ -168,6 +258,7 @@ std::unique_ptr<PhotoItem> RecordFromJson(const Json& obj, std::size_t index) {
   r.Array("CropSet", p->CropSet);
   r.Array("Quantity", p->Quantity);
   r.Array("Quality", p->Quality);
+  for (const char* flag : {"duplicate", "restored"}) r.Boolean(flag);
   return p;
 }
 
@@ -178,6 +269,7 @@ int Dump(const std::string& file) {
     return 1;
   }
   Json records = Json::array();
+  std::set<std::string> paths;
   for (auto& p : DecodeCartRecords(bytes)) {
     // As LoadCart restores it, without the existence test.
     p->CardIndex = -1;
@@ -185,7 +277,7 @@ int Dump(const std::string& file) {
     p->ThumbReady.store(0);
     p->Reserved1084 = 0;
     p->HasCard = false;
-    records.push_back(RecordJson(*p));
+    records.push_back(RecordJson(*p, !paths.insert(p->FullPath).second));
   }
   if (std::size_t rest = bytes.size() % kPhotoItemBytes)
     std::cerr << "brimvale-tool cart dump: ignoring a partial record of " << rest << " bytes at the end\n";

@@ -37,7 +37,9 @@ DocumentFetcher FrameSession::Fetcher() const {
 
 void FrameSession::CompleteStartup(FetchedDocuments fetched) {
   docs_ = CompleteStartupDocuments(std::move(fetched),
-                                   [this] { LoadCart(lists_, env_.WorkFolder); });
+                                   [this] { RemoveStaleCartTemporaries(env_.WorkFolder);
+                                     LoadCart(lists_, env_.WorkFolder);
+                                   });
   documentsReady_ = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,28 +13,42 @@ constexpr std::uint16_t kTagExifIfd = 0x8769;
 constexpr std::uint16_t kTagDateTimeOriginal = 0x9003;
 constexpr std::uint16_t kEmptyFirstDirectoryCount = 100;
 
+constexpr std::int64_t kNoExif = -1;
+constexpr std::int64_t kCutExif = -2;
+
 // Walks the segments from the start of image, each by its length, up to the start of scan;
-// returns the offset of the 0xFF of the first APP1 whose identifier is "Exif\0", or -1.
+// returns the offset of the 0xFF of the first APP1 whose identifier is "Exif\0", kNoExif, or
+// kCutExif when the file ends inside an APP1 before its length and identifier (as far as
+// they go, "Exif\0") are complete.
 std::int64_t FindExifApp1(ByteSource& src) {
   ByteCursor in(src);
   std::uint8_t soi[2];
-  if (!in.Read(soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) return -1;
+  if (!in.Read(soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) return kNoExif;
   for (;;) {
     std::uint8_t b = 0;
-    if (!in.ReadByte(b) || b != 0xFF) return -1;
+    if (!in.ReadByte(b) || b != 0xFF) return kNoExif;
     std::int64_t markerAt = in.Position() - 1;
     do {  // fill bytes
       markerAt = in.Position() - 1;
-      if (!in.ReadByte(b)) return -1;
+      if (!in.ReadByte(b)) return kNoExif;
     } while (b == 0xFF);
     if (b == 0x01 || (b >= 0xD0 && b <= 0xD7)) continue;
-    if (b == 0xDA || b == 0xD9) return -1;  // start of scan, end of image
+    if (b == 0xDA || b == 0xD9) return kNoExif;  // start of scan, end of image
     std::uint16_t length = 0;
-    if (!in.ReadBigEndianWord(length) || length < 2) return -1;
+    if (!in.ReadBigEndianWord(length)) return b == 0xE1 ? kCutExif : kNoExif;
+    if (length < 2) return kNoExif;
     if (b == 0xE1 && length >= 7) {
       std::uint8_t id[5];
       ByteCursor peek = in;
-      if (peek.Read(id, 5) && std::memcmp(id, "Exif\0", 5) == 0) return markerAt;
+      if (peek.Read(id, 5)) {
+        if (std::memcmp(id, "Exif\0", 5) == 0) return markerAt;
+      } else {
+        const std::size_t have = static_cast<std::size_t>(
+            std::max<std::int64_t>(0, static_cast<std::int64_t>(src.Size()) - in.Position()));
+        std::uint8_t part[5] = {};
+        peek.Read(part, have);
+        if (std::memcmp(part, "Exif\0", have) == 0) return kCutExif;
+      }
     }
     in.Skip(static_cast<std::int64_t>(length) - 2);
   }
@@ -125,6 +140,10 @@ bool TExif::LoadExif(const std::string& path, std::string* error) {
 bool TExif::LoadExif(ByteSource& source, std::string* error) {
   Clear();
   std::int64_t app1 = FindExifApp1(source);
+  if (app1 == kCutExif) {
+    if (error) *error = "EXIF block ends early: the file ends inside the APP1 segment's header";
+    return false;
+  }
   if (app1 < 0) return true;
   HasExif = true;
   // Marker (2), length (2), "Exif\0" (5), the second zero byte (1): the TIFF header follows.

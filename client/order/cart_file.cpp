@@ -1,7 +1,11 @@
 #include "client/order/cart_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -84,6 +88,31 @@ void LoadCartFile(PhotoLists& lists, const std::string& cartFile) {
     lists.Cart.push_back(raw);
     lists.Adopt(std::move(item));
   }
+}
+
+std::size_t RemoveStaleCartTemporaries(const std::string& workFolder) {
+  // ReplaceFileAtomically names its temporary file path + ".tmp-XXXXXX" (mkstemp's six).
+  static constexpr std::string_view kPrefix = "order.bin.tmp-";
+  auto isOurs = [](std::string_view name) {
+    if (name.size() != kPrefix.size() + 6 || name.substr(0, kPrefix.size()) != kPrefix) return false;
+    for (char c : name.substr(kPrefix.size()))
+      if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+  };
+  DIR* dir = ::opendir(workFolder.empty() ? "." : workFolder.c_str());
+  if (!dir) return 0;
+  std::size_t removed = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    if (!isOurs(entry->d_name)) continue;
+    struct stat st {};
+    // Only regular files of this user, never what a link points to.
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 void DiscardCart(PhotoLists& lists, const std::string& workFolder) {

@@ -42,6 +42,11 @@ void LoadCart(PhotoLists& lists, const std::string& workFolder);
 // The same from a cart file named by its path.
 void LoadCartFile(PhotoLists& lists, const std::string& cartFile);
 
+// Removes what saves killed before their rename left beside the cart file: regular files in
+// the working folder itself named "order.bin.tmp-" and six letters or digits. Run at start,
+// while no save can be under way. Returns how many went.
+std::size_t RemoveStaleCartTemporaries(const std::string& workFolder);
+
 // Empties Cart (the records stay in AllPhotos) and deletes the cart file; a missing file is
 // not an error.
 void DiscardCart(PhotoLists& lists, const std::string& workFolder);

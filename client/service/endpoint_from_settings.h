@@ -11,6 +11,7 @@ inline ServiceEndpoint EndpointFromSettings(const Settings& settings) {
   endpoint.HomeUrl = settings.HomeUrl;
   endpoint.ConnectTimeoutSeconds = settings.ConnectTimeoutSeconds;
   endpoint.StallTimeoutSeconds = settings.StallTimeoutSeconds;
+  endpoint.DocumentDeadlineSeconds = settings.DocumentDeadlineSeconds;
   return endpoint;
 }
 

@@ -13,9 +13,20 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct BodySink {
+  std::string body;
+  bool tooLarge = false;
+};
+
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(user);
+  const std::size_t n = size * count;
+  if (n > kMaxDocumentBytes - sink->body.size()) {
+    sink->tooLarge = true;
+    return 0;  // ends the transfer
+  }
+  sink->body.append(data, n);
+  return n;
 }
 
 int StopWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -52,8 +63,11 @@ DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& p
   // Less than one byte a second for the whole stall time counts as a dead host.
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(endpoint.StallTimeoutSeconds));
+  // A host that trickles bytes never trips the stall time-out; this ends the wait.
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(endpoint.DocumentDeadlineSeconds));
+  BodySink sink;
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &result.body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
   if (cancel) {
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -63,19 +77,23 @@ DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& p
 
   CURLcode code = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+  if (sink.tooLarge) {
+    result.error = "the document is larger than " + std::to_string(kMaxDocumentBytes) +
+                   " bytes (" + url + ")";
+    return result;
+  }
   if (code != CURLE_OK) {
-    result.body.clear();
     result.error = std::string(curl_easy_strerror(code));
     if (errorBuffer[0] != '\0') result.error += ": " + std::string(errorBuffer);
     result.error += " (" + url + ")";
     return result;
   }
   if (result.status < 200 || result.status > 299) {
-    result.body.clear();
     result.error = "HTTP status " + std::to_string(result.status) + " (" + url + ")";
     return result;
   }
   result.ok = true;
+  result.body = std::move(sink.body);
   return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // GET of a path on the service's web host.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -7,6 +8,9 @@
 #include "client/service/service_endpoint.h"
 
 namespace brimvale {
+
+// A service document larger than this is a failure (the real ones are a few kilobytes).
+constexpr std::size_t kMaxDocumentBytes = 1024 * 1024;
 
 struct DocumentResult {
   bool ok = false;
@@ -16,8 +20,9 @@ struct DocumentResult {
 };
 
 // One GET of endpoint.ServiceUrl + path on a fresh connection: no cookies, no kept connection,
-// no headers of our own. Network errors, time-outs and every status outside 2xx are failures,
-// and so is a cancel through `cancel`, which ends the transfer at once.
+// no headers of our own. Network errors, time-outs (the endpoint's stall time and document
+// deadline), a body over kMaxDocumentBytes and every status outside 2xx are failures, and so
+// is a cancel through `cancel`, which ends the transfer at once.
 DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& path,
                            const CancelToken* cancel = nullptr);
 

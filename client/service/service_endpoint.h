@@ -11,6 +11,9 @@ struct ServiceEndpoint {
   // A transfer that moves no byte for this long fails (a stalled host must not freeze
   // start-up: the documents then fall back to their built-in forms).
   int StallTimeoutSeconds = 60;
+  // A document fetch ends in failure after this long in all, however the bytes trickle in
+  // (0: no limit).
+  int DocumentDeadlineSeconds = 30;
 
   std::string EffectiveHomeUrl() const {
     if (!HomeUrl.empty()) return HomeUrl;

@@ -1,7 +1,6 @@
 #include "client/service/size_info.h"
 
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -29,22 +28,49 @@ std::optional<std::int32_t> ParseInt(std::string_view text) {
   return value;
 }
 
-// A decimal with a dot; the paper side must be positive and its hundredths fit in 32 bits.
-std::optional<double> ParsePaperSide(std::string_view text) {
+struct PaperSide {
+  double cm = 0;
+  std::int32_t hundredths = 0;
+};
+
+// A positive decimal with a dot ("29.7", "21", ".5"). Its hundredths come from the digits
+// themselves, rounded half to even: a binary double would turn 1.015 into 1.01499... and 101.
+std::optional<PaperSide> ParsePaperSide(std::string_view text) {
   text = TrimBlanks(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                   std::chars_format::fixed);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-  if (!std::isfinite(value) || value <= 0 ||
-      value * 100 > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+  const std::size_t dot = text.find('.');
+  std::string_view whole = text.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+  auto digits = [](std::string_view s) {
+    return s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction))
     return std::nullopt;
-  return value;
-}
 
-// Nearest integer, halves to the even neighbour (the default rounding mode).
-std::int32_t Hundredths(double cm) { return static_cast<std::int32_t>(std::nearbyint(cm * 100)); }
+  std::int64_t hundredths = 0;
+  for (char c : whole) {
+    hundredths = hundredths * 10 + (c - '0');
+    if (hundredths > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  }
+  for (std::size_t i = 0; i < 2; ++i)
+    hundredths = hundredths * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  if (fraction.size() > 2) {
+    // The digits past the hundredths against one half: above, exactly, or below.
+    std::string_view rest = fraction.substr(2);
+    const bool aboveZeroAfterFirst = rest.find_first_not_of('0', 1) != std::string_view::npos;
+    const bool up =
+        rest[0] > '5' || (rest[0] == '5' && (aboveZeroAfterFirst || hundredths % 2 == 1));
+    if (up) ++hundredths;
+  }
+  if (hundredths > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+
+  PaperSide side;
+  side.hundredths = static_cast<std::int32_t>(hundredths);
+  auto [ptr, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), side.cm, std::chars_format::fixed);
+  if (ec != std::errc() || ptr != text.data() + text.size() || !(side.cm > 0)) return std::nullopt;
+  return side;
+}
 
 std::optional<PrintSize> ParseRow(std::string_view row) {
   std::vector<std::string> f = SplitItems(row, ':');
@@ -60,10 +86,10 @@ std::optional<PrintSize> ParseRow(std::string_view row) {
   size.SizeName = Cp949ToUtf8Lenient(Cp949Truncate(f[0], kMaxNameBytes));
   size.ExtraValue = *extra;
   size.UnitPrice = *price;
-  size.LongSideCm = *longSide;
-  size.LongSide100 = Hundredths(*longSide);
-  size.ShortSideCm = *shortSide;
-  size.ShortSide100 = Hundredths(*shortSide);
+  size.LongSideCm = longSide->cm;
+  size.LongSide100 = longSide->hundredths;
+  size.ShortSideCm = shortSide->cm;
+  size.ShortSide100 = shortSide->hundredths;
   size.MinWidth = *minWidth;
   size.MinHeight = *minHeight;
   if (size.LongSide100 <= 0 || size.ShortSide100 <= 0) return std::nullopt;

@@ -8,6 +8,7 @@
 #include "client/library/jpeg_codec.h"
 #include "client/library/resample.h"
 #include "client/library/staged_file.h"
+#include "common/utf8.h"
 
 namespace brimvale {
 namespace {
@@ -48,8 +49,9 @@ ReducedSize ReducedSizeFor(int w, int h, std::int32_t percent) {
 std::string InsertNameTag(const std::string& pathOrName, const std::string& tag) {
   std::size_t nameStart = pathOrName.rfind('/');
   nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-  std::size_t at = pathOrName.size() >= 4 ? pathOrName.size() - 4 : 0;
-  at = std::max(at, nameStart);
+  // Characters, not bytes: in "사진jpg" the tag goes before 진, never inside its bytes.
+  const std::size_t at =
+      nameStart + Utf8OffsetOfLast(std::string_view(pathOrName).substr(nameStart), 4);
   std::string out = pathOrName;
   out.insert(at, tag);
   return out;

@@ -1,4 +1,5 @@
 #include "common/settings.h"
+#include "client/service/endpoint_from_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ TEST(Settings, DefaultsWhenNothingIsSet) {
   EXPECT_EQ(s.UpdateKey, "");
   EXPECT_EQ(s.ConnectTimeoutSeconds, 10);
   EXPECT_EQ(s.StallTimeoutSeconds, 60);
+  EXPECT_EQ(s.DocumentDeadlineSeconds, 30);
   EXPECT_TRUE(s.Warnings.empty());
 }
 
@@ -29,12 +31,15 @@ TEST(Settings, ValuesFromTheEnvironment) {
   Settings s = From({{"BRIMVALE_SERVICE_URL", "https://print.example:8443/"},
                      {"BRIMVALE_UPDATE_KEY", "MCowBQYDK2VwAyEA"},
                      {"BRIMVALE_HTTP_CONNECT_TIMEOUT", "3"},
-                     {"BRIMVALE_HTTP_STALL_TIMEOUT", "120"}});
+                     {"BRIMVALE_HTTP_STALL_TIMEOUT", "120"},
+                     {"BRIMVALE_HTTP_DOCUMENT_DEADLINE", "7"}});
   EXPECT_EQ(s.ServiceUrl, "https://print.example:8443");
   EXPECT_EQ(s.HomeUrl, "https://print.example:8443/");  // follows the service URL
   EXPECT_EQ(s.UpdateKey, "MCowBQYDK2VwAyEA");
   EXPECT_EQ(s.ConnectTimeoutSeconds, 3);
   EXPECT_EQ(s.StallTimeoutSeconds, 120);
+  EXPECT_EQ(s.DocumentDeadlineSeconds, 7);
+  EXPECT_EQ(EndpointFromSettings(s).DocumentDeadlineSeconds, 7);
   EXPECT_TRUE(s.Warnings.empty());
 
   EXPECT_EQ(From({{"BRIMVALE_HOME_URL", "http://home/index.html"}}).HomeUrl, "http://home/index.html");
@@ -44,12 +49,14 @@ TEST(Settings, UnusableValuesFallBackWithAWarning) {
   Settings s = From({{"BRIMVALE_SERVICE_URL", "ftp://x"},
                      {"BRIMVALE_HOME_URL", "javascript:alert(1)"},
                      {"BRIMVALE_HTTP_CONNECT_TIMEOUT", "ten"},
-                     {"BRIMVALE_HTTP_STALL_TIMEOUT", "-5"}});
+                     {"BRIMVALE_HTTP_STALL_TIMEOUT", "-5"},
+                     {"BRIMVALE_HTTP_DOCUMENT_DEADLINE", "0"}});
   EXPECT_EQ(s.ServiceUrl, "http://127.0.0.1:8790");
   EXPECT_EQ(s.HomeUrl, "http://127.0.0.1:8790/");
   EXPECT_EQ(s.ConnectTimeoutSeconds, 10);
   EXPECT_EQ(s.StallTimeoutSeconds, 60);
-  ASSERT_EQ(s.Warnings.size(), 4u);
+  EXPECT_EQ(s.DocumentDeadlineSeconds, 30);
+  ASSERT_EQ(s.Warnings.size(), 5u);
   EXPECT_NE(s.Warnings[2].find("BRIMVALE_HTTP_CONNECT_TIMEOUT"), std::string::npos);
 }
 

@@ -57,6 +57,7 @@ class FrameSessionTest : public ::testing::Test {
 
 TEST_F(FrameSessionTest, CreationWithoutServiceUsesBuiltInDocumentsAndRestoresTheCart) {
   PrepareCart({"a.jpg", "b.jpg"});
+  std::ofstream(WorkFolder() / "order.bin.tmp-k9X2pQ") << "left by a save that was killed";
   inputs_.Arguments = {"w", "ORDER^http://127.0.0.1:1/up"};
   FrameSession session(asker_, Unreachable, ReadSettings([](const std::string&) {
                          return std::optional<std::string>();
@@ -75,6 +76,7 @@ TEST_F(FrameSessionTest, CreationWithoutServiceUsesBuiltInDocumentsAndRestoresTh
   ASSERT_EQ(session.Lists().Cart.size(), 2u);
   EXPECT_EQ(session.Lists().Cart[1]->FileName, "b.jpg");
   EXPECT_TRUE(asker_.asked.empty());  // creation asks nothing
+  EXPECT_FALSE(fs::exists(WorkFolder() / "order.bin.tmp-k9X2pQ"));
 
   session.DiscardRestoredCart();
   EXPECT_TRUE(session.Lists().Cart.empty());

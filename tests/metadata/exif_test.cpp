@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "metadata/jpeg_fixture.h"
 #include "support/test_support.h"
 
@@ -25,8 +27,10 @@ Result Load(const Bytes& b) {
 
 TEST(LoadExif, FindsTheDateWhereverTheExifSegmentLies) {
   const std::string date = "2008:07:15 14:03:22";
-  Bytes xmp = Segment(0xE1, Append2(Bytes{'h', 't', 't', 'p', ':', '/', '/', 'n', 's', 0}, Bytes(40, 'x')));
-  Bytes icc = Segment(0xE2, Bytes(1975, 0x11));  // odd length: the APP1 after it lies at an odd offset
+  Bytes xmp =
+      Segment(0xE1, Append2(Bytes{'h', 't', 't', 'p', ':', '/', '/', 'n', 's', 0}, Bytes(40, 'x')));
+  Bytes icc =
+      Segment(0xE2, Bytes(1975, 0x11));  // odd length: the APP1 after it lies at an odd offset
   struct Case {
     const char* what;
     Bytes bytes;
@@ -36,10 +40,12 @@ TEST(LoadExif, FindsTheDateWhereverTheExifSegmentLies) {
       {"right after SOI, II", Jpeg({ExifApp1(Tiff({}))}), false},
       {"right after SOI, MM", Jpeg({ExifApp1(Tiff({.bigEndian = true}))}), true},
       {"after a 16-byte JFIF APP0", Jpeg({Jfif(), ExifApp1(Tiff({}))}), false},
-      {"after a long APP2 at an odd offset", Jpeg({Jfif(), icc, ExifApp1(Tiff({.bigEndian = true}))}), true},
+      {"after a long APP2 at an odd offset",
+       Jpeg({Jfif(), icc, ExifApp1(Tiff({.bigEndian = true}))}), true},
       {"after an XMP APP1", Jpeg({Jfif(), xmp, ExifApp1(Tiff({}))}), false},
       {"before the JFIF APP0", Jpeg({ExifApp1(Tiff({})), Jfif()}), false},
-      {"after fill bytes and a COM", Jpeg({Bytes{0xFF}, Segment(0xFE, {'h', 'i'}), ExifApp1(Tiff({}))}), false},
+      {"after fill bytes and a COM",
+       Jpeg({Bytes{0xFF}, Segment(0xFE, {'h', 'i'}), ExifApp1(Tiff({}))}), false},
       {"first directory at offset 64", Jpeg({ExifApp1(Tiff({.ifd0Offset = 64}))}), false},
       {"count 20 with its zero byte", Jpeg({ExifApp1(Tiff({.count = 20}))}), false},
   };
@@ -72,7 +78,7 @@ TEST(LoadExif, AbsentOrOddValues) {
       {"trailing blanks cut", Jpeg({ExifApp1(Tiff({.date = "2001:02:03 04:05:06  "}))}), true,
        "2001:02:03 04:05:06"},
       {"count shorter than the text", Jpeg({ExifApp1(Tiff({.count = 11}))}), true, "2008:07:15"},
-      {"count past the end of the file gives an empty text",
+      {"count past the end of the file still stops at the zero byte",
        Jpeg({ExifApp1(Tiff({.count = 0x7FFFFFFF}))}), true, "2008:07:15 14:03:22"},
   };
   for (const Case& c : cases) {
@@ -80,6 +86,27 @@ TEST(LoadExif, AbsentOrOddValues) {
     EXPECT_TRUE(r.ok) << c.what << ": " << r.error;
     EXPECT_EQ(r.exif.HasExif, c.hasExif) << c.what;
     EXPECT_EQ(r.exif.DateTimeOriginal, c.date) << c.what;
+  }
+}
+
+TEST(LoadExif, ATextThatRunsPastTheEndOfTheFileReadsAsEmpty) {
+  const std::string date = "2008:07:15 14:03:22";
+  // The file ends right after the text's last character, before its zero byte; the count
+  // asks for more.
+  Bytes full = Jpeg({ExifApp1(Tiff({.count = 0x7FFFFFFF}))});
+  auto at = std::search(full.begin(), full.end(), date.begin(), date.end());
+  ASSERT_NE(at, full.end());
+  Bytes cut(full.begin(), at + static_cast<std::ptrdiff_t>(date.size()));
+  // The text's offset lies past the end of the file.
+  Bytes farOffset = Tiff({});
+  const std::size_t offsetField = 8 + 2 + 12 + 4 + 2 + 8;  // the DateTimeOriginal value field
+  farOffset[offsetField + 2] = 0x7F;
+  for (const Bytes& b : {cut, Jpeg({ExifApp1(farOffset)})}) {
+    Result r = Load(b);
+    EXPECT_TRUE(r.ok) << "the reading goes on: " << r.error;
+    EXPECT_TRUE(r.exif.HasExif);
+    EXPECT_GT(r.exif.ExifIfdOffset, 0);
+    EXPECT_EQ(r.exif.DateTimeOriginal, "");
   }
 }
 
@@ -107,6 +134,26 @@ TEST(LoadExif, StructurePastTheEndIsAnError) {
     EXPECT_FALSE(r.ok) << "cut at " << cut;
     EXPECT_TRUE(r.exif.HasExif);
     EXPECT_FALSE(r.error.empty());
+  }
+}
+
+TEST(LoadExif, AnApp1CutBeforeTheTiffHeaderIsAnError) {
+  // SOI, then FF E1, its length, "Exif" and two zero bytes; the TIFF header starts at 12.
+  Bytes full = Jpeg({Jfif(), ExifApp1(Tiff({}))});
+  const std::size_t app1 = 2 + Jfif().size();
+  for (std::size_t cut = app1 + 2; cut < app1 + 9; ++cut) {  // 9 on: StructurePastTheEnd...
+    Result r = Load(Bytes(full.begin(), full.begin() + cut));
+    EXPECT_FALSE(r.ok) << "cut " << cut - app1 << " bytes into the APP1 segment";
+    EXPECT_NE(r.error.find("APP1"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.exif.DateTimeOriginal.empty());
+  }
+  // A cut inside another segment, or inside an APP1 that is not EXIF, is no EXIF at all.
+  Bytes xmp = Jpeg({Segment(0xE1, {'h', 't', 't', 'p', ':', '/', '/', 'n', 's', 0})});
+  for (const Bytes& b :
+       {Bytes(full.begin(), full.begin() + 10), Bytes(xmp.begin(), xmp.begin() + 9)}) {
+    Result r = Load(b);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.exif.HasExif);
   }
 }
 

@@ -23,6 +23,7 @@ TEST(MetadataTool, SizeDateAndExitStatus) {
   std::string png = write("x.jpg", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
   Bytes full = Jpeg({ExifApp1(Tiff({}))});
   std::string cut = write("cut.jpg", Bytes(full.begin(), full.begin() + 30));
+  std::string cutInApp1 = write("cut-app1.jpg", Bytes(full.begin(), full.begin() + 8));
 
   EXPECT_EQ(RunTool({"jpeg-size", progressive}).out, "200x133\n");
   EXPECT_EQ(RunTool({"exif-date", progressive}).out, "2008:07:15 14:03:22\n");
@@ -33,6 +34,9 @@ TEST(MetadataTool, SizeDateAndExitStatus) {
   EXPECT_EQ(noDate.status, 0);
   EXPECT_EQ(noDate.out, "\n");
   EXPECT_EQ(RunTool({"exif-date", cut}).status, 1);
+  auto cutDate = RunTool({"exif-date", cutInApp1});
+  EXPECT_EQ(cutDate.status, 1);
+  EXPECT_EQ(cutDate.out, "");
   EXPECT_EQ(RunTool({"jpeg-size", (dir / "missing.jpg").string()}).status, 2);
   EXPECT_EQ(RunTool({"exif-date", (dir / "missing.jpg").string()}).status, 1);
 }

@@ -39,7 +39,10 @@ struct CartFixture {
   explicit CartFixture(int photos) {
     fs::create_directories(work);
     for (int i = 0; i < photos; ++i) {
-      std::string name = "p" + std::to_string(i) + ".jpg";
+      // (built in steps: g++ 12 warns wrongly about the one-line form once inlined)
+      std::string name = "p";
+      name += std::to_string(i);
+      name += ".jpg";
       WriteText(dir / name, "jpeg");
       auto item = std::make_unique<PhotoItem>();
       item->FileName = name;
@@ -201,6 +204,40 @@ TEST(CartFile, KilledAtAnyMomentLeavesAWholeOldOrNewFile) {
     std::string now = ReadText(f.cart());
     ASSERT_TRUE(now == bigBytes || now == smallBytes) << "round " << round << ": " << now.size() << " bytes";
   }
+}
+
+TEST(CartFile, StaleTemporaryFilesOfTheCartAreRemovedAndNothingElse) {
+  CartFixture f(1);
+  const std::string cartBytes = EncodeCartRecords(f.lists.Cart);
+  WriteText(f.cart(), cartBytes);
+  // What a save killed before its rename leaves: order.bin.tmp- and six letters or digits.
+  const std::vector<std::string> stale = {"order.bin.tmp-Ab12Cd", "order.bin.tmp-XXXXXX",
+                                          "order.bin.tmp-000000"};
+  for (const auto& name : stale) WriteText(fs::path(f.work) / name, "half a cart");
+  // Not ours, or not a file: left alone.
+  const std::vector<std::string> kept = {"order.bin.tmp-abc",     "order.bin.tmp-ABCDEFG",
+                                         "order.bin.tmp-AB.DEF",  "other.bin.tmp-ABCDEF",
+                                         "order.bin.tmp-",        "notes.txt"};
+  for (const auto& name : kept) WriteText(fs::path(f.work) / name, "x");
+  fs::create_directory(fs::path(f.work) / "order.bin.tmp-Folder");
+  fs::create_directory(fs::path(f.work) / "sub");
+  WriteText(fs::path(f.work) / "sub" / "order.bin.tmp-Inside", "x");
+  WriteText(f.dir / "elsewhere.txt", "x");
+  fs::create_symlink(f.dir / "elsewhere.txt", fs::path(f.work) / "order.bin.tmp-Link01");
+  WriteText(f.dir / "order.bin.tmp-Beside", "x");  // outside the working folder
+
+  EXPECT_EQ(RemoveStaleCartTemporaries(f.work), 3u);
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(fs::path(f.work) / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(fs::path(f.work) / name)) << name;
+  EXPECT_TRUE(fs::is_directory(fs::path(f.work) / "order.bin.tmp-Folder"));
+  EXPECT_TRUE(fs::exists(fs::path(f.work) / "sub" / "order.bin.tmp-Inside"));
+  EXPECT_TRUE(fs::is_symlink(fs::path(f.work) / "order.bin.tmp-Link01"));
+  EXPECT_TRUE(fs::exists(f.dir / "elsewhere.txt"));
+  EXPECT_TRUE(fs::exists(f.dir / "order.bin.tmp-Beside"));
+  EXPECT_EQ(ReadText(f.cart()), cartBytes);
+
+  EXPECT_EQ(RemoveStaleCartTemporaries(f.work), 0u);
+  EXPECT_EQ(RemoveStaleCartTemporaries((f.dir / "absent").string()), 0u);
 }
 
 TEST(PhotoLists, FindByPathAdoptAndReleaseAll) {

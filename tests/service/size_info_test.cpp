@@ -49,7 +49,8 @@ TEST(SizeTable, OddRows) {
     std::string text;
     std::vector<std::string> names;  // SizeName of each row built
   } cases[] = {
-      {"line breaks instead of bars", "A:1:2:3:4:5:6\r\nB:1:2:3:4:5:6\nC:1:2:3:4:5:6",
+      {"line breaks instead of bars",
+       "A:1:2:3:4:5:6\r\nB:1:2:3:4:5:6\nC:1:2:3:4:5:6",
        {"A", "B", "C"}},
       {"fewer than seven fields is skipped", "A:1:2:3:4:5|B:1:2:3:4:5:6|", {"B"}},
       {"an empty field shifts the row short", "A:1::3:4:5:6|B:1:2:3:4:5:6", {"B"}},
@@ -83,17 +84,36 @@ TEST(SizeTable, KeepsTheFirstTwelveRows) {
   EXPECT_EQ(table.back().SizeName, "S12");
 }
 
-TEST(SizeTable, HundredthsRoundHalvesToEven) {
-  SizeTable t = BuildSizeTable("A:0:0:0.125:0.135:1:1|B:0:0:0.145:0.155:1:1");
-  ASSERT_EQ(t.size(), 2u);
-  // 0.125 and 0.135 are not exact in binary; the nearest hundredths are what counts.
-  EXPECT_EQ(t[0].LongSide100, 12);
-  EXPECT_EQ(t[1].ShortSide100, 16);
+TEST(SizeTable, HundredthsOfTheDecimalTextRoundHalvesToEven) {
+  // The text's own decimal value counts, not its nearest binary double: 1.015 is stored as
+  // 1.01499999..., which would give 101.
+  struct Case {
+    const char* side;
+    std::int32_t hundredths;
+  } cases[] = {
+      {"1.015", 102},   {"2.675", 268},  {"1.025", 102},     {"0.125", 12},
+      {"0.135", 14},    {"0.145", 14},   {"0.155", 16},      {"1.005", 100},
+      {"1.00500", 100}, {"1.0051", 101}, {"1.0149999", 101}, {"29.7", 2970},
+      {"12.7", 1270},   {"20", 2000},    {"5.", 500},        {".5", 50},
+      {"+1.5", 150},    {" 1.5 ", 150},  {"0.004", 0},       {"21474836.47", 2147483647},
+  };
+  for (const Case& c : cases) {
+    SizeTable t =
+        BuildSizeTable(std::string("A:0:0:") + c.side + ":1:1:1|B:0:0:1:" + c.side + ":1:1");
+    std::size_t rows = c.hundredths > 0 ? 2u : 0u;  // a side of 0 hundredths is no paper
+    ASSERT_EQ(t.size(), rows) << c.side;
+    if (rows == 0) continue;
+    EXPECT_EQ(t[0].LongSide100, c.hundredths) << c.side;
+    EXPECT_EQ(t[1].ShortSide100, c.hundredths) << c.side;
+  }
+  for (const char* bad :
+       {"21474836.475", "1e2", "inf", "nan", "1.2.3", "-1.5", ".", "0x10", "1.5x"})
+    EXPECT_TRUE(BuildSizeTable(std::string("A:0:0:") + bad + ":1:1:1").empty()) << bad;
 }
 
 TEST(SizeTable, KoreanNamesAndTheirLength) {
-  SizeTable t = BuildSizeTable(Cp949("대형 액자:1:2:3:4:5:6|") + std::string(300, 'N') +
-                               ":1:2:3:4:5:6");
+  SizeTable t =
+      BuildSizeTable(Cp949("대형 액자:1:2:3:4:5:6|") + std::string(300, 'N') + ":1:2:3:4:5:6");
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t[0].SizeName, "대형 액자");
   EXPECT_EQ(t[1].SizeName.size(), 255u);

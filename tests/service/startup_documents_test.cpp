@@ -49,6 +49,40 @@ TEST_F(ServiceTest, StartupOnAStalledHostEndsInTheFallbacksWithinTheTimeouts) {
   EXPECT_TRUE(docs.Notices.NoticeCaptions.empty());
 }
 
+TEST_F(ServiceTest, StartupOnATricklingHostEndsInTheFallbacksAtTheDeadline) {
+  // Ten bytes a second never trips the stall time-out; only the whole-request deadline ends
+  // each fetch.
+  service_.reset();
+  StartService({"--fault", "slow", "--slow-rate", "10"});
+  Site(kSizeInfoPath, "A4:990:2000:29.7:21:1754:1240|" + std::string(200, ' '));
+  Site(kGuideInfoPath, "G^http://g/|" + std::string(200, ' '));
+  Site(kNoticeInfoPath, "N^http://n/|" + std::string(200, ' '));
+  ServiceEndpoint endpoint = Endpoint(5);
+  endpoint.DocumentDeadlineSeconds = 1;
+  const auto start = std::chrono::steady_clock::now();
+  StartupDocuments docs = FetchStartupDocuments(HttpDocumentFetcher(endpoint), "http://home/", {});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(docs.SizeTableText, kBuiltInSizeTableText);
+  EXPECT_EQ(docs.Guide.Items.size(), 3u);
+  EXPECT_TRUE(docs.Notices.NoticeCaptions.empty());
+}
+
+TEST_F(ServiceTest, AnOversizedDocumentIsAFailureAndTheBuiltInTableApplies) {
+  // A table row padded with blanks up to the cap is still a document; one byte more is not.
+  const std::string row = "A4:990:2000:29.7:21:1754:1240|";
+  Site(kSizeInfoPath, row + std::string(kMaxDocumentBytes - row.size(), ' '));
+  DocumentResult atCap = GetDocument(Endpoint(), kSizeInfoPath);
+  EXPECT_TRUE(atCap.ok) << atCap.error;
+  EXPECT_EQ(atCap.body.size(), kMaxDocumentBytes);
+
+  Site(kSizeInfoPath, row + std::string(kMaxDocumentBytes - row.size() + 1, ' '));
+  DocumentResult over = GetDocument(Endpoint(), kSizeInfoPath);
+  EXPECT_FALSE(over.ok);
+  EXPECT_TRUE(over.body.empty());
+  EXPECT_NE(over.error.find("larger than 1048576 bytes"), std::string::npos) << over.error;
+  EXPECT_EQ(FetchSizeInfo(Fetcher()), kBuiltInSizeTableText);
+}
+
 TEST(Startup, RefusedHostEndsInTheFallbacks) {
   StartupDocuments docs =
       FetchStartupDocuments(HttpDocumentFetcher(UnreachableEndpoint()), "http://home/", nullptr);

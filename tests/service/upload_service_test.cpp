@@ -9,6 +9,7 @@
 #include "client/service/document_paths.h"
 #include "common/split_items.h"
 #include "service/service_fixture.h"
+#include "support/raw_connection.h"
 
 namespace brimvale::testing {
 namespace {
@@ -251,6 +252,11 @@ TEST_F(UploadTest, RejectsEachKindOfMalformedRequest) {
       {"order number never issued",
        [&](Parts& p) { field(p, "sOrderNo").value = "20990101-000001"; }, 404,
        "is not an order number this service issued"},
+      {"line break in a text part", [&](Parts& p) { field(p, "sFile").value = "a.jpg\nsCnt=9^"; },
+       400, "field \"sFile\" holds a control character"},
+      {"line break in a file name",
+       [&](Parts& p) { field(p, "orifile").filename = "a.jpg\nsOrderNo=x"; }, 400,
+       "file part \"orifile\" has a control character in its file name"},
       {"order number that names a path",
        [&](Parts& p) { field(p, "sOrderNo").value = "../../escape"; }, 404,
        "is not an order number this service issued"},
@@ -300,6 +306,28 @@ TEST_F(UploadTest, RejectsBrokenFraming) {
     EXPECT_NE(r.body.find(c.reason), std::string::npos) << c.name << ": " << r.body;
   }
   EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(UploadTest, ARequestCutShortOfItsLengthStoresNothing) {
+  const std::string body = Body(WellFormed());
+  // The whole multipart body, closing boundary included, but fewer bytes than announced: the
+  // client hung up before the request was complete.
+  RawConnection cut(service_->port());
+  ASSERT_TRUE(cut.ok());
+  ASSERT_TRUE(cut.Send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                       "Content-Type: multipart/form-data; boundary=" +
+                       kBoundary + "\r\nContent-Length: " + std::to_string(body.size() + 100) +
+                       "\r\n\r\n" + body));
+  cut.EndSending();
+  ASSERT_TRUE(cut.ReadUntilClosed(std::chrono::seconds(10)));
+  EXPECT_EQ(cut.received().find(" 200 "), std::string::npos) << cut.received();
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(OrderDir()), fs::directory_iterator()), 0)
+      << "no half-stored upload is left behind";
+
+  // The client's retry is stored once.
+  EXPECT_EQ(PostRaw(uploadUrl_, body).body, "ok");
+  EXPECT_EQ(Stored().size(), 1u);
 }
 
 TEST_F(UploadTest, FileNamesInTheRequestNeverBecomePaths) {

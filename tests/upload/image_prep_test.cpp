@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 
 #include "client/library/jpeg_codec.h"
 #include "client/library/thumbnail.h"
@@ -13,6 +15,59 @@ namespace brimvale {
 namespace {
 
 using testing::TempDir;
+
+using QuantTable = std::array<unsigned, DCTSIZE2>;
+
+// What a JPEG file says about its encoding: components and quantisation tables.
+struct JpegEncoding {
+  int components = 0;
+  J_COLOR_SPACE space = JCS_UNKNOWN;
+  std::vector<QuantTable> tables;
+};
+
+JpegEncoding ReadEncoding(const std::string& path) {
+  JpegEncoding e;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return e;
+  jpeg_decompress_struct d{};
+  jpeg_error_mgr err{};
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_stdio_src(&d, f);
+  jpeg_read_header(&d, TRUE);
+  e.components = d.num_components;
+  e.space = d.jpeg_color_space;
+  for (JQUANT_TBL* t : d.quant_tbl_ptrs) {
+    if (!t) continue;
+    QuantTable q;
+    std::copy(std::begin(t->quantval), std::end(t->quantval), q.begin());
+    e.tables.push_back(q);
+  }
+  jpeg_destroy_decompress(&d);
+  std::fclose(f);
+  return e;
+}
+
+// The luminance and chrominance tables the library makes for a colour picture at `quality`.
+std::vector<QuantTable> TablesAtQuality(int quality) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  std::vector<QuantTable> tables;
+  for (int i = 0; i < 2; ++i) {
+    QuantTable q;
+    std::copy(std::begin(c.quant_tbl_ptrs[i]->quantval), std::end(c.quant_tbl_ptrs[i]->quantval),
+              q.begin());
+    tables.push_back(q);
+  }
+  jpeg_destroy_compress(&c);
+  return tables;
+}
 
 TEST(ResizePercent, RoundsHalfToEven) {
   EXPECT_EQ(ResizePercent(3000), 67);
@@ -70,6 +125,17 @@ TEST(InsertNameTag, GoesBeforeTheLastFourCharactersOfTheName) {
   EXPECT_EQ(InsertNameTag("/a/jpg", "_R"), "/a/_Rjpg");  // never into the folder part
 }
 
+TEST(InsertNameTag, CountsCharactersNotBytes) {
+  EXPECT_EQ(InsertNameTag("가족사진.JPG", "_R"), "가족사진_R.JPG");
+  EXPECT_EQ(InsertNameTag("사진jpg", "_T"), "사_T진jpg");  // not inside the bytes of 진
+  EXPECT_EQ(InsertNameTag("/앨범/여름사진jpg", "_R"), "/앨범/여름사_R진jpg");
+  EXPECT_EQ(InsertNameTag("/앨범/진jpg", "_R"), "/앨범/_R진jpg");
+  EXPECT_EQ(InsertNameTag("😀.jpg", "_T"), "😀_T.jpg");
+  // Bytes that are not part of a UTF-8 character count one each.
+  EXPECT_EQ(InsertNameTag("a\xB0\xA1jpg", "_T"), "a\xB0_T\xA1jpg");
+  EXPECT_EQ(InsertNameTag("ab\xEC\x82jpg", "_T"), "ab\xEC_T\x82jpg");
+}
+
 TEST(PrepareResizedCopy, FourThousandByThreeThousandAtFiftyPercent) {
   TempDir dir;
   auto photo = dir / "IMG_0001.JPG";
@@ -108,6 +174,15 @@ TEST(PrepareResizedCopy, ThreeThousandByTwoThousandAtSixtySevenPercentKeepsThePi
   for (std::size_t i = 0; i < copy.pixels.size(); ++i)
     diff += std::abs(int(copy.pixels[i]) - int(original.pixels[i]));
   EXPECT_LT(diff / copy.pixels.size(), 8.0);
+}
+
+TEST(PrepareResizedCopy, TheCopyIsAColourJpegAtQualityOneHundred) {
+  TempDir dir;
+  testing::WriteTestJpeg(dir / "p.jpg", 400, 300, false, /*quality=*/75);
+  JpegEncoding e = ReadEncoding(PrepareResizedCopy((dir / "p.jpg").string(), 50));
+  EXPECT_EQ(e.components, 3);
+  EXPECT_EQ(e.space, JCS_YCbCr);
+  EXPECT_EQ(e.tables, TablesAtQuality(100));
 }
 
 TEST(PrepareResizedCopy, ARetriedUploadMakesTheCopyAgainFromThePhoto) {
@@ -158,6 +233,24 @@ TEST(WriteUploadThumbnail, WritesABaselineJpegOfTheThumbnail) {
   EXPECT_EQ(dec.Height(), 66);
   // Without the trailing slash the same file is written.
   EXPECT_EQ(WriteUploadThumbnail(r, (dir / "work").string()), out);
+}
+
+TEST(WriteUploadThumbnail, ThreeComponentsAtQualityNinetyEvenFromAGreyPhoto) {
+  TempDir dir;
+  const int w = 320, h = 240;
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(w) * h);
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>(i * 7 % 251);
+  testing::WriteRawJpeg(dir / "grey.jpg", w, h, 1, JCS_GRAYSCALE, grey);
+  testing::WriteTestJpeg(dir / "colour.jpg", w, h);
+  for (const char* name : {"grey.jpg", "colour.jpg"}) {
+    PhotoItem r;
+    r.FileName = name;
+    ASSERT_TRUE(MakeThumbnail((dir / name).string(), r, {})) << name;
+    JpegEncoding e = ReadEncoding(WriteUploadThumbnail(r, dir.path().string()));
+    EXPECT_EQ(e.components, 3) << name;
+    EXPECT_EQ(e.space, JCS_YCbCr) << name;
+    EXPECT_EQ(e.tables, TablesAtQuality(90)) << name;
+  }
 }
 
 TEST(WriteUploadThumbnail, RefusesNamesThatLeaveTheWorkFolderAndMissingThumbnails) {
