@@ -1,0 +1,134 @@
+#include "client/editor/undo_history.h"
+
+#include <cstring>
+#include <utility>
+
+#include "client/editor/adjustments.h"
+
+namespace brimvale {
+namespace {
+constexpr std::size_t kSpareBuffers = 2;
+
+void CopyInto(const Image& src, Image& dst) {
+  dst.Reset(src.width, src.height, src.format);
+  std::memcpy(dst.pixels.data(), src.pixels.data(), src.pixels.size());
+}
+}  // namespace
+
+Image UndoHistory::TakeBuffer() {
+  if (spare_.empty()) return Image{};
+  Image b = std::move(spare_.back());
+  spare_.pop_back();
+  return b;
+}
+
+void UndoHistory::Recycle(Image&& image) {
+  if (image.pixels.capacity() == 0) return;
+  if (spare_.size() < kSpareBuffers) spare_.push_back(std::move(image));
+}
+
+void UndoHistory::DropOldest() {
+  Recycle(std::move(entries_.front().frame));
+  entries_.pop_front();
+}
+
+void UndoHistory::PushFrame(int layer, const Image& before) {
+  UndoEntry e;
+  e.layer = layer;
+  e.kind = UndoKind::kFrame;
+  e.frame = TakeBuffer();
+  CopyInto(before, e.frame);
+  entries_.push_back(std::move(e));
+  while (Count() > limit_) DropOldest();
+}
+
+void UndoHistory::PushMove(int layer, UndoKind kind, int degrees) {
+  UndoEntry e;
+  e.layer = layer;
+  e.kind = kind;
+  e.degrees = degrees;
+  entries_.push_back(std::move(e));
+  while (Count() > limit_) DropOldest();
+}
+
+void UndoHistory::ApplyInverse(const UndoEntry& e, Image& image, Image& scratch) {
+  switch (e.kind) {
+    case UndoKind::kRotate:
+      RotateImage(image, -e.degrees, scratch);
+      std::swap(image, scratch);
+      break;
+    case UndoKind::kFlipHorizontal:
+      FlipHorizontal(image);
+      break;
+    case UndoKind::kFlipVertical:
+      FlipVertical(image);
+      break;
+    case UndoKind::kFrame:
+      break;
+  }
+}
+
+bool UndoHistory::Undo(std::vector<Image*> layers) {
+  if (entries_.empty()) return false;
+  UndoEntry e = std::move(entries_.back());
+  entries_.pop_back();
+  if (e.layer < 0 || e.layer >= static_cast<int>(layers.size()) || !layers[e.layer]) {
+    Recycle(std::move(e.frame));
+    return true;
+  }
+  Image& target = *layers[e.layer];
+  if (e.kind == UndoKind::kFrame) {
+    std::swap(target, e.frame);
+    Recycle(std::move(e.frame));
+  } else {
+    ApplyInverse(e, target, scratch_);
+  }
+  return true;
+}
+
+bool UndoHistory::Restore(int p, std::vector<Image*> layers) {
+  if (p < 0 || p >= Count()) return false;
+  // Walk from the present back to the oldest entry, turning moves into frames.
+  std::vector<Image> states;  // the running picture of every layer
+  std::vector<bool> known;
+  for (Image* l : layers) {
+    states.emplace_back();
+    known.push_back(false);
+    (void)l;
+  }
+  auto current = [&](int layer) -> Image& {
+    if (!known[layer]) {
+      CopyInto(*layers[layer], states[layer]);
+      known[layer] = true;
+    }
+    return states[layer];
+  };
+  for (int i = Count() - 1; i >= 0; --i) {
+    UndoEntry& e = entries_[static_cast<std::size_t>(i)];
+    if (e.layer < 0 || e.layer >= static_cast<int>(layers.size()) || !layers[e.layer]) continue;
+    if (e.kind == UndoKind::kFrame) {
+      CopyInto(e.frame, states[e.layer]);
+      known[e.layer] = true;
+      continue;
+    }
+    Image& s = current(e.layer);
+    ApplyInverse(e, s, scratch_);
+    e.kind = UndoKind::kFrame;
+    CopyInto(s, e.frame);
+  }
+  const UndoEntry& target = entries_[static_cast<std::size_t>(p)];
+  if (target.layer >= 0 && target.layer < static_cast<int>(layers.size()) && layers[target.layer])
+    CopyInto(target.frame, *layers[target.layer]);
+  return true;
+}
+
+void UndoHistory::Clear() {
+  while (!entries_.empty()) DropOldest();
+}
+
+const Image* UndoHistory::NewestFrame() const {
+  if (entries_.empty() || entries_.back().kind != UndoKind::kFrame) return nullptr;
+  return &entries_.back().frame;
+}
+
+}  // namespace brimvale
