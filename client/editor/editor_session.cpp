@@ -266,6 +266,21 @@ TextObject* EditorSession::FindObject(int handle) {
   return nullptr;
 }
 
+void EditorSession::UpdateObject(const TextObject& edited) {
+  if (TextObject* o = FindObject(edited.handle)) {
+    o->box = edited.box;
+    o->font.size = edited.font.size;
+  }
+}
+
+void EditorSession::RestyleObject(int handle, const FontSpec& font, Rgb colour) {
+  if (TextObject* o = FindObject(handle)) {
+    o->font = font;
+    o->colour = colour;
+    Changed();
+  }
+}
+
 void EditorSession::SetSelectedObjects(const std::vector<int>& handles) {
   for (auto& o : objects_)
     o.selected = std::find(handles.begin(), handles.end(), o.handle) != handles.end();

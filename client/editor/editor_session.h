@@ -88,6 +88,10 @@ class EditorSession {
   // Adds a text object by the stamp rules; returns its handle.
   int AddTextObject(const std::string& text, FontSpec font, Rgb colour, int sizeChoice);
   TextObject* FindObject(int handle);
+  // The user moved or resized an object in the view (no repaint is asked for).
+  void UpdateObject(const TextObject& edited);
+  // Gives the object the font and colour (a font change on the page).
+  void RestyleObject(int handle, const FontSpec& font, Rgb colour);
   void SetSelectedObjects(const std::vector<int>& handles);
   std::vector<int> SelectedObjects() const;  // in handle order
   void RemoveSelectedObjects();
