@@ -79,6 +79,13 @@ class TestEditorScreen : public QObject {
     return w;
   }
 
+  // Saves a picture of the screen when asked to (for looking at it, not for checking).
+  void Shot(const char* name) {
+    if (!qEnvironmentVariableIsSet("BRIMVALE_EDITOR_SCREENSHOT_DIR")) return;
+    QApplication::processEvents();
+    screen_->grab().save(qEnvironmentVariable("BRIMVALE_EDITOR_SCREENSHOT_DIR") + "/" + name);
+  }
+
   void Wheel(int delta) {
     QWidget* vp = screen_->View()->viewport();
     const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
@@ -169,10 +176,14 @@ class TestEditorScreen : public QObject {
     QCOMPARE(screen_->Session().Objects()[0].text, std::string("2005.07.19"));
     QCOMPARE(screen_->Session().Objects()[0].font.size, 2164 / 40);
     screen_->Session().Brighter();
-    if (qEnvironmentVariableIsSet("BRIMVALE_EDITOR_SCREENSHOT")) {
-      screen_->View()->scene()->items().first()->setSelected(true);
-      screen_->grab().save(qEnvironmentVariable("BRIMVALE_EDITOR_SCREENSHOT"));
-    }
+    Shot("editor_date.png");
+    Find<QPushButton>("btnEdit1")->click();
+    Find<QPushButton>("ImageButton11")->click();
+    Find<QCheckBox>("rbRedEye")->setChecked(true);
+    screen_->Session().SetSelection(PixelRect{1300, 1050, 500, 300});
+    emit screen_->View()->imageSelectionChanged();
+    Shot("editor_adjust.png");
+    Find<QCheckBox>("rbRedEye")->setChecked(false);
     asker_.answers = {kResultOk};
     Find<QPushButton>("btnSave")->click();
     TExif exif;
@@ -194,6 +205,9 @@ class TestEditorScreen : public QObject {
     Find<QLineEdit>("edtSelPhoto")->setText(sig);
     screen_->AttachSignature();
     QCOMPARE(screen_->Session().LayerCount(), 2);
+    Find<QLineEdit>("edtText")->setText(QStringLiteral("우리 가족 제주 여행"));
+    Find<QPushButton>("ImageButton22")->click();
+    Shot("editor_caption.png");
     asker_.answers = {kResultCancel};
     Find<QPushButton>("btnPre")->click();  // Cancel drops the signature, then steps
     QCOMPARE(screen_->Workflow().EditorIndex, 0);

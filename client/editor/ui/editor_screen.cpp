@@ -208,11 +208,20 @@ void EditorScreen::LeaveEditor() {
 }
 
 void EditorScreen::RefreshStrip() {
-  strip_->ShowAround(workflow_->Photos(), workflow_->EditorIndex);
+  strip_->ShowAround(workflow_->Photos(), workflow_->EditorIndex, MiddleCellPicture());
+}
+
+QImage EditorScreen::MiddleCellPicture() const {
+  const Image& photo = session_.Photo();
+  if (photo.Empty()) return {};
+  // A quick reduction first keeps this cheap on large photos.
+  const QImage whole = WrapImage(const_cast<Image&>(photo));
+  return whole.scaled(400, 300, Qt::KeepAspectRatio, Qt::FastTransformation)
+      .scaled(100, 75, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 void EditorScreen::OnOpened() {
-  strip_->ShowAround(workflow_->Photos(), workflow_->EditorIndex);
+  RefreshStrip();
   QApplication::processEvents();
   adjust_->rbRedEye->setChecked(false);
   adjust_->invRedeye->clear();

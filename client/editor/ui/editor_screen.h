@@ -3,6 +3,7 @@
 // below it, and the navigator window. The main window shows it instead of the explorer and
 // talks to it through OpenFolderAt, LeaveEditor and the two signals.
 #include <QDate>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -80,6 +81,7 @@ class EditorScreen : public QWidget {
   void OnZoomIn(double zoom);
   void OnZoomOut(double zoom);
   void HideNavigator();
+  QImage MiddleCellPicture() const;
   void UpdateRedEyePreview();
   void ApplyCaptionStyle();
   void ApplyDateStyle(bool onlyDateObject);

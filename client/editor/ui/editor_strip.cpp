@@ -71,13 +71,20 @@ void EditorStrip::resizeEvent(QResizeEvent*) {
   spSelEdit_->setGeometry(mid.adjusted(-2, -2, 2, 2));
 }
 
-void EditorStrip::ShowAround(const PhotoList* photos, int index) {
+void EditorStrip::ShowAround(const PhotoList* photos, int index, const QImage& middle) {
   for (int d = -2; d <= 2; ++d) {
     QLabel* c = Cell(d);
     c->clear();
     const int k = index + d;
     if (!photos || k < 0 || k >= static_cast<int>(photos->size())) continue;
-    c->setPixmap(ThumbPixmap(*(*photos)[static_cast<std::size_t>(k)]));
+    // The photo in the editor is drawn from the view: its stored thumbnail may be being
+    // remade by the loader right after a save.
+    if (d == 0 && !middle.isNull()) {
+      c->setPixmap(QPixmap::fromImage(
+          middle.scaled(kCellW, kCellH, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    } else {
+      c->setPixmap(ThumbPixmap(*(*photos)[static_cast<std::size_t>(k)]));
+    }
     c->setToolTip(QString::fromStdString((*photos)[static_cast<std::size_t>(k)]->FileName));
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The strip under the editor view: five thumbnail cells around the photo in the editor
 // (offsets -2 … +2), a frame round the middle one, and the previous / next buttons.
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -16,7 +17,8 @@ class EditorStrip : public QWidget {
  public:
   explicit EditorStrip(QWidget* parent = nullptr);
   // Shows the stored thumbnails of the records around index (no photo is decoded).
-  void ShowAround(const PhotoList* photos, int index);
+  // The middle cell shows middle (the photo in the editor) when it is given.
+  void ShowAround(const PhotoList* photos, int index, const QImage& middle = {});
   bool CellHasPicture(int offset) const;
   QLabel* Cell(int offset) const { return cells_[static_cast<std::size_t>(offset + 2)]; }
 
