@@ -1,5 +1,10 @@
 #include "client/editor/adjustments.h"
 
+// The pixel loops are worth the wider vectorisation of -O3 (a 12 MP step within 0.1 s).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -123,7 +128,8 @@ void GaussianBlur(Image& image, double sigma, Image& scratch) {
   if (image.Empty() || sigma <= 0) return;
   const int radius = std::max(1, static_cast<int>(std::ceil(3.0 * sigma)));
   const int taps = 2 * radius + 1;
-  // Fixed-point weights summing to exactly 1 << 14.
+  // Weights summing to exactly 256: a 16-bit sum holds 255 x 256, which lets the compiler
+  // work on many values at once.
   std::vector<double> wf(taps);
   double sum = 0;
   for (int i = 0; i < taps; ++i) {
@@ -131,10 +137,13 @@ void GaussianBlur(Image& image, double sigma, Image& scratch) {
     wf[i] = std::exp(-d * d / (2 * sigma * sigma));
     sum += wf[i];
   }
-  std::vector<int> w(taps);
+  std::vector<std::uint16_t> w(taps);
   int total = 0;
-  for (int i = 0; i < taps; ++i) total += w[i] = static_cast<int>(std::lround(wf[i] / sum * 16384));
-  w[radius] += 16384 - total;
+  for (int i = 0; i < taps; ++i) {
+    w[i] = static_cast<std::uint16_t>(std::lround(wf[i] / sum * 256));
+    total += w[i];
+  }
+  w[radius] = static_cast<std::uint16_t>(w[radius] + 256 - total);
 
   const int bpp = image.BytesPerPixel();
   const int width = image.width, height = image.height;
@@ -143,7 +152,7 @@ void GaussianBlur(Image& image, double sigma, Image& scratch) {
 
   // Row pass: image -> scratch, from a padded copy of each row.
   std::vector<std::uint8_t> padded(static_cast<std::size_t>(width + 2 * radius) * bpp);
-  std::vector<int> acc(rowBytes);
+  std::vector<std::uint16_t> acc(rowBytes);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = image.Row(y);
     for (int i = 0; i < radius; ++i) {
@@ -152,29 +161,31 @@ void GaussianBlur(Image& image, double sigma, Image& scratch) {
                   row + (width - 1) * bpp, bpp);
     }
     std::memcpy(&padded[static_cast<std::size_t>(radius) * bpp], row, rowBytes);
-    std::fill(acc.begin(), acc.end(), 8192);
+    std::fill(acc.begin(), acc.end(), std::uint16_t{128});
     for (int k = 0; k < taps; ++k) {
       const std::uint8_t* s = &padded[static_cast<std::size_t>(k) * bpp];
-      const int wk = w[k];
-      for (int i = 0; i < rowBytes; ++i) acc[i] += s[i] * wk;
+      const std::uint16_t wk = w[k];
+      std::uint16_t* a = acc.data();
+      for (int i = 0; i < rowBytes; ++i) a[i] = static_cast<std::uint16_t>(a[i] + s[i] * wk);
     }
     std::uint8_t* out = scratch.Row(y);
-    for (int i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(acc[i] >> 14);
+    for (int i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(acc[i] >> 8);
     if (bpp == 4)  // alpha is not blurred
       for (int x = 0; x < width; ++x) out[x * 4 + 3] = row[x * 4 + 3];
   }
   // Column pass: scratch -> image.
   for (int y = 0; y < height; ++y) {
-    std::fill(acc.begin(), acc.end(), 8192);
+    std::fill(acc.begin(), acc.end(), std::uint16_t{128});
     for (int k = 0; k < taps; ++k) {
       const int sy = std::clamp(y + k - radius, 0, height - 1);
       const std::uint8_t* s = scratch.Row(sy);
-      const int wk = w[k];
-      for (int i = 0; i < rowBytes; ++i) acc[i] += s[i] * wk;
+      const std::uint16_t wk = w[k];
+      std::uint16_t* a = acc.data();
+      for (int i = 0; i < rowBytes; ++i) a[i] = static_cast<std::uint16_t>(a[i] + s[i] * wk);
     }
     std::uint8_t* out = image.Row(y);
     const std::uint8_t* same = scratch.Row(y);
-    for (int i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(acc[i] >> 14);
+    for (int i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(acc[i] >> 8);
     if (bpp == 4)
       for (int x = 0; x < width; ++x) out[x * 4 + 3] = same[x * 4 + 3];
   }
@@ -185,41 +196,56 @@ void Sharpen(Image& image, int strength, Image& scratch) {
   scratch.Reset(image.width, image.height, image.format);
   std::memcpy(scratch.pixels.data(), image.pixels.data(), image.pixels.size());
   const int bpp = image.BytesPerPixel();
-  const int colours = 3;
   const int w = image.width, h = image.height;
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* up = scratch.Row(y > 0 ? y - 1 : y);
-    const std::uint8_t* mid = scratch.Row(y);
-    const std::uint8_t* down = scratch.Row(y + 1 < h ? y + 1 : y);
-    std::uint8_t* out = image.Row(y);
-    const bool rowInside = y > 0 && y + 1 < h;
-    for (int x = 0; x < w; ++x) {
-      const bool inside = rowInside && x > 0 && x + 1 < w;
-      for (int ch = 0; ch < colours; ++ch) {
-        const int i = x * bpp + ch;
-        const int v = mid[i];
-        int sum = 0, count = 0;
-        if (inside) {
-          sum = up[i - bpp] + up[i] + up[i + bpp] + mid[i - bpp] + mid[i + bpp] + down[i - bpp] +
-                down[i] + down[i + bpp];
-          count = 8;
-        } else {
-          for (int dy = -1; dy <= 1; ++dy) {
-            const int yy = y + dy;
-            if (yy < 0 || yy >= h) continue;
-            const std::uint8_t* r = scratch.Row(yy);
-            for (int dx = -1; dx <= 1; ++dx) {
-              const int xx = x + dx;
-              if (xx < 0 || xx >= w || (dx == 0 && dy == 0)) continue;
-              sum += r[xx * bpp + ch];
-              ++count;
-            }
-          }
-          if (count == 0) continue;
+  // Inside the picture every value has eight neighbours: the change is a function of
+  // 8v - sum alone, looked up instead of divided.
+  constexpr int kSpan = 8 * 255;
+  std::vector<std::int16_t> change(2 * kSpan + 1);
+  for (int t = -kSpan; t <= kSpan; ++t)
+    change[static_cast<std::size_t>(t + kSpan)] =
+        static_cast<std::int16_t>(RoundHalfEven(t * strength, 80));
+  const std::int16_t* delta = change.data() + kSpan;
+
+  const auto edgePixel = [&](int x, int y) {
+    for (int ch = 0; ch < 3; ++ch) {
+      const int i = x * bpp + ch;
+      const int v = scratch.Row(y)[i];
+      int sum = 0, count = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= h) continue;
+        const std::uint8_t* r = scratch.Row(yy);
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int xx = x + dx;
+          if (xx < 0 || xx >= w || (dx == 0 && dy == 0)) continue;
+          sum += r[xx * bpp + ch];
+          ++count;
         }
-        // v + (v - sum / count) * strength / 10, exactly.
-        out[i] = Clamp255(v + RoundHalfEven((count * v - sum) * strength, 10 * count));
       }
+      if (count == 0) continue;
+      // v + (v - sum / count) * strength / 10, exactly.
+      image.Row(y)[i] = Clamp255(v + RoundHalfEven((count * v - sum) * strength, 10 * count));
+    }
+  };
+
+  for (int y = 0; y < h; ++y) {
+    if (y == 0 || y == h - 1 || w < 3) {
+      for (int x = 0; x < w; ++x) edgePixel(x, y);
+      continue;
+    }
+    edgePixel(0, y);
+    edgePixel(w - 1, y);
+    const std::uint8_t* up = scratch.Row(y - 1);
+    const std::uint8_t* mid = scratch.Row(y);
+    const std::uint8_t* down = scratch.Row(y + 1);
+    std::uint8_t* out = image.Row(y);
+    const int end = (w - 1) * bpp;
+    for (int i = bpp; i < end; ++i) {
+      if (bpp == 4 && (i & 3) == 3) continue;  // alpha stays
+      const int sum = up[i - bpp] + up[i] + up[i + bpp] + mid[i - bpp] + mid[i + bpp] +
+                      down[i - bpp] + down[i] + down[i + bpp];
+      const int v = mid[i];
+      out[i] = Clamp255(v + delta[8 * v - sum]);
     }
   }
 }
