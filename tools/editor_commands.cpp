@@ -61,6 +61,22 @@ std::unique_ptr<QGuiApplication> StartFonts() {
 }
 #endif
 
+// True when a step of ops may read the undo history: an undo, a colour reset, or a counted
+// step that could turn back. Without one, the run keeps no history (the pixels are the same).
+bool MayStepBack(const Args& ops) {
+  const std::pair<const char*, const char*> counted[] = {
+      {"brighter", "darker"}, {"softer", "sharper"}, {"warmer", "cooler"}};
+  auto has = [&ops](const char* name) {
+    for (std::size_t i = 2; i < ops.size(); ++i)
+      if (ops[i] == name) return true;
+    return false;
+  };
+  if (has("undo") || has("colour-reset")) return true;
+  for (const auto& [a, b] : counted)
+    if (has(a) && has(b)) return true;
+  return false;
+}
+
 int RunAdjust(const Args& args) {
   if (args.size() < 2) {
     std::cerr << "usage: brimvale-tool adjust IN OUT OP...\n";
@@ -93,6 +109,7 @@ int RunAdjust(const Args& args) {
     std::cerr << "brimvale-tool adjust: cannot open " << in << ": " << error << "\n";
     return 2;
   }
+  if (!MayStepBack(args)) session.SetHistoryLimit(0);
   const FontSpec font;  // the fonts' start values: 굴림체, size choice "20", black
   for (std::size_t i = 2; i < args.size(); ++i) {
     const std::string& op = args[i];

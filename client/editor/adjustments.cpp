@@ -148,12 +148,16 @@ void GaussianBlur(Image& image, double sigma, Image& scratch) {
   const int bpp = image.BytesPerPixel();
   const int width = image.width, height = image.height;
   const int rowBytes = width * bpp;
-  scratch.Reset(width, height, image.format);
-
-  // Row pass: image -> scratch, from a padded copy of each row.
+  // The row pass fills a ring of 2 r + 1 rows; each output row is written back in place as
+  // soon as the rows below it are in the ring (the rows it overwrites are no longer read).
+  (void)scratch;
+  std::vector<std::uint8_t> ring(static_cast<std::size_t>(taps) * rowBytes);
+  const auto ringRow = [&](int y) {
+    return ring.data() + static_cast<std::size_t>(y % taps) * rowBytes;
+  };
   std::vector<std::uint8_t> padded(static_cast<std::size_t>(width + 2 * radius) * bpp);
   std::vector<std::uint16_t> acc(rowBytes);
-  for (int y = 0; y < height; ++y) {
+  const auto rowPass = [&](int y) {
     const std::uint8_t* row = image.Row(y);
     for (int i = 0; i < radius; ++i) {
       std::memcpy(&padded[static_cast<std::size_t>(i) * bpp], row, bpp);
@@ -168,26 +172,26 @@ void GaussianBlur(Image& image, double sigma, Image& scratch) {
       std::uint16_t* a = acc.data();
       for (int i = 0; i < rowBytes; ++i) a[i] = static_cast<std::uint16_t>(a[i] + s[i] * wk);
     }
-    std::uint8_t* out = scratch.Row(y);
+    std::uint8_t* out = ringRow(y);
     for (int i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(acc[i] >> 8);
-    if (bpp == 4)  // alpha is not blurred
-      for (int x = 0; x < width; ++x) out[x * 4 + 3] = row[x * 4 + 3];
-  }
-  // Column pass: scratch -> image.
+  };
+  int done = 0;  // rows through the row pass
   for (int y = 0; y < height; ++y) {
+    for (; done < height && done <= y + radius; ++done) rowPass(done);
     std::fill(acc.begin(), acc.end(), std::uint16_t{128});
     for (int k = 0; k < taps; ++k) {
-      const int sy = std::clamp(y + k - radius, 0, height - 1);
-      const std::uint8_t* s = scratch.Row(sy);
+      const std::uint8_t* s = ringRow(std::clamp(y + k - radius, 0, height - 1));
       const std::uint16_t wk = w[k];
       std::uint16_t* a = acc.data();
       for (int i = 0; i < rowBytes; ++i) a[i] = static_cast<std::uint16_t>(a[i] + s[i] * wk);
     }
     std::uint8_t* out = image.Row(y);
-    const std::uint8_t* same = scratch.Row(y);
-    for (int i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(acc[i] >> 8);
-    if (bpp == 4)
-      for (int x = 0; x < width; ++x) out[x * 4 + 3] = same[x * 4 + 3];
+    if (bpp == 4) {  // alpha is not blurred
+      for (int i = 0; i < rowBytes; ++i)
+        if ((i & 3) != 3) out[i] = static_cast<std::uint8_t>(acc[i] >> 8);
+    } else {
+      for (int i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(acc[i] >> 8);
+    }
   }
 }
 

@@ -26,7 +26,7 @@ void ToGrey(Image& image);
 void AddRgb(Image& image, int r, int g, int b);
 
 // Gaussian blur with standard deviation sigma pixels, along rows then along columns; edges
-// repeat the border pixel. scratch holds the row pass.
+// repeat the border pixel. Works in place with a few rows of its own (scratch is unused).
 void GaussianBlur(Image& image, double sigma, Image& scratch);
 
 // v + (v - m) * strength / 10, rounded (halves to even) and clamped, m the mean of that colour

@@ -82,6 +82,7 @@ class EditorSession {
   bool EditorModified = false;
 
   const UndoHistory& History() const { return history_; }
+  void SetHistoryLimit(int limit) { history_.SetLimit(limit); }
 
   // Text objects.
   const std::vector<TextObject>& Objects() const { return objects_; }

@@ -32,7 +32,13 @@ void UndoHistory::DropOldest() {
   entries_.pop_front();
 }
 
+void UndoHistory::SetLimit(int limit) {
+  limit_ = limit < 0 ? 0 : limit;
+  while (Count() > limit_) DropOldest();
+}
+
 void UndoHistory::PushFrame(int layer, const Image& before) {
+  if (limit_ == 0) return;
   UndoEntry e;
   e.layer = layer;
   e.kind = UndoKind::kFrame;
@@ -43,6 +49,7 @@ void UndoHistory::PushFrame(int layer, const Image& before) {
 }
 
 void UndoHistory::PushMove(int layer, UndoKind kind, int degrees) {
+  if (limit_ == 0) return;
   UndoEntry e;
   e.layer = layer;
   e.kind = kind;

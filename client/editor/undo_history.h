@@ -27,6 +27,8 @@ class UndoHistory {
 
   int Count() const { return static_cast<int>(entries_.size()); }
   int Limit() const { return limit_; }
+  // A limit of 0 keeps nothing (a one-way run that never steps back).
+  void SetLimit(int limit);
   bool Empty() const { return entries_.empty(); }
   const UndoEntry& At(int p) const { return entries_[static_cast<std::size_t>(p)]; }
 

@@ -98,6 +98,9 @@ TEST_F(AdjustTool, RefusesUnknownStepsAndUnreadableFilesWritingNothing) {
 
 TEST_F(AdjustTool, JpegOutputKeepsTheCaptureDateAndTakesTheDateStamp) {
   REQUIRE_SHARED_PHOTOS();
+#ifndef BRIMVALE_TOOL_DRAWS_TEXT
+  GTEST_SKIP() << "this build's tool draws no text (built without Qt)";
+#endif
   const std::string in = (testing::SharedPhotosDir() / "real" / "35-empty.jpg").string();
   const std::string out = (dir / "out.jpg").string();
   const auto run = testing::RunTool({"adjust", in, out, "rotate-right", "date"});
