@@ -86,7 +86,7 @@ void BM_History24mp(benchmark::State& state) {
   for (auto _ : state) {
     EditorSession s;
     s.OpenImage(photo);
-    // 20 steps as a user mixes them: turns, mirrors and pixel steps.
+    // 20 steps as a user mixes them: turns, mirrors and brightness steps.
     for (int i = 0; i < 5; ++i) {
       s.Rotate(90);
       s.FlipH();
@@ -94,9 +94,21 @@ void BM_History24mp(benchmark::State& state) {
       s.Rotate(-90);
     }
     held = 0;
-    for (int i = 0; i < s.History().Count(); ++i) held += s.History().At(i).frame.pixels.capacity();
+    for (int i = 0; i < s.History().Count(); ++i) {
+      const UndoEntry& e = s.History().At(i);
+      held += e.frame.pixels.capacity() + e.atBoundWas.capacity();
+    }
   }
   state.counters["history_MB"] = static_cast<double>(held) / (1 << 20);
+  {
+    EditorSession s;  // the worst case: twenty steps that each keep a whole frame
+    s.OpenImage(photo);
+    for (int i = 0; i < 20; ++i) s.ApplyColourPreset(ColourPreset::kGrey);
+    std::size_t frames = 0;
+    for (int i = 0; i < s.History().Count(); ++i)
+      frames += s.History().At(i).frame.pixels.capacity();
+    state.counters["twenty_grey_MB"] = static_cast<double>(frames) / (1 << 20);
+  }
   state.counters["full_frames_MB"] = 20.0 * photo.pixels.size() / (1 << 20);
 }
 

@@ -32,7 +32,7 @@ measure() {  # KEY COMMAND...: runs it, adds its wall and cpu (user + system) se
   t=$(/usr/bin/time -f '%e %U %S' "$@" 2>&1 >/dev/null | tail -1)
   read -r wall user sys <<<"$t"
   times[$key]+="$wall"$'\n'
-  cpu[$key]+="$(echo "$user + $sys" | bc -l)"$'\n'
+  cpu[$key]+="$(awk -v u="$user" -v s="$sys" 'BEGIN {print u + s}')"$'\n'
 }
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
@@ -51,8 +51,8 @@ row() {  # NAME OURS VIPS
   vw=$(printf '%s' "${times[$3]}" | median)
   oc=$(printf '%s' "${cpu[$2]}" | median)
   vc=$(printf '%s' "${cpu[$3]}" | median)
-  printf '| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n' "$1" "$ow" "$vw" \
-    "$(echo "$ow / $vw" | bc -l)" "$oc" "$vc" "$(echo "$oc / $vc" | bc -l)"
+  awk -v n="$1" -v ow="$ow" -v vw="$vw" -v oc="$oc" -v vc="$vc" \
+    'BEGIN {printf "| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, ow, vw, ow / vw, oc, vc, oc / vc}'
 }
 echo "| one step on a 24 MP JPEG, open and save included | adjust wall s | vips wall s | wall ratio | adjust cpu s | vips cpu s | cpu ratio |"
 echo "|---|---|---|---|---|---|---|"

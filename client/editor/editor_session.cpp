@@ -109,6 +109,19 @@ void EditorSession::PixelStep(const std::function<void(Image&)>& step, bool hono
   Changed();
 }
 
+void EditorSession::AddStep(int r, int g, int b) {
+  Image& target = CurrentImage();
+  if (current_ == 0 && !selection_.Empty()) {  // inside a selection: a frame, as any step
+    PixelStep([r, g, b](Image& im) { AddRgb(im, r, g, b); });
+    return;
+  }
+  EditorModified = true;
+  if (target.Empty()) return;
+  history_.PushAdd(current_, target, r, g, b);
+  AddRgb(target, r, g, b);
+  Changed();
+}
+
 void EditorSession::MoveStep(UndoKind kind, int degrees) {
   EditorModified = true;
   current_ = 0;  // turns and mirrors always act on the photo
@@ -141,13 +154,13 @@ void EditorSession::ApplyColourPreset(ColourPreset preset) {
     case ColourPreset::kGrey:
       break;
     case ColourPreset::kGreen:
-      PixelStep([](Image& im) { AddRgb(im, 0, 20, 0); });
+      AddStep(0, 20, 0);
       break;
     case ColourPreset::kBlue:
-      PixelStep([](Image& im) { AddRgb(im, 0, 0, 20); });
+      AddStep(0, 0, 20);
       break;
     case ColourPreset::kSepia:
-      PixelStep([](Image& im) { AddRgb(im, 35, 25, 0); });
+      AddStep(35, 25, 0);
       break;
   }
   ColourMark = history_.Count();
@@ -166,8 +179,7 @@ void EditorSession::UndoImage() {
 void EditorSession::Brighter() {
   BrightnessLevel += 5;
   if (BrightnessLevel > 0) {
-    const int l = BrightnessLevel;
-    PixelStep([l](Image& im) { AddRgb(im, l, l, l); });
+    AddStep(BrightnessLevel, BrightnessLevel, BrightnessLevel);
   } else {
     EditorModified = true;
     UndoImage();
@@ -177,8 +189,7 @@ void EditorSession::Brighter() {
 void EditorSession::Darker() {
   BrightnessLevel -= 5;
   if (BrightnessLevel < 0) {
-    const int l = BrightnessLevel;
-    PixelStep([l](Image& im) { AddRgb(im, l, l, l); });
+    AddStep(BrightnessLevel, BrightnessLevel, BrightnessLevel);
   } else {
     EditorModified = true;
     UndoImage();
@@ -214,7 +225,7 @@ void EditorSession::Warmer() {
     UndoImage();
   } else {
     const int b = BrightnessLevel, t = ToneLevel;
-    PixelStep([b, t](Image& im) { AddRgb(im, b - t, b - t / 2, b); });
+    AddStep(b - t, b - t / 2, b);
   }
 }
 
@@ -225,7 +236,7 @@ void EditorSession::Cooler() {
     UndoImage();
   } else {
     const int b = BrightnessLevel, t = ToneLevel;
-    PixelStep([b, t](Image& im) { AddRgb(im, b, b + t / 2, b + t); });
+    AddStep(b, b + t / 2, b + t);
   }
 }
 

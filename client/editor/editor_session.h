@@ -110,6 +110,7 @@ class EditorSession {
   std::vector<Image*> Layers();
   void PixelStep(const std::function<void(Image&)>& step, bool honourSelection = true);
   void MoveStep(UndoKind kind, int degrees);
+  void AddStep(int r, int g, int b);
   void Changed();
   void ClearForOpen();
 

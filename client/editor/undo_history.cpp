@@ -48,6 +48,29 @@ void UndoHistory::PushFrame(int layer, const Image& before) {
   while (Count() > limit_) DropOldest();
 }
 
+void UndoHistory::PushAdd(int layer, const Image& before, int r, int g, int b) {
+  if (limit_ == 0) return;
+  UndoEntry e;
+  e.layer = layer;
+  e.kind = UndoKind::kAdd;
+  e.add[0] = r;
+  e.add[1] = g;
+  e.add[2] = b;
+  const bool bgra = before.format == PixelFormat::kBgra32;
+  const int bpp = before.BytesPerPixel();
+  const int amount[4] = {bgra ? b : r, g, bgra ? r : b, 0};
+  const std::size_t n = before.pixels.size();
+  const std::uint8_t* p = before.pixels.data();
+  for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(bpp))
+    for (int c = 0; c < 3; ++c) {
+      const int v = p[i + c] + amount[c];
+      if ((amount[c] > 0 && v >= 255) || (amount[c] < 0 && v <= 0))
+        e.atBoundWas.push_back(p[i + c]);
+    }
+  entries_.push_back(std::move(e));
+  while (Count() > limit_) DropOldest();
+}
+
 void UndoHistory::PushMove(int layer, UndoKind kind, int degrees) {
   if (limit_ == 0) return;
   UndoEntry e;
@@ -70,6 +93,25 @@ void UndoHistory::ApplyInverse(const UndoEntry& e, Image& image, Image& scratch)
     case UndoKind::kFlipVertical:
       FlipVertical(image);
       break;
+    case UndoKind::kAdd: {
+      const bool bgra = image.format == PixelFormat::kBgra32;
+      const int bpp = image.BytesPerPixel();
+      const int amount[3] = {bgra ? e.add[2] : e.add[0], e.add[1], bgra ? e.add[0] : e.add[2]};
+      std::size_t next = 0;
+      std::uint8_t* p = image.pixels.data();
+      const std::size_t n = image.pixels.size();
+      for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(bpp))
+        for (int c = 0; c < 3; ++c) {
+          const int a = amount[c];
+          const int v = p[i + c];
+          if ((a > 0 && v == 255) || (a < 0 && v == 0)) {
+            if (next < e.atBoundWas.size()) p[i + c] = e.atBoundWas[next++];
+          } else {
+            p[i + c] = static_cast<std::uint8_t>(v - a);
+          }
+        }
+      break;
+    }
     case UndoKind::kFrame:
       break;
   }
@@ -122,6 +164,7 @@ bool UndoHistory::Restore(int p, std::vector<Image*> layers) {
     ApplyInverse(e, s, scratch_);
     e.kind = UndoKind::kFrame;
     CopyInto(s, e.frame);
+    std::vector<std::uint8_t>().swap(e.atBoundWas);
   }
   const UndoEntry& target = entries_[static_cast<std::size_t>(p)];
   if (target.layer >= 0 && target.layer < static_cast<int>(layers.size()) && layers[target.layer])

@@ -3,6 +3,7 @@
 // kept as the step that undoes them (no pixels); every other entry holds the frame before the
 // step. Frames of dropped entries are kept for reuse, so a long session allocates no new
 // 100 MB buffers.
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -10,13 +11,17 @@
 
 namespace brimvale {
 
-enum class UndoKind { kFrame, kRotate, kFlipHorizontal, kFlipVertical };
+enum class UndoKind { kFrame, kRotate, kFlipHorizontal, kFlipVertical, kAdd };
 
 struct UndoEntry {
   int layer = 0;
   UndoKind kind = UndoKind::kFrame;
-  int degrees = 0;  // kRotate: the turn that was made
-  Image frame;      // kFrame: the picture before the step
+  int degrees = 0;         // kRotate: the turn that was made
+  Image frame;             // kFrame: the picture before the step
+  int add[3] = {0, 0, 0};  // kAdd: the amounts added to red, green, blue
+  // kAdd: in picture order, the value before the add of every value the add left at its
+  // bound (255 for a positive amount, 0 for a negative one); the rest subtract back exactly.
+  std::vector<std::uint8_t> atBoundWas;
 };
 
 class UndoHistory {
@@ -34,6 +39,9 @@ class UndoHistory {
 
   // Saves a copy of the layer's picture before a pixel step.
   void PushFrame(int layer, const Image& before);
+  // Notes an add of r, g, b about to be made to before: undoing subtracts it again and puts
+  // back the few values the add clamped, so no frame is kept.
+  void PushAdd(int layer, const Image& before, int r, int g, int b);
   // Notes a turn or mirror of the layer; undoing makes the opposite move.
   void PushMove(int layer, UndoKind kind, int degrees = 0);
 

@@ -57,6 +57,7 @@ TEST_F(Session, AStepBackUndoesTheLastEntryWhateverItWas) {
 TEST_F(Session, TwentyEntriesAreKept) {
   for (int i = 0; i < 21; ++i) s.Brighter();
   EXPECT_EQ(s.History().Count(), 20);
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(s.History().At(i).frame.pixels.empty()) << i;
   for (int i = 0; i < 21; ++i) s.Darker();
   EXPECT_EQ(s.BrightnessLevel, 0);
   EXPECT_TRUE(SamePixels(s.Photo(), Added(original, 5, 5, 5)));
