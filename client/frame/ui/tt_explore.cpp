@@ -22,6 +22,7 @@
 #include "common/ui/qt_message_asker.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
+#include "client/editor/ui/editor_screen.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/service/ui/queued_delivery.h"
 #include "client/service/ui/notice_strip.h"
@@ -118,6 +119,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   ctx.editorShowing = [this] { return EditorShowing(); };
   pnExplore = new ExplorerScreen(std::move(ctx), pnMain);
   pnEdit = Panel("pnEdit", pnMain);
+  BuildEditor();
   mainLayout->addWidget(pnExplore);
   mainLayout->addWidget(pnEdit);
   pnEdit->hide();
@@ -148,6 +150,23 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   connect(startupContinuation, &QTimer::timeout, this, &TTExplore::Timer1Timer);
 
   StartServiceDocuments();
+}
+
+void TTExplore::BuildEditor() {
+  EditorContext ctx;
+  ctx.asker = asker_;
+  // The loader remakes a saved photo's thumbnail; the window thread never writes one it owns.
+  ctx.remakeThumbnail = [this](PhotoItem& item) { session_->RequestThumbnail(&item); };
+  ctx.showBusy = [this] { ShowBusy(this); };
+  ctx.hideBusy = [] { HideBusy(); };
+  ctx.isNt6 = session_->Env().IsNt6;
+  auto* layout = new QVBoxLayout(pnEdit);
+  layout->setContentsMargins(0, 0, 0, 0);
+  editor_ = new EditorScreen(std::move(ctx), pnEdit);
+  layout->addWidget(editor_);
+  connect(pnExplore, &ExplorerScreen::photoActivatedAt, this, &TTExplore::EnterEditor);
+  connect(editor_, &EditorScreen::photoSaved, this, [this] { pnExplore->RepaintVisibleLists(); });
+  connect(editor_, &EditorScreen::leftEditor, this, [this] { ShowScreen(Screen::Explorer); });
 }
 
 void TTExplore::StartServiceDocuments() {
@@ -298,6 +317,7 @@ void TTExplore::PlaceWindow() {
 bool TTExplore::event(QEvent* event) {
   if (event->type() == kListsChangedEvent) {
     pnExplore->RepaintVisibleLists();
+    if (screen_ == Screen::Editor) editor_->RefreshStrip();
     return true;
   }
   if (event->type() == kCardChangedEvent) {
@@ -316,6 +336,7 @@ void TTExplore::moveEvent(QMoveEvent* event) {
                                         navi_->frameGeometry().height());
     navi_->move(spot.left, spot.top);
   }
+  if (screen_ == Screen::Editor) editor_->PlaceNavigator();
   QWidget::moveEvent(event);
 }
 

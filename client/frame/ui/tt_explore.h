@@ -21,6 +21,7 @@ class QTimer;
 
 namespace brimvale {
 
+class EditorScreen;
 class ExplorerScreen;
 class NoticeStrip;
 class OrderScreen;
@@ -95,6 +96,8 @@ class TTExplore : public QWidget {
   void ReturnToExplorer();
   int ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info, PaperFinish finish);
   void ShowScreen(Screen screen);
+  void BuildEditor();
+  void EnterEditor(int folderPosition);
   void StartServiceDocuments();
   void DocumentsArrived(FetchedDocuments fetched);
 
@@ -119,6 +122,7 @@ class TTExplore : public QWidget {
   QFrame* pnMain = nullptr;
   ExplorerScreen* pnExplore = nullptr;
   QFrame* pnEdit = nullptr;
+  EditorScreen* editor_ = nullptr;
   OrderScreen* pnOrder = nullptr;
   // Bottom bar
   QFrame* pnBottom = nullptr;

@@ -15,6 +15,7 @@
 #include "client/frame/ui/tt_navi.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/service/ui/web_window.h"
+#include "client/editor/ui/editor_screen.h"
 #include "client/frame/order_submission.h"
 #include "client/service/endpoint_from_settings.h"
 #include "client/upload/ui/tt_progress.h"
@@ -82,6 +83,12 @@ void TTExplore::ShowScreen(Screen screen) {
 
 void TTExplore::ShowEditorScreen() { ShowScreen(Screen::Editor); }
 
+void TTExplore::EnterEditor(int folderPosition) {
+  if (screen_ != Screen::Explorer) return;
+  ShowScreen(Screen::Editor);
+  editor_->OpenFolderAt(&session_->Lists().FolderPhotos, folderPosition);
+}
+
 void TTExplore::btnNextStepClick() {
   if (!pnOrder) return;  // the documents (and the cart) are not in yet
   PhotoLists& lists = session_->Lists();
@@ -101,7 +108,8 @@ void TTExplore::btnNextStepClick() {
   HideBusy();
 }
 
-void TTExplore::btnReturnExploreClick() { ShowScreen(Screen::Explorer); }
+// The editor offers to save first, then tells (leftEditor) that the explorer comes back.
+void TTExplore::btnReturnExploreClick() { editor_->LeaveEditor(); }
 
 void TTExplore::btnOderAddClick() { ReturnToExplorer(); }
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The editor's adjust command against vips on one 24-megapixel JPEG, side by side in one run:
+#
+#   rotate: brimvale-tool adjust IN OUT.jpg rotate-right  vs  vips rot IN OUT.jpg[Q=95] d90
+#   softer: brimvale-tool adjust IN OUT.jpg softer        vs  vips gaussblur IN OUT.jpg[Q=95] 0.5
+#
+# Open and save are included on both sides. Each round runs the four one after the other so a
+# busy machine slows all alike; the figures are medians. Ratio = ours / vips (goal: 1.0 or less).
+#
+# Settings (environment): BENCH_DIR (/tmp/brimvale-editor-bench), BENCH_ROUNDS (5),
+# BRIMVALE_TOOL (build/tools/brimvale-tool).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+bench=${BENCH_DIR:-/tmp/brimvale-editor-bench}
+rounds=${BENCH_ROUNDS:-5}
+tool=${BRIMVALE_TOOL:-$root/build/tools/brimvale-tool}
+
+case $bench in "$root"|"$root"/*) echo "editor_run.sh: keep BENCH_DIR outside the repository" >&2; exit 64 ;; esac
+[[ -x $tool ]] || { echo "editor_run.sh: $tool is not built (make build)" >&2; exit 1; }
+command -v vips >/dev/null || { echo "editor_run.sh: vips is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+
+[[ -f $bench/24mp/IMG_0000.JPG ]] || "$here/make_photos.sh" "$bench/24mp" 24 1 >&2
+in=$bench/24mp/IMG_0000.JPG
+out=$bench/out
+mkdir -p "$out"
+
+measure() {  # KEY COMMAND...: runs it, adds its wall and cpu (user + system) seconds
+  local key=$1 t
+  shift
+  t=$(/usr/bin/time -f '%e %U %S' "$@" 2>&1 >/dev/null | tail -1)
+  read -r wall user sys <<<"$t"
+  times[$key]+="$wall"$'\n'
+  cpu[$key]+="$(awk -v u="$user" -v s="$sys" 'BEGIN {print u + s}')"$'\n'
+}
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+declare -A times cpu
+for ((r = 0; r < rounds; r++)); do
+  measure ours_rot "$tool" adjust "$in" "$out/rot.jpg" rotate-right
+  measure vips_rot vips rot "$in" "$out/rot_vips.jpg[Q=95]" d90
+  measure ours_soft "$tool" adjust "$in" "$out/soft.jpg" softer
+  measure vips_soft vips gaussblur "$in" "$out/soft_vips.jpg[Q=95]" 0.5
+done
+
+row() {  # NAME OURS VIPS
+  local ow vw oc vc
+  ow=$(printf '%s' "${times[$2]}" | median)
+  vw=$(printf '%s' "${times[$3]}" | median)
+  oc=$(printf '%s' "${cpu[$2]}" | median)
+  vc=$(printf '%s' "${cpu[$3]}" | median)
+  awk -v n="$1" -v ow="$ow" -v vw="$vw" -v oc="$oc" -v vc="$vc" \
+    'BEGIN {printf "| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, ow, vw, ow / vw, oc, vc, oc / vc}'
+}
+echo "| one step on a 24 MP JPEG, open and save included | adjust wall s | vips wall s | wall ratio | adjust cpu s | vips cpu s | cpu ratio |"
+echo "|---|---|---|---|---|---|---|"
+row "rotate a quarter turn" ours_rot vips_rot
+row "softer (Gaussian, sigma 0.5)" ours_soft vips_soft

@@ -1,0 +1,127 @@
+#pragma once
+// What the editor view holds for one photo: the photo layer, the optional signature layer,
+// the text objects, the elliptical selection, the undo history and the step counters of the
+// adjustment page. Every button of the editor is one call here; the view only draws this.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/editor/adjustments.h"
+#include "client/editor/stamp_text.h"
+#include "client/editor/undo_history.h"
+#include "client/library/image.h"
+
+namespace brimvale {
+
+enum class ColourPreset { kGrey, kGreen, kBlue, kSepia };
+
+// Draws one text object into a picture; the window layer installs the painter (fonts).
+using TextPainter = std::function<void(Image& image, const TextObject& object)>;
+void SetTextPainter(TextPainter painter);
+bool HasTextPainter();
+// Draws the object with the installed painter; false when none is installed.
+bool PaintTextObject(Image& image, const TextObject& object);
+
+struct SignatureLayer {
+  Image image;            // RGB or BGRA (transparent parts are not drawn)
+  int left = 0, top = 0;  // place over the photo
+};
+
+class EditorSession {
+ public:
+  static constexpr int kObjectUndoLimit = 100;
+
+  // Loads a photo: one layer, no objects, no selection, empty history, counters at 0.
+  // ColourMark keeps its value. On failure the session is left empty.
+  bool Open(const std::string& path, std::string* error = nullptr);
+  // Reloads the file into layer 0 keeping the layers; clears objects, selection, history.
+  bool Reset(const std::string& path, std::string* error = nullptr);
+  // Starts from a picture in hand, as Open does.
+  void OpenImage(Image image);
+
+  const Image& Photo() const { return photo_; }
+  Image& MutablePhoto() { return photo_; }
+  const std::optional<SignatureLayer>& Signature() const { return signature_; }
+  int LayerCount() const { return signature_ ? 2 : 1; }
+  int CurrentLayer() const { return current_; }
+  void SetCurrentLayer(int layer) { current_ = (layer == 1 && signature_) ? 1 : 0; }
+  // Adds the signature layer (or replaces its picture) and makes it current.
+  void AttachSignature(Image picture);
+  void MoveSignature(int left, int top);
+  void RemoveSignature();
+
+  // Elliptical selection in photo pixels; none when empty.
+  void SetSelection(const PixelRect& area) { selection_ = area; }
+  void ClearSelection() { selection_ = PixelRect{}; }
+  const PixelRect& Selection() const { return selection_; }
+
+  // Adjustment steps (each one press of its button).
+  void Rotate(int degrees);  // positive: counter-clockwise
+  void FlipH();
+  void FlipV();
+  void ApplyColourPreset(ColourPreset preset);
+  void ColourReset();
+  void Brighter();
+  void Darker();
+  void Softer();
+  void Sharper();
+  void Warmer();
+  void Cooler();
+  void RedEye();
+
+  // Restores the newest undo entry (one step of the image library's undo).
+  void UndoImage();
+  // The undo button: the newest text object goes, then one image step is undone.
+  void UndoStep();
+
+  int BrightnessLevel = 0;
+  int SoftenLevel = 0;
+  int ToneLevel = 0;
+  int ColourMark = 0;  // never reset by opening a photo
+  bool EditorModified = false;
+
+  const UndoHistory& History() const { return history_; }
+  void SetHistoryLimit(int limit) { history_.SetLimit(limit); }
+
+  // Text objects.
+  const std::vector<TextObject>& Objects() const { return objects_; }
+  // Adds a text object by the stamp rules; returns its handle.
+  int AddTextObject(const std::string& text, FontSpec font, Rgb colour, int sizeChoice);
+  TextObject* FindObject(int handle);
+  // The user moved or resized an object in the view (no repaint is asked for).
+  void UpdateObject(const TextObject& edited);
+  // Gives the object the font and colour (a font change on the page).
+  void RestyleObject(int handle, const FontSpec& font, Rgb colour);
+  void SetSelectedObjects(const std::vector<int>& handles);
+  std::vector<int> SelectedObjects() const;  // in handle order
+  void RemoveSelectedObjects();
+  void RemoveObject(int handle);
+  void RemoveAllObjects();
+
+  // Burns the signature layer and every text object into the photo, then drops them.
+  void BurnIn();
+
+  // Called after every change of the pictures (the view repaints).
+  std::function<void()> onChanged;
+
+ private:
+  Image& CurrentImage() { return current_ == 1 && signature_ ? signature_->image : photo_; }
+  std::vector<Image*> Layers();
+  void PixelStep(const std::function<void(Image&)>& step, bool honourSelection = true);
+  void MoveStep(UndoKind kind, int degrees);
+  void AddStep(int r, int g, int b);
+  void Changed();
+  void ClearForOpen();
+
+  Image photo_;
+  std::optional<SignatureLayer> signature_;
+  int current_ = 0;
+  PixelRect selection_;
+  UndoHistory history_;
+  Image scratch_;
+  std::vector<TextObject> objects_;
+  int nextHandle_ = 0;
+};
+
+}  // namespace brimvale

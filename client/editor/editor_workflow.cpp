@@ -1,0 +1,122 @@
+#include "client/editor/editor_workflow.h"
+
+#include "client/editor/photo_file.h"
+
+namespace brimvale {
+
+PhotoItem* EditorWorkflow::Record(int k) const {
+  if (!photos_ || k < 0 || k >= static_cast<int>(photos_->size())) return nullptr;
+  return (*photos_)[static_cast<std::size_t>(k)];
+}
+
+void EditorWorkflow::EnterEditor(int k) {
+  EditorIndex = k;
+  OpenInEditor();
+}
+
+bool EditorWorkflow::OpenInEditor() {
+  PhotoItem* r = Current();
+  std::string error;
+  bool ok = false;
+  if (r) {
+    ok = session_.Open(r->FullPath, &error);
+  } else {
+    session_.OpenImage(Image{});
+  }
+  if (!ok && r && onError) onError(error);
+  if (onOpened) onOpened();
+  return ok;
+}
+
+bool EditorWorkflow::StepToPhoto(int d, bool cellHasPicture) {
+  if (EditorBusy || !cellHasPicture) return false;
+  const int target = EditorIndex + d;
+  if (!Record(target)) return false;
+  EditorBusy = true;
+  struct ClearBusy {
+    bool& busy;
+    ~ClearBusy() { busy = false; }
+  } clear{EditorBusy};
+  SaveEdits(false);
+  if (onLeavePhoto) onLeavePhoto();
+  EditorIndex = target;
+  OpenInEditor();
+  return true;
+}
+
+bool EditorWorkflow::SaveEdits(bool reopen) {
+  if (!session_.EditorModified) return false;
+  PhotoItem* r = Current();
+  if (!r) return false;
+  if (asker_.Ask(kEditorCaption, "편집내용을 저장하시겠습니까?", MessageIcon::Question,
+                 MessageButtons::OkCancel) != kResultOk) {
+    if (session_.LayerCount() > 1) session_.RemoveSignature();
+    session_.RemoveAllObjects();
+    return false;
+  }
+  const std::string path = r->FolderPath + r->FileName;
+  // The EXIF block is read before the file is replaced; the backup copy likewise.
+  const std::string exif = ReadExifSegment(path);
+  if (KeepOriginal && !IsNt6) MakeBackupCopy(r->FolderPath, r->FileName);  // failure not told
+  session_.BurnIn();
+  std::string error;
+  if (!SaveEditorImage(path, session_.Photo(), exif, &error)) {
+    if (onError) onError(error);
+    return false;
+  }
+  r->ThumbReady.store(0, std::memory_order_release);
+  r->Reserved1082 = 0;
+  if (remakeThumbnail) remakeThumbnail(*r);
+  if (onListChanged) onListChanged();
+  session_.EditorModified = false;
+  if (reopen) OpenInEditor();
+  return true;
+}
+
+void EditorWorkflow::ResetPhoto() {
+  if (asker_.Ask(kEditorCaption, "사진을 초기화 하시겠습니까?", MessageIcon::Question,
+                 MessageButtons::OkCancel) != kResultOk)
+    return;
+  PhotoItem* r = Current();
+  if (!r) return;
+  std::string error;
+  if (!session_.Reset(r->FullPath, &error) && onError) onError(error);
+  if (onOpened) onOpened();
+}
+
+bool EditorWorkflow::InsertCaption(const std::string& text, const FontSpec& font, Rgb colour,
+                                   int sizeChoice) {
+  if (session_.Photo().Empty()) return false;
+  session_.EditorModified = true;
+  session_.SetCurrentLayer(0);
+  session_.AddTextObject(text, font, colour, sizeChoice);
+  return true;
+}
+
+bool EditorWorkflow::InsertDate(bool useExifDate, const std::string& pickedDate,
+                                const FontSpec& font, Rgb colour, int sizeChoice) {
+  if (session_.Photo().Empty()) return false;
+  if (useExifDate) {
+    PhotoItem* r = Current();
+    std::string date, error;
+    if (!r) return false;
+    if (!ExifDateText(r->FullPath, date, &error)) {
+      asker_.Ask("날짜넣기", error, MessageIcon::Warning, MessageButtons::Ok);
+      return false;
+    }
+    if (date.empty()) {
+      asker_.Ask("날짜넣기", "촬영일 정보가 존재하지 않습니다.", MessageIcon::Information,
+                 MessageButtons::Ok);
+      return false;
+    }
+    DateText = date;
+  } else {
+    DateText = pickedDate;
+  }
+  session_.EditorModified = true;
+  session_.SetCurrentLayer(0);
+  session_.AddTextObject(DateText, font, colour, sizeChoice);
+  return true;
+}
+
+}  // namespace brimvale

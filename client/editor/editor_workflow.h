@@ -1,0 +1,65 @@
+#pragma once
+// The editor's workflow over a folder's photo list: entering, opening, stepping through the
+// strip, saving with the backup copy, resetting and undoing, and the two stamp inserts.
+// Questions go through MessageAsker; the window wires its buttons to these calls.
+#include <functional>
+#include <string>
+
+#include "client/editor/editor_session.h"
+#include "client/order/photo_lists.h"
+#include "common/message_asker.h"
+
+namespace brimvale {
+
+inline constexpr const char* kEditorCaption = "브림베일 사진편집";
+
+class EditorWorkflow {
+ public:
+  EditorWorkflow(EditorSession& session, MessageAsker& asker) : session_(session), asker_(asker) {}
+
+  // The folder's photos; the list must outlive the editor's use of it.
+  void SetPhotos(const PhotoList* photos) { photos_ = photos; }
+  const PhotoList* Photos() const { return photos_; }
+  int PhotoCount() const { return photos_ ? static_cast<int>(photos_->size()) : 0; }
+  PhotoItem* Record(int k) const;
+  PhotoItem* Current() const { return Record(EditorIndex); }
+
+  int EditorIndex = 0;
+  bool EditorBusy = false;
+  bool KeepOriginal = true;  // cbSyn
+  bool IsNt6 = false;
+
+  // Hooks the window fills in.
+  std::function<void()> onOpened;                   // strip and view refresh
+  std::function<void(PhotoItem&)> remakeThumbnail;  // measure the written file again
+  std::function<void()> onListChanged;              // the folder list repaints its cells
+  std::function<void()> onLeavePhoto;               // the navigator unlinks and hides
+  std::function<void(const std::string&)> onError;  // a load or write failed
+
+  void EnterEditor(int k);
+  bool OpenInEditor();
+  // d: offset; a strip cell passes cellHasPicture, the buttons true. False when ignored.
+  bool StepToPhoto(int d, bool cellHasPicture = true);
+  bool StepPrevious() { return EditorIndex > 0 && StepToPhoto(-1); }
+  bool StepNext() { return EditorIndex + 1 < PhotoCount() && StepToPhoto(+1); }
+  // Returns true when the photo was written.
+  bool SaveEdits(bool reopen);
+  void ResetPhoto();
+  void UndoStep() { session_.UndoStep(); }
+
+  // Stamps; InsertDate with useExifDate asks the photo's capture date and tells the user
+  // when it has none. Both return false when nothing was stamped.
+  bool InsertCaption(const std::string& text, const FontSpec& font, Rgb colour, int sizeChoice);
+  bool InsertDate(bool useExifDate, const std::string& pickedDate, const FontSpec& font, Rgb colour,
+                  int sizeChoice);
+  std::string DateText;  // the date text last determined
+
+  EditorSession& Session() { return session_; }
+
+ private:
+  EditorSession& session_;
+  MessageAsker& asker_;
+  const PhotoList* photos_ = nullptr;
+};
+
+}  // namespace brimvale

@@ -1,0 +1,115 @@
+#pragma once
+// The editor screen (pnEdit): the tool pages on the left, the editor view with the strip
+// below it, and the navigator window. The main window shows it instead of the explorer and
+// talks to it through OpenFolderAt, LeaveEditor and the two signals.
+#include <QDate>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "client/editor/editor_session.h"
+#include "client/editor/editor_workflow.h"
+#include "client/order/photo_lists.h"
+#include "common/message_asker.h"
+
+class QCheckBox;
+class QPushButton;
+class QStackedWidget;
+
+namespace brimvale {
+
+class AdjustPage;
+class AskPanel;
+class CaptionPage;
+class DatePage;
+class EditorStrip;
+class EditorView;
+class NavigatorWindow;
+
+struct EditorContext {
+  MessageAsker* asker = nullptr;                    // every box of the editor
+  std::function<void(PhotoItem&)> remakeThumbnail;  // MakeThumbnail with the size table
+  std::function<void()> showBusy, hideBusy;         // the dimmer around batches (optional)
+  std::function<QString()> chooseSignatureFile;     // the picture-open dialog (tests replace it)
+  bool isNt6 = false;
+};
+
+class EditorScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit EditorScreen(EditorContext ctx, QWidget* parent = nullptr);
+  ~EditorScreen() override;
+
+  // EnterEditor: the folder's photo list (which must outlive the editor's use) at index k.
+  void OpenFolderAt(const PhotoList* photos, int k);
+  // Leaving through the return button: offers to save (and reopens) before the switch.
+  void LeaveEditor();
+
+  EditorWorkflow& Workflow() { return *workflow_; }
+  EditorSession& Session() { return session_; }
+  EditorView* View() const { return view_; }
+  NavigatorWindow* Navigator() const { return navigator_; }
+  double FitZoom() const { return fitZoom_; }
+  void ShowPage(int page);
+  // Shows the strip's thumbnails again (after the loader remade some: MsgListsChanged).
+  void RefreshStrip();
+  // Keeps the navigator beside the view; the main window calls it when it moves.
+  void PlaceNavigator();
+
+  // Stamps, also for the tests.
+  void InsertCaption();
+  void InsertDate();
+  void AttachSignature();
+  void CaptionAll();
+  void DateAll();
+
+ signals:
+  void photoSaved(brimvale::PhotoItem* item);  // the folder list remakes that cell
+  void leftEditor();                           // the frame switches back to the explorer
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  QWidget* BuildToolPanel();
+  void WireAdjustPage();
+  void WireStampPages();
+  void OnOpened();
+  void OnZoomIn(double zoom);
+  void OnZoomOut(double zoom);
+  void HideNavigator();
+  QImage MiddleCellPicture() const;
+  void UpdateRedEyePreview();
+  void ApplyCaptionStyle();
+  void ApplyDateStyle(bool onlyDateObject);
+  int SkipIndexForBatch() const;
+  template <typename Batch>
+  void RunBatch(const Batch& batch);
+
+  EditorContext ctx_;
+  EditorSession session_;
+  std::unique_ptr<EditorWorkflow> workflow_;
+  EditorView* view_ = nullptr;
+  EditorStrip* strip_ = nullptr;
+  NavigatorWindow* navigator_ = nullptr;
+  QStackedWidget* pcEdit_ = nullptr;
+  QPushButton* btnEdit1_ = nullptr;
+  QPushButton* btnEdit2_ = nullptr;
+  QPushButton* btnEdit3_ = nullptr;
+  QCheckBox* cbSyn_ = nullptr;
+  AdjustPage* adjust_ = nullptr;
+  DatePage* date_ = nullptr;
+  CaptionPage* caption_ = nullptr;
+  AskPanel* pnAsk_ = nullptr;
+  double fitZoom_ = 1.0;
+
+  FontSpec captionFont_;
+  Rgb captionColour_;
+  FontSpec dateFont_;
+  Rgb dateColour_;
+};
+
+}  // namespace brimvale

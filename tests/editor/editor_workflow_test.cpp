@@ -1,0 +1,138 @@
+#include "client/editor/editor_workflow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "client/editor/photo_file.h"
+#include "client/library/jpeg_codec.h"
+#include "editor/editor_fixture.h"
+#include "support/scripted_asker.h"
+#include "support/test_support.h"
+
+namespace brimvale {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Workflow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}) {
+      ASSERT_TRUE(SaveJpegFile((dir / name).string(), testing::NumberedImage(24, 16), 90));
+      folder.Add(dir / name);
+    }
+    flow.SetPhotos(&folder.list);
+    flow.remakeThumbnail = [this](PhotoItem&) { ++remade; };
+  }
+  Image Decoded(const char* name) {
+    Image im;
+    EXPECT_TRUE(DecodeJpegFile((dir / name).string(), 0, 0, im));
+    return im;
+  }
+
+  testing::TempDir dir;
+  testing::PhotoFolder folder;
+  EditorSession session;
+  testing::ScriptedAsker asker;
+  EditorWorkflow flow{session, asker};
+  int remade = 0;
+};
+
+TEST_F(Workflow, StepsStopAtTheEndsOfTheFolder) {
+  flow.EnterEditor(0);
+  EXPECT_FALSE(flow.StepPrevious());
+  EXPECT_TRUE(flow.StepNext());
+  EXPECT_TRUE(flow.StepNext());
+  EXPECT_FALSE(flow.StepNext());
+  EXPECT_EQ(flow.EditorIndex, 2);
+  EXPECT_FALSE(flow.StepToPhoto(-1, /*cellHasPicture=*/false));
+  EXPECT_TRUE(asker.asked.empty());  // nothing was edited, nothing asked
+  flow.EditorBusy = true;
+  EXPECT_FALSE(flow.StepToPhoto(-1));
+}
+
+TEST_F(Workflow, CancelOnSteppingDiscardsTheTurn) {
+  flow.EnterEditor(0);
+  session.Rotate(90);
+  asker.answers = {kResultCancel};
+  ASSERT_TRUE(flow.StepNext());
+  ASSERT_EQ(asker.asked.size(), 1u);
+  EXPECT_EQ(asker.asked[0].caption, "브림베일 사진편집");
+  EXPECT_EQ(asker.asked[0].text, "편집내용을 저장하시겠습니까?");
+  EXPECT_EQ(Decoded("IMG_0001.JPG").width, 24);
+  EXPECT_FALSE(fs::exists(dir / "ORIGIN"));
+  EXPECT_EQ(remade, 0);
+}
+
+TEST_F(Workflow, SavingMakesTheBackupAndRemakesTheThumbnail) {
+  const auto original = testing::ReadFileBytes(dir / "IMG_0001.JPG");
+  flow.EnterEditor(0);
+  folder.list[0]->ThumbReady = 1;
+  session.Rotate(90);
+  ASSERT_TRUE(flow.SaveEdits(true));
+  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "IMG_0001_bak.JPG"), original);
+  EXPECT_EQ(Decoded("IMG_0001.JPG").width, 16);
+  EXPECT_EQ(folder.list[0]->ThumbReady.load(), 0);
+  EXPECT_EQ(remade, 1);
+  EXPECT_FALSE(session.EditorModified);
+  EXPECT_EQ(session.History().Count(), 0);  // reopened afresh
+  // A second save keeps the once-edited photo as the backup.
+  const auto once = testing::ReadFileBytes(dir / "IMG_0001.JPG");
+  session.FlipH();
+  ASSERT_TRUE(flow.SaveEdits(true));
+  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "IMG_0001_bak.JPG"), once);
+}
+
+TEST_F(Workflow, NoBackupWhenTheBoxIsClearOrOnNt6) {
+  for (int variant = 0; variant < 2; ++variant) {
+    flow.KeepOriginal = variant == 0 ? false : true;
+    flow.IsNt6 = variant == 1;
+    flow.EnterEditor(variant);
+    session.FlipV();
+    ASSERT_TRUE(flow.SaveEdits(false));
+  }
+  EXPECT_FALSE(fs::exists(dir / "ORIGIN"));
+}
+
+TEST_F(Workflow, CancelledSaveKeepsTheImageButDropsTextAndSignature) {
+  flow.EnterEditor(1);
+  session.Rotate(-90);
+  flow.InsertCaption("안녕", FontSpec{}, Rgb{}, 20);
+  session.AttachSignature(testing::FilledImage(2, 2, 1, 2, 3));
+  asker.answers = {kResultCancel};
+  EXPECT_FALSE(flow.SaveEdits(true));
+  EXPECT_TRUE(session.Objects().empty());
+  EXPECT_EQ(session.LayerCount(), 1);
+  EXPECT_EQ(session.Photo().width, 16);
+  EXPECT_TRUE(session.EditorModified);
+}
+
+TEST_F(Workflow, ResetAsksThenReloadsTheFile) {
+  flow.EnterEditor(0);
+  session.Brighter();
+  asker.answers = {kResultCancel};
+  flow.ResetPhoto();
+  EXPECT_EQ(session.BrightnessLevel, 5);
+  flow.ResetPhoto();
+  EXPECT_EQ(asker.asked.back().text, "사진을 초기화 하시겠습니까?");
+  EXPECT_EQ(session.BrightnessLevel, 0);
+  EXPECT_FALSE(session.EditorModified);
+  EXPECT_TRUE(testing::SamePixels(session.Photo(), Decoded("IMG_0001.JPG")));
+}
+
+TEST_F(Workflow, DateFromExifIsRefusedWhenThePhotoHasNone) {
+  flow.EnterEditor(0);
+  EXPECT_FALSE(flow.InsertDate(true, "", FontSpec{}, Rgb{}, 20));
+  ASSERT_EQ(asker.asked.size(), 1u);
+  EXPECT_EQ(asker.asked[0].caption, "날짜넣기");
+  EXPECT_EQ(asker.asked[0].text, "촬영일 정보가 존재하지 않습니다.");
+  EXPECT_FALSE(session.EditorModified);
+  ASSERT_TRUE(flow.InsertDate(false, "2024.05.06", FontSpec{}, Rgb{}, 20));
+  ASSERT_EQ(session.Objects().size(), 1u);
+  EXPECT_EQ(session.Objects()[0].text, "2024.05.06");
+  EXPECT_EQ(session.Objects()[0].font.size, 24 / 40);
+}
+
+}  // namespace
+}  // namespace brimvale

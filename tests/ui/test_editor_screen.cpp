@@ -1,0 +1,220 @@
+// The editor screen driven offscreen: opening a folder's photo, the strip, adjustment and
+// stamp buttons, saving with the backup, the navigator following the zoom, Delete.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsItem>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <memory>
+
+#include "client/editor/ui/editor_screen.h"
+#include "client/editor/ui/editor_view.h"
+#include "client/editor/ui/navigator_view.h"
+#include "client/library/jpeg_codec.h"
+#include "client/library/thumbnail.h"
+#include "client/metadata/exif.h"
+#include "client/service/size_info.h"
+#include "support/scripted_asker.h"
+#include "support/test_support.h"
+
+using namespace brimvale;
+
+namespace {
+
+Image Pattern(int w, int h) {
+  Image im;
+  im.Reset(w, h, PixelFormat::kRgb24);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = im.Row(y) + 3 * x;
+      p[0] = static_cast<std::uint8_t>(x * 255 / w);
+      p[1] = static_cast<std::uint8_t>(y * 255 / h);
+      p[2] = static_cast<std::uint8_t>(((x / 20 + y / 20) & 1) ? 180 : 60);
+    }
+  return im;
+}
+
+}  // namespace
+
+class TestEditorScreen : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  std::vector<std::unique_ptr<PhotoItem>> items_;
+  PhotoList list_;
+  SizeTable sizes_ = BuildSizeTable(kBuiltInSizeTableText);
+  testing::ScriptedAsker asker_;
+  std::unique_ptr<EditorScreen> screen_;
+  int chooserOpened_ = 0;
+
+  void AddPhoto(const QString& source, const QString& name) {
+    const QString path = dir_.filePath(name);
+    if (source.isEmpty()) {
+      QVERIFY(SaveJpegFile(path.toStdString(), Pattern(640, 480), 90));
+    } else {
+      QVERIFY(QFile::copy(source, path));
+    }
+    auto r = std::make_unique<PhotoItem>();
+    r->FileName = name.toStdString();
+    r->FolderPath = dir_.path().toStdString() + "/";
+    r->FullPath = path.toStdString();
+    QVERIFY(MakeThumbnail(r->FullPath, *r, sizes_));
+    r->ThumbReady = 1;
+    list_.push_back(r.get());
+    items_.push_back(std::move(r));
+  }
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* w = screen_->findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+
+  // Saves a picture of the screen when asked to (for looking at it, not for checking).
+  void Shot(const char* name) {
+    if (!qEnvironmentVariableIsSet("BRIMVALE_EDITOR_SCREENSHOT_DIR")) return;
+    QApplication::processEvents();
+    screen_->grab().save(qEnvironmentVariable("BRIMVALE_EDITOR_SCREENSHOT_DIR") + "/" + name);
+  }
+
+  void Wheel(int delta) {
+    QWidget* vp = screen_->View()->viewport();
+    const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
+    QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vp, &e);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    const auto shared = testing::SharedPhotosDir();
+    const QString real =
+        shared.empty() ? QString() : QString::fromStdString((shared / "real").string());
+    AddPhoto(QString(), "IMG_0001.JPG");
+    AddPhoto(real.isEmpty() ? QString() : real + "/35-empty.jpg", "IMG_0002.JPG");
+    AddPhoto(QString(), "IMG_0003.JPG");
+    EditorContext ctx;
+    ctx.asker = &asker_;
+    ctx.remakeThumbnail = [this](PhotoItem& r) { MakeThumbnail(r.FullPath, r, sizes_); };
+    ctx.chooseSignatureFile = [this] {
+      ++chooserOpened_;
+      return QString();
+    };
+    screen_ = std::make_unique<EditorScreen>(ctx);
+    screen_->resize(1180, 760);
+    screen_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen_.get()));
+  }
+
+  void opensAtTheFirstPhotoWithAnEmptyLeftStrip() {
+    screen_->OpenFolderAt(&list_, 0);
+    QVERIFY(!Find<QPushButton>("btnEdit1")->isEnabled());
+    QVERIFY(Find<QPushButton>("btnEdit2")->isEnabled());
+    QVERIFY(Find<QLabel>("imgEdit1")->pixmap().isNull());
+    QVERIFY(Find<QLabel>("imgEdit2")->pixmap().isNull());
+    QVERIFY(!Find<QLabel>("imgEdit3")->pixmap().isNull());
+    QVERIFY(!Find<QLabel>("imgEdit4")->pixmap().isNull());
+    QCOMPARE(screen_->Session().Photo().width, 640);
+    Find<QPushButton>("btnPre")->click();
+    QCOMPARE(screen_->Workflow().EditorIndex, 0);
+    QVERIFY(asker_.asked.empty());
+  }
+
+  void steppingAfterATurnAsksAndSavesWithTheBackup() {
+    QSignalSpy saved(screen_.get(), &EditorScreen::photoSaved);
+    Find<QPushButton>("ImageButton2")->click();
+    QCOMPARE(screen_->Session().Photo().width, 480);
+    asker_.answers = {kResultOk};
+    Find<QPushButton>("btnNextEdit")->click();
+    QCOMPARE(asker_.asked.back().text, std::string("편집내용을 저장하시겠습니까?"));
+    QCOMPARE(screen_->Workflow().EditorIndex, 1);
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(QFile::exists(dir_.filePath("ORIGIN/IMG_0001_bak.JPG")));
+    Image back;
+    QVERIFY(DecodeJpegFile(dir_.filePath("IMG_0001.JPG").toStdString(), 0, 0, back));
+    QCOMPARE(back.width, 480);
+  }
+
+  void zoomingInShowsTheNavigatorAndBackHidesIt() {
+    QVERIFY(!screen_->Navigator()->isVisible());
+    Wheel(120);
+    QVERIFY(screen_->View()->Zoom() > screen_->FitZoom());
+    QVERIFY(screen_->Navigator()->isVisible());
+    Wheel(-120);
+    QVERIFY(!screen_->Navigator()->isVisible());
+  }
+
+  void captionsAreObjectsUntilSavedAndDeleteRemovesTheSelected() {
+    Find<QPushButton>("btnEdit2")->click();
+    Find<QLineEdit>("edtText")->setText(QStringLiteral("제주 여행"));
+    Find<QPushButton>("ImageButton22")->click();
+    Find<QPushButton>("ImageButton22")->click();
+    QCOMPARE(screen_->Session().Objects().size(), size_t(2));
+    QVERIFY(screen_->Session().EditorModified);
+    for (QGraphicsItem* item : screen_->View()->scene()->items())
+      if (item->flags() & QGraphicsItem::ItemIsSelectable) item->setSelected(true);
+    screen_->View()->setFocus();
+    QTest::keyClick(screen_->View(), Qt::Key_Delete);
+    QVERIFY(screen_->Session().Objects().empty());
+  }
+
+  void dateStampKeepsTheCaptureDateThroughTheSave() {
+    if (testing::SharedPhotosDir().empty()) QSKIP("no shared photos");
+    Find<QPushButton>("btnEdit3")->click();
+    Find<QPushButton>("ImageButton31")->click();
+    QCOMPARE(screen_->Session().Objects().size(), size_t(1));
+    QCOMPARE(screen_->Session().Objects()[0].text, std::string("2005.07.19"));
+    QCOMPARE(screen_->Session().Objects()[0].font.size, 2164 / 40);
+    screen_->Session().Brighter();
+    Shot("editor_date.png");
+    Find<QPushButton>("btnEdit1")->click();
+    Find<QPushButton>("ImageButton11")->click();
+    Find<QCheckBox>("rbRedEye")->setChecked(true);
+    screen_->Session().SetSelection(PixelRect{1300, 1050, 500, 300});
+    emit screen_->View()->imageSelectionChanged();
+    Shot("editor_adjust.png");
+    Find<QCheckBox>("rbRedEye")->setChecked(false);
+    asker_.answers = {kResultOk};
+    Find<QPushButton>("btnSave")->click();
+    TExif exif;
+    QVERIFY(exif.LoadExif(dir_.filePath("IMG_0002.JPG").toStdString()));
+    QCOMPARE(exif.DateTimeOriginal, std::string("2005:07:19 18:25:29"));
+    QVERIFY(!screen_->Session().EditorModified);
+  }
+
+  void signatureAsksForAFileThenBecomesALayer() {
+    const QString sig = dir_.filePath("sig.bmp");
+    QImage s(60, 20, QImage::Format_RGB32);
+    s.fill(Qt::red);
+    QVERIFY(s.save(sig));
+    Find<QPushButton>("btnEdit2")->click();
+    Find<QLineEdit>("edtSelPhoto")->clear();
+    screen_->AttachSignature();  // no file yet: the chooser would open; nothing attached
+    QCOMPARE(screen_->Session().LayerCount(), 1);
+    QCOMPARE(chooserOpened_, 1);
+    Find<QLineEdit>("edtSelPhoto")->setText(sig);
+    screen_->AttachSignature();
+    QCOMPARE(screen_->Session().LayerCount(), 2);
+    Find<QLineEdit>("edtText")->setText(QStringLiteral("우리 가족 제주 여행"));
+    Find<QPushButton>("ImageButton22")->click();
+    Shot("editor_caption.png");
+    asker_.answers = {kResultCancel};
+    Find<QPushButton>("btnPre")->click();  // Cancel drops the signature, then steps
+    QCOMPARE(screen_->Workflow().EditorIndex, 0);
+  }
+
+  void cleanupTestCase() { screen_.reset(); }
+};
+
+QTEST_MAIN(TestEditorScreen)
+#include "test_editor_screen.moc"

@@ -1,0 +1,150 @@
+// brimvale-tool adjust: a photo through the editor's buttons, from the command line.
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/editor/editor_session.h"
+#include "client/editor/photo_file.h"
+#include "client/editor/stamp_text.h"
+#include "tools/tool_command.h"
+
+#ifdef BRIMVALE_TOOL_QT
+#include <QGuiApplication>
+
+#include "client/editor/ui/qt_editor_support.h"
+#endif
+
+namespace brimvale::tool {
+namespace {
+
+using Step = void (*)(EditorSession&);
+
+const std::map<std::string, Step>& Steps() {
+  static const std::map<std::string, Step> steps = {
+      {"rotate-left", [](EditorSession& s) { s.Rotate(90); }},
+      {"rotate-right", [](EditorSession& s) { s.Rotate(-90); }},
+      {"rotate-180", [](EditorSession& s) { s.Rotate(-180); }},
+      {"flip-h", [](EditorSession& s) { s.FlipH(); }},
+      {"flip-v", [](EditorSession& s) { s.FlipV(); }},
+      {"colour-reset", [](EditorSession& s) { s.ColourReset(); }},
+      {"grey", [](EditorSession& s) { s.ApplyColourPreset(ColourPreset::kGrey); }},
+      {"green", [](EditorSession& s) { s.ApplyColourPreset(ColourPreset::kGreen); }},
+      {"blue", [](EditorSession& s) { s.ApplyColourPreset(ColourPreset::kBlue); }},
+      {"sepia", [](EditorSession& s) { s.ApplyColourPreset(ColourPreset::kSepia); }},
+      {"brighter", [](EditorSession& s) { s.Brighter(); }},
+      {"darker", [](EditorSession& s) { s.Darker(); }},
+      {"softer", [](EditorSession& s) { s.Softer(); }},
+      {"sharper", [](EditorSession& s) { s.Sharper(); }},
+      {"warmer", [](EditorSession& s) { s.Warmer(); }},
+      {"cooler", [](EditorSession& s) { s.Cooler(); }},
+      {"undo", [](EditorSession& s) { s.UndoStep(); }},
+  };
+  return steps;
+}
+
+constexpr const char* kCaptionPrefix = "caption:";
+
+bool IsTextOp(const std::string& op) { return op == "date" || op.rfind(kCaptionPrefix, 0) == 0; }
+
+#ifdef BRIMVALE_TOOL_QT
+// Text needs the font database, which lives in a GUI application; no display is used.
+std::unique_ptr<QGuiApplication> StartFonts() {
+  if (QGuiApplication::instance()) return nullptr;
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "brimvale-tool";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+#endif
+
+// True when a step of ops may read the undo history: an undo, a colour reset, or a counted
+// step that could turn back. Without one, the run keeps no history (the pixels are the same).
+bool MayStepBack(const Args& ops) {
+  const std::pair<const char*, const char*> counted[] = {
+      {"brighter", "darker"}, {"softer", "sharper"}, {"warmer", "cooler"}};
+  auto has = [&ops](const char* name) {
+    for (std::size_t i = 2; i < ops.size(); ++i)
+      if (ops[i] == name) return true;
+    return false;
+  };
+  if (has("undo") || has("colour-reset")) return true;
+  for (const auto& [a, b] : counted)
+    if (has(a) && has(b)) return true;
+  return false;
+}
+
+int RunAdjust(const Args& args) {
+  if (args.size() < 2) {
+    std::cerr << "usage: brimvale-tool adjust IN OUT OP...\n";
+    return 2;
+  }
+  const std::string& in = args[0];
+  const std::string& out = args[1];
+  bool needsText = false;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string& op = args[i];
+    if (IsTextOp(op)) {
+      needsText = true;
+    } else if (!Steps().count(op)) {
+      std::cerr << "brimvale-tool adjust: unknown operation '" << op << "'\n";
+      return 2;
+    }
+  }
+#ifdef BRIMVALE_TOOL_QT
+  InstallEditorQtSupport();
+  auto app = needsText ? StartFonts() : nullptr;
+#else
+  if (needsText) {
+    std::cerr << "brimvale-tool adjust: this build cannot draw text (built without Qt)\n";
+    return 2;
+  }
+#endif
+  EditorSession session;
+  std::string error;
+  if (!session.Open(in, &error)) {
+    std::cerr << "brimvale-tool adjust: cannot open " << in << ": " << error << "\n";
+    return 2;
+  }
+  if (!MayStepBack(args)) session.SetHistoryLimit(0);
+  const FontSpec font;  // the fonts' start values: 굴림체, size choice "20", black
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string& op = args[i];
+    if (op == "date") {
+      std::string date;
+      if (!ExifDateText(in, date, &error)) {
+        std::cerr << "brimvale-tool adjust: " << error << "\n";
+        return 1;
+      }
+      if (date.empty()) {
+        std::cerr << "brimvale-tool adjust: " << in
+                  << " has no capture date (촬영일 정보가 존재하지 않습니다.)\n";
+        return 1;
+      }
+      session.SetCurrentLayer(0);
+      session.AddTextObject(date, font, Rgb{}, kDefaultSizeChoice);
+    } else if (op.rfind(kCaptionPrefix, 0) == 0) {
+      session.SetCurrentLayer(0);
+      session.AddTextObject(op.substr(std::string(kCaptionPrefix).size()), font, Rgb{},
+                            kDefaultSizeChoice);
+    } else {
+      Steps().at(op)(session);
+    }
+  }
+  session.BurnIn();
+  if (!SaveEditorImage(out, session.Photo(), ReadExifSegment(in), &error)) {
+    std::cerr << "brimvale-tool adjust: cannot write " << out << ": " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+const Registrar kAdjust(
+    "adjust", "adjust IN OUT OP...   (rotate-left, brighter, sepia, date, caption:TEXT, undo, ...)",
+    RunAdjust);
+
+}  // namespace
+}  // namespace brimvale::tool
