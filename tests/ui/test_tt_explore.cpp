@@ -21,6 +21,7 @@
 #include <fstream>
 
 #include "common/instance_lock.h"
+#include "client/editor/ui/editor_screen.h"
 #include "client/frame/open_in_browser.h"
 #include "client/frame/ui/busy_overlay.h"
 #include "common/ui/qt_message_asker.h"
@@ -84,6 +85,7 @@ class TestTTExplore : public QObject {
   void messageBoxesShowCaptionTextIconAndButtons();
   void terminationSignalClosesKeepingTheCart();
   void stalledHostLeavesTheWindowUpAndBusy();
+  void doubleClickOpensThePhotoInTheEditor();
 
  private:
   StartupWindows Start(std::vector<std::string> args = {}, bool waitForDocuments = true);
@@ -587,6 +589,25 @@ void TestTTExplore::stalledHostLeavesTheWindowUpAndBusy() {
   QVERIFY(!w->Session().Guide().Items.empty());
   QCOMPARE(w->Session().Lists().Cart.size(), 2u);
   qunsetenv("BRIMVALE_HTTP_STALL_TIMEOUT");
+}
+
+void TestTTExplore::doubleClickOpensThePhotoInTheEditor() {
+  Start();
+  TTExplore* w = windows_.main;
+  WaitForContinuation();
+  QCOMPARE(w->Session().Lists().FolderPhotos.size(), 3u);
+  emit w->Explorer()->photoActivatedAt(1);
+  QCOMPARE(w->CurrentScreen(), TTExplore::Screen::Editor);
+  QVERIFY(Find<QWidget>(w, "pnEdit")->isVisible());
+  QVERIFY(!Find<QWidget>(w, "btnNextStep")->isVisible());
+  auto* editor = w->findChild<EditorScreen*>();
+  QVERIFY(editor);
+  QCOMPARE(editor->Workflow().EditorIndex, 1);
+  // Nothing was changed: leaving asks nothing and the explorer comes back.
+  QTest::mouseClick(Find<QWidget>(w, "btnReturnExplore"), Qt::LeftButton);
+  QCOMPARE(w->CurrentScreen(), TTExplore::Screen::Explorer);
+  QVERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
+  QVERIFY(asker_.asked.empty());
 }
 
 QTEST_MAIN(TestTTExplore)
