@@ -5,11 +5,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineView>
 #include <chrono>
 
 #include "client/service/document_paths.h"
 #include "client/service/get_document.h"
 #include "client/service/size_info.h"
+#include "client/service/ui/web_engine_setup.h"
 #include "client/upload/ui/tt_progress.h"
 #include "common/split_items.h"
 #include "support/scripted_asker.h"
@@ -109,7 +111,10 @@ class TestTTProgress : public QObject {
     QCOMPARE(Child<QLabel>(window, "lbCur")->text(), QString("b.jpg"));
     QCOMPARE(Child<QProgressBar>(window, "gtotal")->value(), 100);
     QCOMPARE(Child<QProgressBar>(window, "gPer")->value(), 100);
-    QVERIFY(!Child<QLabel>(window, "ewbBanner")->pixmap().isNull());
+    // The banner shows the service's banner page.
+    auto* banner = window.findChild<QWebEngineView*>(QStringLiteral("ewbBanner"));
+    QVERIFY(banner);
+    QCOMPARE(banner->url().path(), QString::fromLatin1(kBannerPath));
   }
 
   void cancelDuringARequestDropsItAndEndsWithTheWarning() {
@@ -178,5 +183,10 @@ class TestTTProgress : public QObject {
   }
 };
 
-QTEST_MAIN(TestTTProgress)
+int main(int argc, char** argv) {
+  brimvale::PrepareWebViews();
+  QApplication app(argc, argv);
+  TestTTProgress test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "test_tt_progress.moc"

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "client/service/document_paths.h"
 
@@ -84,9 +87,12 @@ void TTProgress::BuildControls() {
   Image2->setCursor(Qt::PointingHandCursor);
   Image2->installEventFilter(this);
 
-  ewbBanner = new QLabel(this);
+  ewbBanner = new QWebEngineView(this);
   ewbBanner->setObjectName("ewbBanner");
   ewbBanner->setGeometry(10, 15, 396, 76);
+  ewbBanner->setContextMenuPolicy(Qt::NoContextMenu);
+  // Until the service's page is in, the window's own banner picture shows through.
+  ewbBanner->page()->setBackgroundColor(Qt::transparent);
   // Clicks go through to the background picture, which opens the banner link.
   ewbBanner->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -124,8 +130,10 @@ void TTProgress::BuildControls() {
 }
 
 void TTProgress::ShowBanner(const std::string& bannerUrl) {
-  (void)bannerUrl;  // the web window will load this address; until then, the picture
-  ewbBanner->setPixmap(QPixmap(":/upload/banner.png"));
+  const QUrl url(QString::fromStdString(bannerUrl));
+  // Only the service's own web addresses are loaded.
+  if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+    ewbBanner->setUrl(url);
 }
 
 void TTProgress::showEvent(QShowEvent* event) {

@@ -10,6 +10,7 @@
 #include "client/upload/upload_run.h"
 
 class QLabel;
+class QWebEngineView;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -69,7 +70,7 @@ class TTProgress : public QDialog, private UploadObserver {
   bool asking_ = false;
 
   QLabel* Image2 = nullptr;
-  QLabel* ewbBanner = nullptr;
+  QWebEngineView* ewbBanner = nullptr;
   QFrame* Shape1 = nullptr;
   QLabel* Image1 = nullptr;
   QLabel* lbTotalPrograss = nullptr;
