@@ -4,24 +4,26 @@
 #include <cstdio>
 
 #include "client/frame/environment.h"
-#include "common/instance_lock.h"
-#include "common/settings.h"
-#include "common/ui_texts.h"
-#include "common/ui/app_fonts.h"
-#include "common/ui/app_theme.h"
-#include "common/ui/qt_message_asker.h"
 #include "client/frame/ui/screenshot_grab.h"
 #include "client/frame/ui/startup_windows.h"
 #include "client/frame/ui/termination_signals.h"
 #include "client/library/ui/qt_image_decoder.h"
 #include "client/service/ui/web_engine_setup.h"
+#include "common/instance_lock.h"
+#include "common/settings.h"
+#include "common/ui/app_fonts.h"
+#include "common/ui/app_theme.h"
+#include "common/ui/qt_message_asker.h"
+#include "common/ui_texts.h"
 
 int main(int argc, char** argv) {
   using namespace brimvale;
   if (RuntimeFolder().empty()) {
     // Without a private folder for the lock no instance can be told from another.
-    std::fputs("Brimvale: no private runtime folder for the single-instance lock "
-               "($XDG_RUNTIME_DIR or a folder of this user under /tmp)\n", stderr);
+    std::fputs(
+        "Brimvale: no private runtime folder for the single-instance lock "
+        "($XDG_RUNTIME_DIR or a folder of this user under /tmp)\n",
+        stderr);
     return 1;
   }
   // A second instance ends at once, silently, and leaves the running one alone.

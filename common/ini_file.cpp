@@ -1,7 +1,8 @@
 #include "common/ini_file.h"
 
-#include <cerrno>
 #include <sys/stat.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "common/atomic_file.h"
@@ -46,7 +47,9 @@ std::string_view Trim(std::string_view s) {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -116,7 +119,8 @@ std::optional<std::string> IniReadValue(std::string_view content, std::string_vi
   if (!f.key) return std::nullopt;
   const Line& l = lines[*f.key];
   std::string_view value = Trim(KeyValue(content.substr(l.begin, l.end - l.begin))->second);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   return std::string(value);
 }
@@ -151,7 +155,8 @@ std::string IniWriteValue(std::string_view content, std::string_view section, st
   return out;
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
   std::string bytes;
   if (!ReadWholeFile(path_, bytes)) return std::string(fallback);
   auto value = IniReadValue(bytes, section, key);
@@ -168,7 +173,8 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   }
   TextConversion cp949 = Utf8ToCp949(value);
   if (!cp949.ok) {
-    if (error) *error = "the value of " + std::string(key) + " cannot be written as CP949: " + cp949.error;
+    if (error)
+      *error = "the value of " + std::string(key) + " cannot be written as CP949: " + cp949.error;
     return false;
   }
   std::string bytes;

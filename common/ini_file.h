@@ -15,8 +15,8 @@ std::optional<std::string> IniReadValue(std::string_view content, std::string_vi
 // Content with key=value set: the key's line replaced, or the key appended at the end of its
 // section, or the section appended at the end. New lines use the file's line ending (CRLF
 // for a file that has none yet).
-std::string IniWriteValue(std::string_view content, std::string_view section,
-                          std::string_view key, std::string_view value);
+std::string IniWriteValue(std::string_view content, std::string_view section, std::string_view key,
+                          std::string_view value);
 
 enum class IniCreate { IfMissing, OnlyExisting };
 

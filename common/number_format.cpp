@@ -22,7 +22,8 @@ std::string GroupThousands(const std::string& digits) {
 std::string FormatCount(std::int64_t value) {
   bool negative = value < 0;
   // Magnitude as unsigned so that the smallest int64 is shown too.
-  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   std::string text = GroupThousands(std::to_string(magnitude));
   return negative ? "-" + text : text;
 }

@@ -68,7 +68,8 @@ OsVersionRecord QueryOsVersion() {
     // "6.1.0-13-amd64": major and minor from the release text.
     char* rest = nullptr;
     record.Major = static_cast<std::uint32_t>(std::strtoul(name.release, &rest, 10));
-    if (rest && *rest == '.') record.Minor = static_cast<std::uint32_t>(std::strtoul(rest + 1, &rest, 10));
+    if (rest && *rest == '.')
+      record.Minor = static_cast<std::uint32_t>(std::strtoul(rest + 1, &rest, 10));
     record.ServicePack = name.sysname;
   }
   return record;

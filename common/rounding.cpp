@@ -14,7 +14,8 @@ std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
   std::int64_t absR = r < 0 ? -r : r;
   std::int64_t absC = c < 0 ? -static_cast<std::int64_t>(c) : c;
   if (absR * 2 >= absC) q += ((n < 0) != (c < 0)) ? -1 : 1;
-  if (q > std::numeric_limits<std::int32_t>::max() || q < std::numeric_limits<std::int32_t>::min()) return -1;
+  if (q > std::numeric_limits<std::int32_t>::max() || q < std::numeric_limits<std::int32_t>::min())
+    return -1;
   return static_cast<std::int32_t>(q);
 }
 

@@ -27,7 +27,8 @@ int ReadSeconds(const EnvLookup& lookup, const char* name, int fallback,
   const char* end = text->data() + text->size();
   auto [ptr, ec] = std::from_chars(text->data(), end, value);
   if (ec != std::errc() || ptr != end || value <= 0 || value > 86400) {
-    warnings.push_back(std::string(name) + "=\"" + *text + "\" is not a number of seconds from 1 to 86400; using " +
+    warnings.push_back(std::string(name) + "=\"" + *text +
+                       "\" is not a number of seconds from 1 to 86400; using " +
                        std::to_string(fallback));
     return fallback;
   }
@@ -43,22 +44,24 @@ Settings ReadSettings(const EnvLookup& lookup) {
     if (IsHttpUrl(*url))
       s.ServiceUrl = StripTrailingSlashes(*url);
     else
-      s.Warnings.push_back("BRIMVALE_SERVICE_URL=\"" + *url + "\" is not an http:// or https:// address; using " +
-                           s.ServiceUrl);
+      s.Warnings.push_back("BRIMVALE_SERVICE_URL=\"" + *url +
+                           "\" is not an http:// or https:// address; using " + s.ServiceUrl);
   }
   s.HomeUrl = s.ServiceUrl + "/";
   if (auto url = lookup("BRIMVALE_HOME_URL"); url && !url->empty()) {
     if (IsHttpUrl(*url))
       s.HomeUrl = *url;
     else
-      s.Warnings.push_back("BRIMVALE_HOME_URL=\"" + *url + "\" is not an http:// or https:// address; using " +
-                           s.HomeUrl);
+      s.Warnings.push_back("BRIMVALE_HOME_URL=\"" + *url +
+                           "\" is not an http:// or https:// address; using " + s.HomeUrl);
   }
   if (auto key = lookup("BRIMVALE_UPDATE_KEY")) s.UpdateKey = *key;
-  s.ConnectTimeoutSeconds =
-      ReadSeconds(lookup, "BRIMVALE_HTTP_CONNECT_TIMEOUT", kDefaultConnectTimeoutSeconds, s.Warnings);
-  s.StallTimeoutSeconds = ReadSeconds(lookup, "BRIMVALE_HTTP_STALL_TIMEOUT", kDefaultStallTimeoutSeconds, s.Warnings);
-  s.DocumentDeadlineSeconds = ReadSeconds(lookup, "BRIMVALE_HTTP_DOCUMENT_DEADLINE", s.DocumentDeadlineSeconds, s.Warnings);
+  s.ConnectTimeoutSeconds = ReadSeconds(lookup, "BRIMVALE_HTTP_CONNECT_TIMEOUT",
+                                        kDefaultConnectTimeoutSeconds, s.Warnings);
+  s.StallTimeoutSeconds =
+      ReadSeconds(lookup, "BRIMVALE_HTTP_STALL_TIMEOUT", kDefaultStallTimeoutSeconds, s.Warnings);
+  s.DocumentDeadlineSeconds =
+      ReadSeconds(lookup, "BRIMVALE_HTTP_DOCUMENT_DEADLINE", s.DocumentDeadlineSeconds, s.Warnings);
   return s;
 }
 

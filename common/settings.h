@@ -18,7 +18,8 @@ struct Settings {
   std::string UpdateKey;   // base64 Ed25519 public key (BRIMVALE_UPDATE_KEY); empty: none
   int ConnectTimeoutSeconds = kDefaultConnectTimeoutSeconds;  // BRIMVALE_HTTP_CONNECT_TIMEOUT
   int StallTimeoutSeconds = kDefaultStallTimeoutSeconds;      // BRIMVALE_HTTP_STALL_TIMEOUT
-  int DocumentDeadlineSeconds = 30;  // whole fetch of a service document (BRIMVALE_HTTP_DOCUMENT_DEADLINE)
+  int DocumentDeadlineSeconds =
+      30;  // whole fetch of a service document (BRIMVALE_HTTP_DOCUMENT_DEADLINE)
   // One line per variable that was set but could not be used, naming the value used instead.
   std::vector<std::string> Warnings;
 };

@@ -1,10 +1,10 @@
 #pragma once
 // What the HTTP library gives a handler no handle for: the connection of a request, to hang
 // up on it or to watch whether the client is still there.
+#include <httplib.h>
+
 #include <atomic>
 #include <chrono>
-
-#include <httplib.h>
 
 namespace brimvale::devservice {
 

@@ -28,9 +28,7 @@ std::string ReadWholeFile(const std::filesystem::path& file, bool& ok) {
 }  // namespace
 
 DevService::DevService(ServiceOptions options)
-    : options_(std::move(options)),
-      siteDir_(options_.dataDir / "site"),
-      store_(options_.dataDir) {
+    : options_(std::move(options)), siteDir_(options_.dataDir / "site"), store_(options_.dataDir) {
   faults_.SetStanding(options_.fault, options_.faultPath);
   server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     std::cerr << req.method << ' ' << req.target << " -> " << res.status << std::endl;
@@ -59,22 +57,18 @@ void DevService::Route() {
   server_.Post(kFaultControlPath, [this](const httplib::Request& req, httplib::Response& res) {
     ServeFaultControl(req, res);
   });
-  server_.Get("/include/Appinfo/UploadInfo.asp",
-              [this](const httplib::Request& req, httplib::Response& res) {
-                ServeUploadInfo(req, res);
-              });
-  server_.Post(kUploadPath, [this](const httplib::Request& req, httplib::Response& res,
-                                   const httplib::ContentReader& reader) {
-    ServeUpload(req, res, reader);
-  });
+  server_.Get(
+      "/include/Appinfo/UploadInfo.asp",
+      [this](const httplib::Request& req, httplib::Response& res) { ServeUploadInfo(req, res); });
+  server_.Post(kUploadPath,
+               [this](const httplib::Request& req, httplib::Response& res,
+                      const httplib::ContentReader& reader) { ServeUpload(req, res, reader); });
   RouteUpdateFiles(server_, siteDir_, options_.stallSeconds, stopping_);
-  server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    ServeStatic(req, res);
-  });
+  server_.Get(
+      ".*", [this](const httplib::Request& req, httplib::Response& res) { ServeStatic(req, res); });
 }
 
-bool DevService::PlayEarlyFault(Fault fault, const httplib::Request& req,
-                                httplib::Response& res) {
+bool DevService::PlayEarlyFault(Fault fault, const httplib::Request& req, httplib::Response& res) {
   if (fault == Fault::Stall) {
     WaitWhileConnected(req, std::chrono::seconds(options_.stallSeconds), stopping_);
     res.status = HangUp(req) ? kHungUp : 500;
@@ -103,14 +97,13 @@ void DevService::Answer(Fault fault, httplib::Response& res, int status, std::st
     // Announce the whole body, send half of it, then break the connection.
     auto shared = std::make_shared<std::string>(std::move(body));
     const std::size_t announced = std::max<std::size_t>(shared->size(), 1);
-    res.set_content_provider(
-        announced, contentType,
-        [shared](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-          const std::size_t half = shared->size() / 2;
-          if (offset >= half) return false;
-          sink.write(shared->data() + offset, half - offset);
-          return true;
-        });
+    res.set_content_provider(announced, contentType,
+                             [shared](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               const std::size_t half = shared->size() / 2;
+                               if (offset >= half) return false;
+                               sink.write(shared->data() + offset, half - offset);
+                               return true;
+                             });
     return;
   }
   if (fault == Fault::Slow) {
@@ -162,8 +155,8 @@ void DevService::ServeUploadInfo(const httplib::Request& req, httplib::Response&
     return;
   }
   const std::string base = "http://127.0.0.1:" + std::to_string(port_);
-  std::string doc = *orderNo + "^" + base + kUploadPath + "^" + base +
-                    "/order/complete.asp?orderNo=" + *orderNo;
+  std::string doc =
+      *orderNo + "^" + base + kUploadPath + "^" + base + "/order/complete.asp?orderNo=" + *orderNo;
   Answer(fault, res, 200, std::move(doc), ContentTypeFor(req.path));
 }
 
@@ -199,8 +192,8 @@ void DevService::ServeUpload(const httplib::Request& req, httplib::Response& res
       return false;
     }
     if (fault == Fault::Slow && options_.slowBytesPerSecond > 0)
-      std::this_thread::sleep_for(std::chrono::microseconds(
-          static_cast<std::int64_t>(size) * 1000000 / options_.slowBytesPerSecond));
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(size) *
+                                                            1000000 / options_.slowBytesPerSecond));
     // After a rejection the rest is read and dropped, so the client gets to see the answer.
     if (!rejected && !parser->Feed(std::string_view(data, size))) rejected = true;
     return true;
@@ -225,9 +218,9 @@ void DevService::ServeUpload(const httplib::Request& req, httplib::Response& res
   }
   if (!boundary) {
     res.status = 415;
-    res.set_content("rejected: the request is not multipart/form-data with a boundary (" +
-                        contentType + ")",
-                    kTextUtf8);
+    res.set_content(
+        "rejected: the request is not multipart/form-data with a boundary (" + contentType + ")",
+        kTextUtf8);
     return;
   }
   if (!rejected && !parser->Finish()) rejected = true;

@@ -1,13 +1,13 @@
 #pragma once
 // The local stand-in of the service's web host: documents, pages, order numbers, the upload
 // address, and faults on demand.
+#include <httplib.h>
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <httplib.h>
 
 #include "devservice/fault_plan.h"
 #include "devservice/guarded_server.h"
@@ -16,12 +16,12 @@
 namespace brimvale::devservice {
 
 struct ServiceOptions {
-  int port = 8790;                  // 0: any free port
-  std::filesystem::path dataDir;    // site/ is served, orders/ is written
-  Fault fault = Fault::None;        // standing fault
-  std::string faultPath;            // ... only for this path when not empty
-  int stallSeconds = 600;           // longest stall
-  int slowBytesPerSecond = 16384;   // speed of slow transfers
+  int port = 8790;                 // 0: any free port
+  std::filesystem::path dataDir;   // site/ is served, orders/ is written
+  Fault fault = Fault::None;       // standing fault
+  std::string faultPath;           // ... only for this path when not empty
+  int stallSeconds = 600;          // longest stall
+  int slowBytesPerSecond = 16384;  // speed of slow transfers
   std::uint64_t maxUploadBytes = 512ull * 1024 * 1024;
 };
 

@@ -8,9 +8,14 @@ struct Named {
   Fault fault;
 };
 constexpr Named kNames[] = {
-    {"none", Fault::None},       {"refuse", Fault::Refuse},        {"500", Fault::Http500},
-    {"drop", Fault::Drop},       {"stall", Fault::Stall},          {"OK", Fault::UpperOk},
-    {"ok-newline", Fault::OkNewline}, {"slow", Fault::Slow},
+    {"none", Fault::None},
+    {"refuse", Fault::Refuse},
+    {"500", Fault::Http500},
+    {"drop", Fault::Drop},
+    {"stall", Fault::Stall},
+    {"OK", Fault::UpperOk},
+    {"ok-newline", Fault::OkNewline},
+    {"slow", Fault::Slow},
 };
 }  // namespace
 

@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
   const ServiceOptions& options = parsed.service;
   std::error_code ec;
   if (!std::filesystem::is_directory(options.dataDir, ec)) {
-    std::cerr << "brimvale-devservice: the data folder " << options.dataDir
-              << " does not exist\n";
+    std::cerr << "brimvale-devservice: the data folder " << options.dataDir << " does not exist\n";
     return 66;
   }
   if (!std::filesystem::is_directory(options.dataDir / "site", ec))

@@ -49,9 +49,9 @@ std::optional<fs::path> OrderStore::BeginUpload(const std::string& orderNo) {
   std::lock_guard lock(mutex_);
   std::error_code ec;
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    fs::path dir = ordersDir_ / orderNo /
-                   (".incoming-" + std::to_string(getpid()) + "-" +
-                    std::to_string(++incomingCounter_));
+    fs::path dir =
+        ordersDir_ / orderNo /
+        (".incoming-" + std::to_string(getpid()) + "-" + std::to_string(++incomingCounter_));
     if (fs::create_directory(dir, ec)) return dir;
     if (ec) return std::nullopt;
   }

@@ -81,8 +81,8 @@ bool UploadChecker::OnPartBegin(const PartHeader& header, std::string& error) {
       return false;
     }
     if (header.contentType) {
-      error = "text part \"" + currentName_ + "\" carries a content type (" +
-              *header.contentType + ")";
+      error =
+          "text part \"" + currentName_ + "\" carries a content type (" + *header.contentType + ")";
       return false;
     }
     textValue_.clear();
@@ -134,8 +134,8 @@ bool UploadChecker::OnPartData(std::string_view data, std::string& error) {
   fileBytes_ += data.size();
   if (fileBytes_ > maxFileBytes_) {
     rejectStatus_ = 413;
-    error = "file part \"" + currentName_ + "\" is larger than " +
-            std::to_string(maxFileBytes_) + " bytes";
+    error = "file part \"" + currentName_ + "\" is larger than " + std::to_string(maxFileBytes_) +
+            " bytes";
     return false;
   }
   if (fileHead_.size() < 3) fileHead_.append(data.substr(0, 3 - fileHead_.size()));

@@ -17,7 +17,7 @@
 namespace brimvale::devservice {
 
 constexpr std::array<const char*, 10> kUploadTextFields = {
-    "sOrderNo", "sSize", "sCnt", "sTrimInfo", "sLightType",
+    "sOrderNo",  "sSize",       "sCnt",        "sTrimInfo", "sLightType",
     "sFullType", "sBorderType", "sReviseType", "sDateType", "sFile"};
 constexpr std::array<const char*, 2> kUploadFileFields = {"orifile", "thumbfile"};
 

@@ -2,6 +2,8 @@
 // back to the same bytes where the mends and the string tails allow; LoadCart reads the same
 // bytes from a real file.
 // links: brimvale_order
+#include "client/order/cart_file.h"
+
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,14 +13,14 @@
 #include <fstream>
 #include <string>
 
-#include "client/order/cart_file.h"
 #include "client/order/photo_item_codec.h"
 
 namespace {
 
 const std::string& WorkFolder() {
   static const std::string folder = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("brimvale-fuzz-cart-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("brimvale-fuzz-cart-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return dir.string() + "/";
   }();
@@ -43,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto again = brimvale::DecodeCartRecords(brimvale::EncodeCartRecords(cart));
   if (again.size() != records.size()) std::abort();
   for (std::size_t i = 0; i < again.size(); ++i)
-    if (again[i]->FullPath != records[i]->FullPath || again[i]->Quantity != records[i]->Quantity) std::abort();
+    if (again[i]->FullPath != records[i]->FullPath || again[i]->Quantity != records[i]->Quantity)
+      std::abort();
 
   {
     std::ofstream out(WorkFolder() + "order.bin", std::ios::binary | std::ios::trunc);

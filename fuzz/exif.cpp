@@ -1,11 +1,11 @@
 // EXIF reader on arbitrary bytes: no read outside the buffer, always ends, the date is
 // never longer than the input.
 // links: brimvale_metadata
+#include "client/metadata/exif.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-#include "client/metadata/exif.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brimvale::MemoryByteSource source(data, size);

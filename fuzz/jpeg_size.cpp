@@ -1,9 +1,9 @@
 // Frame-header probe on arbitrary bytes: no read outside the buffer, always ends.
 // links: brimvale_metadata
+#include "client/metadata/jpeg_size.h"
+
 #include <cstddef>
 #include <cstdint>
-
-#include "client/metadata/jpeg_size.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brimvale::MemoryByteSource source(data, size);

@@ -1,12 +1,12 @@
 // The document splitting rule on arbitrary bytes and separators: items are never empty,
 // never longer than the input, and the UTF-8 form never fails.
 // links: brimvale_common
+#include "common/split_items.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-
-#include "common/split_items.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

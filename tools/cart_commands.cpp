@@ -112,22 +112,55 @@ Json RecordJson(const PhotoItem& p, bool repeated) {
 // Reading one record object; every complaint names the record and the field.
 class RecordReader {
  public:
-  RecordReader(const Json& obj, std::size_t index) : obj_(obj), where_("record " + std::to_string(index)) {
+  RecordReader(const Json& obj, std::size_t index)
+      : obj_(obj), where_("record " + std::to_string(index)) {
     if (!obj.is_object()) Fail("is not an object");
-    static const std::set<std::string> known = {
-        "CardIndex", "FileName", "FolderPath", "FullPath", "ResolutionText", "CardDeleteX", "FileSize",
-        "FileTime", "Width", "Height", "ScalePercent", "ThumbBytes", "PaperType", "Revise", "DateStamp",
-        "Reserved1082", "ThumbReady", "Reserved1084", "HasCard", "PreviewTop", "PreviewLeft", "CropLeft",
-        "CropTop", "CropWidth", "CropHeight", "DragX", "DragY", "CropSet", "Quantity", "Quality", "exists",
-        "duplicate", "restored", "FileNameBytes", "FolderPathBytes", "FullPathBytes", "ResolutionTextBytes",
-        "ScalePercentBits"};
+    static const std::set<std::string> known = {"CardIndex",
+                                                "FileName",
+                                                "FolderPath",
+                                                "FullPath",
+                                                "ResolutionText",
+                                                "CardDeleteX",
+                                                "FileSize",
+                                                "FileTime",
+                                                "Width",
+                                                "Height",
+                                                "ScalePercent",
+                                                "ThumbBytes",
+                                                "PaperType",
+                                                "Revise",
+                                                "DateStamp",
+                                                "Reserved1082",
+                                                "ThumbReady",
+                                                "Reserved1084",
+                                                "HasCard",
+                                                "PreviewTop",
+                                                "PreviewLeft",
+                                                "CropLeft",
+                                                "CropTop",
+                                                "CropWidth",
+                                                "CropHeight",
+                                                "DragX",
+                                                "DragY",
+                                                "CropSet",
+                                                "Quantity",
+                                                "Quality",
+                                                "exists",
+                                                "duplicate",
+                                                "restored",
+                                                "FileNameBytes",
+                                                "FolderPathBytes",
+                                                "FullPathBytes",
+                                                "ResolutionTextBytes",
+                                                "ScalePercentBits"};
     for (const auto& [key, value] : obj.items())
       if (!known.count(key)) Fail("has an unknown field \"" + key + "\"");
   }
 
   // A text field; NameBytes, when dump gave it, holds the exact bytes the lossy text stands for.
   void Text(const char* name, std::string& out, bool required) {
-    if (obj_.contains(name) && !obj_[name].is_string()) Fail(std::string(name) + " is not a string");
+    if (obj_.contains(name) && !obj_[name].is_string())
+      Fail(std::string(name) + " is not a string");
     const std::string exact = std::string(name) + "Bytes";
     if (obj_.contains(exact)) {
       const Json& hex = obj_[exact];
@@ -146,7 +179,8 @@ class RecordReader {
   }
 
   void Boolean(const char* name) {
-    if (obj_.contains(name) && !obj_[name].is_boolean()) Fail(std::string(name) + " is not true or false");
+    if (obj_.contains(name) && !obj_[name].is_boolean())
+      Fail(std::string(name) + " is not true or false");
   }
 
   template <typename T>
@@ -158,14 +192,17 @@ class RecordReader {
   void Flag(const char* name, bool& out) {
     if (!obj_.contains(name)) return;
     const Json& v = obj_[name];
-    if (v.is_boolean()) out = v.get<bool>();
-    else out = IntegerValue<std::uint8_t>(v, name) != 0;
+    if (v.is_boolean())
+      out = v.get<bool>();
+    else
+      out = IntegerValue<std::uint8_t>(v, name) != 0;
   }
 
   void Byte(const char* name, std::uint8_t& out) {
     if (!obj_.contains(name)) return;
     const Json& v = obj_[name];
-    out = v.is_boolean() ? static_cast<std::uint8_t>(v.get<bool>()) : IntegerValue<std::uint8_t>(v, name);
+    out = v.is_boolean() ? static_cast<std::uint8_t>(v.get<bool>())
+                         : IntegerValue<std::uint8_t>(v, name);
   }
 
   // A number; null (how dump prints NaN and the infinities) is a NaN unless NameBits gives the
@@ -174,14 +211,18 @@ class RecordReader {
     const std::string bitsKey = std::string(name) + "Bits";
     if (obj_.contains(name)) {
       const Json& v = obj_[name];
-      if (v.is_null()) out = std::numeric_limits<double>::quiet_NaN();
-      else if (v.is_number()) out = v.get<double>();
-      else Fail(std::string(name) + " is not a number or null");
+      if (v.is_null())
+        out = std::numeric_limits<double>::quiet_NaN();
+      else if (v.is_number())
+        out = v.get<double>();
+      else
+        Fail(std::string(name) + " is not a number or null");
     }
     if (!obj_.contains(bitsKey)) return;
     const Json& hex = obj_[bitsKey];
     std::optional<std::string> bytes;
-    if (hex.is_string() && hex.get<std::string>().size() == 16) bytes = FromHex(hex.get<std::string>());
+    if (hex.is_string() && hex.get<std::string>().size() == 16)
+      bytes = FromHex(hex.get<std::string>());
     if (!bytes) Fail(bitsKey + " is not 16 hex digits");
     std::uint64_t bits = 0;
     for (unsigned char b : *bytes) bits = bits << 8 | b;
@@ -194,7 +235,8 @@ class RecordReader {
   void Array(const char* name, SizeArray& out) {
     if (!obj_.contains(name)) return;
     const Json& v = obj_[name];
-    if (!v.is_array() || v.size() != out.size()) Fail(std::string(name) + " is not an array of 12 numbers");
+    if (!v.is_array() || v.size() != out.size())
+      Fail(std::string(name) + " is not an array of 12 numbers");
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = IntegerValue<std::int32_t>(v[i], name);
   }
 
@@ -207,7 +249,8 @@ class RecordReader {
     } else if (v.is_number_integer()) {
       auto i = v.get<std::int64_t>();
       if (i >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
-          (i < 0 || static_cast<std::uint64_t>(i) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+          (i < 0 || static_cast<std::uint64_t>(i) <=
+                        static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
         return static_cast<T>(i);
     } else {
       Fail(std::string(name) + " is not an integer");
@@ -280,7 +323,8 @@ int Dump(const std::string& file) {
     records.push_back(RecordJson(*p, !paths.insert(p->FullPath).second));
   }
   if (std::size_t rest = bytes.size() % kPhotoItemBytes)
-    std::cerr << "brimvale-tool cart dump: ignoring a partial record of " << rest << " bytes at the end\n";
+    std::cerr << "brimvale-tool cart dump: ignoring a partial record of " << rest
+              << " bytes at the end\n";
   std::cout << records.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
   return 0;
 }
@@ -313,7 +357,9 @@ int Cart(const Args& args) {
   return 64;
 }
 
-Registrar cart("cart", "cart dump FILE | cart write FILE   order.bin as JSON / JSON on stdin as order.bin", Cart);
+Registrar cart("cart",
+               "cart dump FILE | cart write FILE   order.bin as JSON / JSON on stdin as order.bin",
+               Cart);
 
 }  // namespace
 }  // namespace brimvale::tool

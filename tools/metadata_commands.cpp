@@ -32,7 +32,8 @@ int ExifDate(const Args& args) {
   std::error_code ec;
   if (!std::filesystem::exists(args[0], ec)) {
     // The reader passes over a missing file silently; here that would look like "no date".
-    std::cerr << "brimvale-tool exif-date: cannot open " << args[0] << ": No such file or directory\n";
+    std::cerr << "brimvale-tool exif-date: cannot open " << args[0]
+              << ": No such file or directory\n";
     return 1;
   }
   TExif exif;
@@ -45,8 +46,10 @@ int ExifDate(const Args& args) {
   return 0;
 }
 
-Registrar jpegSize("jpeg-size", "jpeg-size FILE      pixel size from the frame header (WxH)", JpegSize);
-Registrar exifDate("exif-date", "exif-date FILE      EXIF DateTimeOriginal (empty line when absent)", ExifDate);
+Registrar jpegSize("jpeg-size", "jpeg-size FILE      pixel size from the frame header (WxH)",
+                   JpegSize);
+Registrar exifDate("exif-date",
+                   "exif-date FILE      EXIF DateTimeOriginal (empty line when absent)", ExifDate);
 
 }  // namespace
 }  // namespace brimvale::tool

@@ -3,11 +3,11 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "common/settings.h"
 #include "client/service/endpoint_from_settings.h"
 #include "client/service/get_document.h"
 #include "client/service/size_info.h"
 #include "common/cp949.h"
+#include "common/settings.h"
 #include "tools/tool_command.h"
 
 namespace brimvale::tool {
@@ -57,7 +57,8 @@ int FetchCommand(const Args& args) {
   return 0;
 }
 
-const Registrar sizeTable("size-table", "size-table            stdin (a SizeInfo text) as JSON rows",
+const Registrar sizeTable("size-table",
+                          "size-table            stdin (a SizeInfo text) as JSON rows",
                           SizeTableCommand);
 const Registrar fetch("fetch", "fetch PATH            GET of PATH on the service host, as UTF-8",
                       FetchCommand);

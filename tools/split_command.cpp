@@ -20,7 +20,9 @@ int Split(const Args& args) {
   return 0;
 }
 
-Registrar split("split", "split SEP           stdin (CP949) split by the document rule, as a JSON array", Split);
+Registrar split("split",
+                "split SEP           stdin (CP949) split by the document rule, as a JSON array",
+                Split);
 
 }  // namespace
 }  // namespace brimvale::tool

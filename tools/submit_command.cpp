@@ -11,12 +11,12 @@
 #include <set>
 
 #include "client/frame/environment.h"
-#include "common/settings.h"
 #include "client/order/cart_file.h"
 #include "client/service/endpoint_from_settings.h"
 #include "client/service/size_info.h"
 #include "client/service/upload_info.h"
 #include "client/upload/upload_run.h"
+#include "common/settings.h"
 #include "tools/tool_command.h"
 
 namespace brimvale::tool {

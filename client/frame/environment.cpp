@@ -26,7 +26,8 @@ std::string WithTrailingSlash(std::string path) {
 
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/') return pw->pw_dir;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/')
+    return pw->pw_dir;
   return {};
 }
 
@@ -88,14 +89,16 @@ Environment SetUpEnvironment(const EnvironmentInputs& inputs) {
   env.IsNt6 = OsVersionCode(inputs.Os) == 14;
   env.WorkFolder = WorkFolderFor(inputs.LocalAppData, env.IsNt6);
   std::error_code ec;
-  if (!fs::is_directory(env.WorkFolder, ec)) fs::create_directory(env.WorkFolder, ec);  // one level only
+  if (!fs::is_directory(env.WorkFolder, ec))
+    fs::create_directory(env.WorkFolder, ec);  // one level only
 
   env.ProgramFolder = WithTrailingSlash(fs::path(inputs.ProgramFile).parent_path().string());
   env.LogFolder = env.ProgramFolder + kLogSubfolder + '/';
   fs::create_directories(env.LogFolder, ec);
 
   env.ConfigFile = env.ProgramFolder + kConfigFileName;
-  IniFile(env.ConfigFile).WriteString(kRedirectUrlKey, kRedirectUrlKey, "", IniCreate::OnlyExisting);
+  IniFile(env.ConfigFile)
+      .WriteString(kRedirectUrlKey, kRedirectUrlKey, "", IniCreate::OnlyExisting);
   return env;
 }
 

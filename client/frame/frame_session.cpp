@@ -36,10 +36,10 @@ DocumentFetcher FrameSession::Fetcher() const {
 }
 
 void FrameSession::CompleteStartup(FetchedDocuments fetched) {
-  docs_ = CompleteStartupDocuments(std::move(fetched),
-                                   [this] { RemoveStaleCartTemporaries(env_.WorkFolder);
-                                     LoadCart(lists_, env_.WorkFolder);
-                                   });
+  docs_ = CompleteStartupDocuments(std::move(fetched), [this] {
+    RemoveStaleCartTemporaries(env_.WorkFolder);
+    LoadCart(lists_, env_.WorkFolder);
+  });
   documentsReady_ = true;
 }
 
@@ -83,8 +83,8 @@ void FrameSession::CloseWith(MessageAsker& cartAsker, bool userPresent) {
     // The cart would be gone at the next start without a word: say so while the user can
     // still note the photos.
     if (userPresent) {
-      asker_.Ask(kCaptionPrintShop, kTextCartNotSaved + lastSaveError_,
-                 MessageIcon::Warning, MessageButtons::Ok);
+      asker_.Ask(kCaptionPrintShop, kTextCartNotSaved + lastSaveError_, MessageIcon::Warning,
+                 MessageButtons::Ok);
     } else {
       std::cerr << "Brimvale: the cart was not saved: " << lastSaveError_ << "\n";
     }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "client/frame/environment.h"
-#include "common/settings.h"
 #include "client/library/thumbnail_loader.h"
 #include "client/order/order_totals.h"
 #include "client/order/photo_lists.h"
@@ -16,6 +15,7 @@
 #include "client/service/startup_documents.h"
 #include "client/service/upload_info.h"
 #include "common/message_asker.h"
+#include "common/settings.h"
 
 namespace brimvale {
 

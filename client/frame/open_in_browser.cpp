@@ -11,7 +11,9 @@ UrlOpener& CurrentOpener() {
 }
 }  // namespace
 
-UrlOpener SetUrlOpener(UrlOpener opener) { return std::exchange(CurrentOpener(), std::move(opener)); }
+UrlOpener SetUrlOpener(UrlOpener opener) {
+  return std::exchange(CurrentOpener(), std::move(opener));
+}
 
 void OpenInBrowser(const std::string& address) {
   if (address == "none") return;

@@ -8,9 +8,9 @@
 namespace brimvale {
 
 enum class RestoredCartAnswer {
-  NoCart,       // nothing was restored: no question
-  Discard,      // OK: the cart goes
-  OpenOrder,    // Cancel: the order screen opens with it
+  NoCart,     // nothing was restored: no question
+  Discard,    // OK: the cart goes
+  OpenOrder,  // Cancel: the order screen opens with it
 };
 // Asks about the cart LoadCart restored, if any.
 RestoredCartAnswer AskAboutRestoredCart(const PhotoLists& lists, MessageAsker& asker);

@@ -147,7 +147,6 @@ inline bool DecodeBlock(BitReader& br, const JpegDcDecoder::Huffman& dc,
   return k <= 64;
 }
 
-
 // YCbCr to RGB as libjpeg does it (16-bit fixed point, rounded).
 struct ColourTables {
   int crR[256], cbB[256], crG[256], cbG[256];

@@ -68,15 +68,18 @@ class TiffReader {
   bool U16(std::uint16_t& v) {
     std::uint8_t b[2];
     if (!in_.Read(b, 2)) return false;
-    v = bigEndian ? static_cast<std::uint16_t>((b[0] << 8) | b[1]) : static_cast<std::uint16_t>((b[1] << 8) | b[0]);
+    v = bigEndian ? static_cast<std::uint16_t>((b[0] << 8) | b[1])
+                  : static_cast<std::uint16_t>((b[1] << 8) | b[0]);
     return true;
   }
   bool U32(std::uint32_t& v, std::uint8_t raw[4] = nullptr) {
     std::uint8_t b[4];
     if (!in_.Read(b, 4)) return false;
     if (raw) std::memcpy(raw, b, 4);
-    v = bigEndian ? (std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3])
-                  : (std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0]);
+    v = bigEndian ? (std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 |
+                     std::uint32_t{b[2]} << 8 | b[3])
+                  : (std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 |
+                     std::uint32_t{b[1]} << 8 | b[0]);
     return true;
   }
 
@@ -117,7 +120,9 @@ struct Entry {
   std::uint8_t raw[4] = {};
 };
 
-bool ReadEntry(TiffReader& r, Entry& e) { return r.U16(e.tag) && r.U16(e.type) && r.U32(e.count) && r.U32(e.value, e.raw); }
+bool ReadEntry(TiffReader& r, Entry& e) {
+  return r.U16(e.tag) && r.U16(e.type) && r.U32(e.count) && r.U32(e.value, e.raw);
+}
 
 }  // namespace
 
@@ -149,7 +154,8 @@ bool TExif::LoadExif(ByteSource& source, std::string* error) {
   // Marker (2), length (2), "Exif\0" (5), the second zero byte (1): the TIFF header follows.
   TiffReader r(source, app1 + 10);
   auto fail = [&](const char* what) {
-    if (error) *error = std::string("EXIF block ends early: ") + what + " lies past the end of the file";
+    if (error)
+      *error = std::string("EXIF block ends early: ") + what + " lies past the end of the file";
     return false;
   };
   r.SeekTiff(0);

@@ -10,10 +10,10 @@ namespace brimvale {
 
 class TExif {
  public:
-  bool HasExif = false;             // an APP1 segment with the identifier "Exif\0" was found
-  bool BigEndian = false;           // byte order of the TIFF structure ("MM")
-  std::int32_t ExifIfdOffset = 0;   // tag 0x8769 of the first directory; 0 when absent
-  std::string DateTimeOriginal;     // tag 0x9003 of the Exif sub-directory; empty when absent
+  bool HasExif = false;            // an APP1 segment with the identifier "Exif\0" was found
+  bool BigEndian = false;          // byte order of the TIFF structure ("MM")
+  std::int32_t ExifIfdOffset = 0;  // tag 0x8769 of the first directory; 0 when absent
+  std::string DateTimeOriginal;    // tag 0x9003 of the Exif sub-directory; empty when absent
 
   // Clears every field and reads the file. A missing file leaves the record untouched and
   // is not an error. A file that cannot be opened, or whose TIFF structure runs past the end

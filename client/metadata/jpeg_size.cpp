@@ -23,9 +23,9 @@ void ProbeJpegSize(ByteSource& source, std::uint16_t& width, std::uint16_t& heig
   while (delivered && b == 0xFF) {
     delivered = in.ReadByte(b);  // the marker code
     if (!delivered) break;
-    if (b == 0xFF) continue;     // fill byte
+    if (b == 0xFF) continue;  // fill byte
     if (IsFrameHeader(b)) {
-      in.Skip(3);                // segment length and sample precision
+      in.Skip(3);  // segment length and sample precision
       std::uint16_t h = 0, w = 0;
       if (in.ReadBigEndianWord(h) && in.ReadBigEndianWord(w)) {
         height = h;
@@ -46,7 +46,8 @@ void ProbeJpegSize(ByteSource& source, std::uint16_t& width, std::uint16_t& heig
   }
 }
 
-bool ProbeJpegSize(const std::string& path, std::uint16_t& width, std::uint16_t& height, std::string* error) {
+bool ProbeJpegSize(const std::string& path, std::uint16_t& width, std::uint16_t& height,
+                   std::string* error) {
   FileByteSource file;
   if (!file.Open(path, error)) return false;
   ProbeJpegSize(file, width, height);

@@ -26,7 +26,8 @@ std::string CartPath(const std::string& workFolder) {
 
 bool CartPhotoExists(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+  return !path.empty() && std::filesystem::exists(path, ec) &&
+         !std::filesystem::is_directory(path, ec);
 }
 
 std::string CartQuestionText(std::size_t count) {
@@ -41,7 +42,8 @@ std::string EncodeCartRecords(const PhotoList& cart) {
 }
 
 void MendLoadedRecord(PhotoItem& item) {
-  if (item.PaperType < kPaperFullNoBorder || item.PaperType > kImageFullBorder) item.PaperType = kPaperFullNoBorder;
+  if (item.PaperType < kPaperFullNoBorder || item.PaperType > kImageFullBorder)
+    item.PaperType = kPaperFullNoBorder;
   for (auto& q : item.Quantity)
     if (q < 0) q = 0;
 }
@@ -52,17 +54,19 @@ std::vector<std::unique_ptr<PhotoItem>> DecodeCartRecords(std::string_view bytes
   records.reserve(complete);
   for (std::size_t i = 0; i < complete; ++i) {
     auto item = std::make_unique<PhotoItem>();
-    DecodePhotoItem(reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * kPhotoItemBytes, *item);
+    DecodePhotoItem(reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * kPhotoItemBytes,
+                    *item);
     MendLoadedRecord(*item);
     records.push_back(std::move(item));
   }
   return records;
 }
 
-bool SaveCart(const PhotoLists& lists, const std::string& workFolder, MessageAsker& asker, std::string* error) {
+bool SaveCart(const PhotoLists& lists, const std::string& workFolder, MessageAsker& asker,
+              std::string* error) {
   if (lists.Cart.empty()) return true;
-  int answer = asker.Ask(kCaptionPrintShop, CartQuestionText(lists.Cart.size()), MessageIcon::Question,
-                         MessageButtons::OkCancel);
+  int answer = asker.Ask(kCaptionPrintShop, CartQuestionText(lists.Cart.size()),
+                         MessageIcon::Question, MessageButtons::OkCancel);
   // OK empties the cart; any other answer keeps it.
   std::string bytes = answer == kResultOk ? std::string() : EncodeCartRecords(lists.Cart);
   return ReplaceFileAtomically(CartPath(workFolder), bytes, error);
@@ -94,7 +98,8 @@ std::size_t RemoveStaleCartTemporaries(const std::string& workFolder) {
   // ReplaceFileAtomically names its temporary file path + ".tmp-XXXXXX" (mkstemp's six).
   static constexpr std::string_view kPrefix = "order.bin.tmp-";
   auto isOurs = [](std::string_view name) {
-    if (name.size() != kPrefix.size() + 6 || name.substr(0, kPrefix.size()) != kPrefix) return false;
+    if (name.size() != kPrefix.size() + 6 || name.substr(0, kPrefix.size()) != kPrefix)
+      return false;
     for (char c : name.substr(kPrefix.size()))
       if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
@@ -106,8 +111,8 @@ std::size_t RemoveStaleCartTemporaries(const std::string& workFolder) {
     if (!isOurs(entry->d_name)) continue;
     struct stat st {};
     // Only regular files of this user, never what a link points to.
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid())
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
       continue;
     if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
   }

@@ -11,7 +11,7 @@
 
 namespace brimvale {
 
-constexpr int kSizeSlots = 12;             // per-size arrays: one element per size-table row
+constexpr int kSizeSlots = 12;  // per-size arrays: one element per size-table row
 constexpr std::size_t kPhotoItemBytes = 1526;
 constexpr std::size_t kMaxRecordText = 255;  // string fields hold at most 255 bytes
 
@@ -58,10 +58,10 @@ class SharedText {
 
 struct PhotoItem {
   std::int32_t CardIndex = -1;
-  std::string FileName;        // name without folder, file-system bytes
-  std::string FolderPath;      // always ends in "/"
-  std::string FullPath;        // FolderPath + FileName; the record's identity
-  SharedText ResolutionText;   // "3008x2000"; empty until measured
+  std::string FileName;       // name without folder, file-system bytes
+  std::string FolderPath;     // always ends in "/"
+  std::string FullPath;       // FolderPath + FileName; the record's identity
+  SharedText ResolutionText;  // "3008x2000"; empty until measured
   std::int32_t CardDeleteX = 0;
   std::int64_t FileSize = 0;
   std::int32_t FileTime = 0;  // packed DOS date (high 16 bits) and time (low 16 bits), local time

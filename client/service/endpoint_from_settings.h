@@ -1,7 +1,7 @@
 #pragma once
 // The service endpoint as the program's settings give it.
-#include "common/settings.h"
 #include "client/service/service_endpoint.h"
+#include "common/settings.h"
 
 namespace brimvale {
 

@@ -78,8 +78,8 @@ DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& p
   CURLcode code = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
   if (sink.tooLarge) {
-    result.error = "the document is larger than " + std::to_string(kMaxDocumentBytes) +
-                   " bytes (" + url + ")";
+    result.error =
+        "the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes (" + url + ")";
     return result;
   }
   if (code != CURLE_OK) {

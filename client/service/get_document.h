@@ -14,9 +14,9 @@ constexpr std::size_t kMaxDocumentBytes = 1024 * 1024;
 
 struct DocumentResult {
   bool ok = false;
-  std::string body;    // CP949 bytes as the host sent them, when ok
-  long status = 0;     // HTTP status, 0 when no answer came
-  std::string error;   // why it failed (UTF-8), when not ok
+  std::string body;   // CP949 bytes as the host sent them, when ok
+  long status = 0;    // HTTP status, 0 when no answer came
+  std::string error;  // why it failed (UTF-8), when not ok
 };
 
 // One GET of endpoint.ServiceUrl + path on a fresh connection: no cookies, no kept connection,

@@ -8,7 +8,8 @@
 
 namespace brimvale {
 
-constexpr const char* kGuideMenuTitle = "브림베일인화가이드";  // shown whenever no choice is in progress
+constexpr const char* kGuideMenuTitle =
+    "브림베일인화가이드";  // shown whenever no choice is in progress
 constexpr const char* kGuideSeparatorItem = "-------------";
 
 struct GuideMenu {

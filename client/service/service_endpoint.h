@@ -6,7 +6,7 @@ namespace brimvale {
 
 struct ServiceEndpoint {
   std::string ServiceUrl = "http://127.0.0.1:8790";  // scheme, host and port
-  std::string HomeUrl;                                // empty: ServiceUrl + "/"
+  std::string HomeUrl;                               // empty: ServiceUrl + "/"
   int ConnectTimeoutSeconds = 10;
   // A transfer that moves no byte for this long fails (a stalled host must not freeze
   // start-up: the documents then fall back to their built-in forms).

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "client/service/get_document.h"
 #include "client/order/print_size.h"
+#include "client/service/get_document.h"
 
 namespace brimvale {
 

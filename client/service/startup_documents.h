@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "client/order/print_size.h"
 #include "client/service/get_document.h"
 #include "client/service/guide_info.h"
 #include "client/service/notice_info.h"
-#include "client/order/print_size.h"
 
 namespace brimvale {
 

@@ -9,8 +9,8 @@ namespace brimvale {
 void InstallFonts(QApplication& app) {
   // The first installed one wins; the generic family keeps text readable without Nanum.
   const QStringList korean = {QStringLiteral("NanumGothic"), QStringLiteral("NanumBarunGothic"),
-                              QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Droid Sans Fallback"),
-                              QStringLiteral("Sans Serif")};
+                              QStringLiteral("Noto Sans CJK KR"),
+                              QStringLiteral("Droid Sans Fallback"), QStringLiteral("Sans Serif")};
   for (const char* name : {"돋움체", "돋음체", "굴림체", "돋움", "굴림"})
     QFont::insertSubstitutions(QString::fromUtf8(name), korean);
   QFont font(QStringLiteral("돋움체"));

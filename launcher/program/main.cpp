@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/os_version.h"
 #include "common/ui/app_fonts.h"
 #include "common/ui/app_theme.h"
-#include "common/os_version.h"
 #include "launcher/launcher_settings.h"
 #include "launcher/ui/tt_update.h"
 

@@ -32,12 +32,14 @@ TEST(Cp949, CharacterCp949CannotHoldIsAnError) {
 }
 
 TEST(Cp949, InvalidInputIsAnErrorNotACrash) {
-  EXPECT_FALSE(Utf8ToCp949("\xC3").ok);           // cut UTF-8 sequence
-  EXPECT_FALSE(Utf8ToCp949("a\xFF" "b").ok);       // never valid in UTF-8
-  TextConversion cut = Cp949ToUtf8("a\xB0");      // lead byte at the end
+  EXPECT_FALSE(Utf8ToCp949("\xC3").ok);  // cut UTF-8 sequence
+  EXPECT_FALSE(Utf8ToCp949("a\xFF"
+                           "b")
+                   .ok);                      // never valid in UTF-8
+  TextConversion cut = Cp949ToUtf8("a\xB0");  // lead byte at the end
   EXPECT_FALSE(cut.ok);
   EXPECT_EQ(cut.offset, 1u);
-  EXPECT_FALSE(Cp949ToUtf8("\xB0\x20").ok);       // lead byte without a trail byte
+  EXPECT_FALSE(Cp949ToUtf8("\xB0\x20").ok);  // lead byte without a trail byte
   EXPECT_TRUE(Cp949ToUtf8("").ok);
 }
 

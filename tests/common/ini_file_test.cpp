@@ -1,9 +1,9 @@
 #include "common/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "support/test_support.h"
 
@@ -23,7 +23,8 @@ void WriteText(const std::filesystem::path& p, const std::string& s) {
 }
 
 TEST(IniContent, ReadsSectionsAndKeysCaseInsensitively) {
-  std::string ini = "; comment\r\n[Install]\r\nver0 = 1.2 \r\nVer1=\"quoted value\"\r\n[other]\r\nver0=9\r\n";
+  std::string ini =
+      "; comment\r\n[Install]\r\nver0 = 1.2 \r\nVer1=\"quoted value\"\r\n[other]\r\nver0=9\r\n";
   EXPECT_EQ(IniReadValue(ini, "install", "VER0"), "1.2");
   EXPECT_EQ(IniReadValue(ini, "install", "ver1"), "quoted value");
   EXPECT_EQ(IniReadValue(ini, "other", "ver0"), "9");
@@ -46,7 +47,8 @@ TEST(IniContent, WriteChangesOnlyTheKeyLine) {
        "[a]\r\nx = 1\r\n;keep me\r\n[b]\r\nx=new\r\n"},
       {"[a]\r\nk=old\r\nz=3\r\n", "A", "k", "", "[a]\r\nk=\r\nz=3\r\n"},
       // new key at the end of its section, before the blank line and the next section
-      {"[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n", "a", "k", "v", "[a]\r\nx=1\r\nk=v\r\n\r\n[b]\r\ny=2\r\n"},
+      {"[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n", "a", "k", "v",
+       "[a]\r\nx=1\r\nk=v\r\n\r\n[b]\r\ny=2\r\n"},
       // last line without a line ending
       {"[a]\nx=1", "a", "k", "v", "[a]\nx=1\nk=v\n"},
       // new section at the end, in the file's own line ending
@@ -66,8 +68,11 @@ TEST(IniFile, WritesCp949BytesAndCreatesOnlyWhenAsked) {
   EXPECT_FALSE(ini.WriteString("s", "k", "v", IniCreate::OnlyExisting, &error));
   EXPECT_FALSE(std::filesystem::exists(path));
 
-  ASSERT_TRUE(ini.WriteString("sOrderNo", "sOrderNo", "주문123", IniCreate::IfMissing, &error)) << error;
-  EXPECT_EQ(ReadText(path), "[sOrderNo]\r\nsOrderNo=\xC1\xD6\xB9\xAE" "123\r\n");
+  ASSERT_TRUE(ini.WriteString("sOrderNo", "sOrderNo", "주문123", IniCreate::IfMissing, &error))
+      << error;
+  EXPECT_EQ(ReadText(path),
+            "[sOrderNo]\r\nsOrderNo=\xC1\xD6\xB9\xAE"
+            "123\r\n");
   EXPECT_EQ(ini.ReadString("sorderno", "SORDERNO"), "주문123");
   EXPECT_EQ(ini.ReadString("sOrderNo", "missing", "dflt"), "dflt");
 }
@@ -90,15 +95,20 @@ TEST(IniFile, RefusesValuesThatCannotBeStoredSafely) {
 TEST(IniFile, KeepsOtherBytesAndPermissions) {
   TempDir dir;
   auto path = dir / "conf.ini";
-  std::string before = "\xEF\xBB\xBF;odd start\n[x]\nk = \"q\"\n[sRecirectUrl]\nsRecirectUrl=http://a/b?c=\xB0\xA1\n";
+  std::string before =
+      "\xEF\xBB\xBF;odd start\n[x]\nk = "
+      "\"q\"\n[sRecirectUrl]\nsRecirectUrl=http://a/b?c=\xB0\xA1\n";
   WriteText(path, before);
   ::chmod(path.c_str(), 0600);
-  ASSERT_TRUE(IniFile(path.string()).WriteString("sRecirectUrl", "sRecirectUrl", "", IniCreate::OnlyExisting));
-  EXPECT_EQ(ReadText(path), "\xEF\xBB\xBF;odd start\n[x]\nk = \"q\"\n[sRecirectUrl]\nsRecirectUrl=\n");
+  ASSERT_TRUE(IniFile(path.string())
+                  .WriteString("sRecirectUrl", "sRecirectUrl", "", IniCreate::OnlyExisting));
+  EXPECT_EQ(ReadText(path),
+            "\xEF\xBB\xBF;odd start\n[x]\nk = \"q\"\n[sRecirectUrl]\nsRecirectUrl=\n");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+      << "no temporary file left";
 }
 
 }  // namespace

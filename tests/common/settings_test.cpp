@@ -1,9 +1,10 @@
 #include "common/settings.h"
-#include "client/service/endpoint_from_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "client/service/endpoint_from_settings.h"
 
 namespace brimvale {
 namespace {
@@ -42,7 +43,8 @@ TEST(Settings, ValuesFromTheEnvironment) {
   EXPECT_EQ(EndpointFromSettings(s).DocumentDeadlineSeconds, 7);
   EXPECT_TRUE(s.Warnings.empty());
 
-  EXPECT_EQ(From({{"BRIMVALE_HOME_URL", "http://home/index.html"}}).HomeUrl, "http://home/index.html");
+  EXPECT_EQ(From({{"BRIMVALE_HOME_URL", "http://home/index.html"}}).HomeUrl,
+            "http://home/index.html");
 }
 
 TEST(Settings, UnusableValuesFallBackWithAWarning) {

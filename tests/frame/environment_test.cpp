@@ -56,7 +56,8 @@ TEST(Environment, SetUpCreatesFoldersAndEmptiesTheRedirectKey) {
                                    's', 'O', 'r', 'd', 'e', 'r', 'N', 'o', '=', '7', '\r', '\n'});
   std::string before = ReadText(config);
   // An existing file keeps its other keys and gets the empty redirect key.
-  EnvironmentInputs in{(dir / "prog" / "Brimvale").string(), {"w", "doc"}, (dir / "data").string(), {}};
+  EnvironmentInputs in{
+      (dir / "prog" / "Brimvale").string(), {"w", "doc"}, (dir / "data").string(), {}};
   Environment env = SetUpEnvironment(in);
   EXPECT_TRUE(env.WebMode);
   EXPECT_EQ(env.UploadInfoOverride, "doc");

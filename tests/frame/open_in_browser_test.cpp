@@ -17,15 +17,17 @@ TEST(OpenInBrowser, NoneOpensNothingEverythingElseIsHandedOn) {
   for (const char* a : {"none", "http://127.0.0.1:8790/guide.asp", "", "None", "none "})
     OpenInBrowser(a);
   SetUrlOpener(old);
-  EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1:8790/guide.asp", "", "None", "none "}));
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"http://127.0.0.1:8790/guide.asp", "", "None", "none "}));
   OpenInBrowser("http://127.0.0.1/");  // no opener installed: nothing happens, no crash
 }
 
 TEST(OpenInBrowser, OnlyWebAddressesReachTheDesktop) {
-  for (const char* a : {"http://127.0.0.1:8790/guide/about.asp", "HTTPS://example.test/x", "http://x"})
+  for (const char* a :
+       {"http://127.0.0.1:8790/guide/about.asp", "HTTPS://example.test/x", "http://x"})
     EXPECT_TRUE(IsWebAddress(a)) << a;
-  for (const char* a : {"", "http://", "file:///etc/passwd", "/home/user/run.desktop", "smb://host/share",
-                        "javascript:alert(1)", " http://x", "httpx://y"})
+  for (const char* a : {"", "http://", "file:///etc/passwd", "/home/user/run.desktop",
+                        "smb://host/share", "javascript:alert(1)", " http://x", "httpx://y"})
     EXPECT_FALSE(IsWebAddress(a)) << a;
 }
 

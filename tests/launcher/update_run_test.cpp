@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "common/instance_lock.h"
-#include "support/scripted_asker.h"
 #include "launcher/client_window_lock.h"
 #include "launcher/update_servers.h"
 #include "launcher/verinfo_file.h"
+#include "support/scripted_asker.h"
 #include "support/test_support.h"
 
 namespace brimvale {

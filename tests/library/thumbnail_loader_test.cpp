@@ -167,7 +167,8 @@ TEST(ThumbnailLoader, ReadyRecordsAreNotMadeAgain) {
 TEST(ThumbnailLoader, StopWaitsForTheWorkerAndNothingArrivesAfterwards) {
   Photos p;
   std::vector<PhotoItem*> records;
-  for (int i = 0; i < 40; ++i) records.push_back(p.Add(std::string("p") + std::to_string(i) + ".jpg", 800, 600));
+  for (int i = 0; i < 40; ++i)
+    records.push_back(p.Add(std::string("p") + std::to_string(i) + ".jpg", 800, 600));
   Inbox inbox;
   ThumbnailLoaderSlot slot;
   EXPECT_FALSE(slot.IsRunning());

@@ -1,7 +1,6 @@
 // The shared sample photos against the facts recorded in their EXPECTED.tsv.
 #include <gtest/gtest.h>
 
-
 #include "client/metadata/exif.h"
 #include "client/metadata/jpeg_size.h"
 #include "support/test_support.h"

@@ -19,7 +19,8 @@ TEST(MetadataTool, SizeDateAndExitStatus) {
     WriteFileBytes(dir / name, std::vector<unsigned char>(b.begin(), b.end()));
     return (dir / name).string();
   };
-  std::string progressive = write("p.jpg", Jpeg({Jfif(), ExifApp1(Tiff({.bigEndian = true}))}, 0xC2, 200, 133));
+  std::string progressive =
+      write("p.jpg", Jpeg({Jfif(), ExifApp1(Tiff({.bigEndian = true}))}, 0xC2, 200, 133));
   std::string png = write("x.jpg", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
   Bytes full = Jpeg({ExifApp1(Tiff({}))});
   std::string cut = write("cut.jpg", Bytes(full.begin(), full.begin() + 30));

@@ -202,7 +202,8 @@ TEST(CartFile, KilledAtAnyMomentLeavesAWholeOldOrNewFile) {
     int status = 0;
     waitpid(pid, &status, 0);
     std::string now = ReadText(f.cart());
-    ASSERT_TRUE(now == bigBytes || now == smallBytes) << "round " << round << ": " << now.size() << " bytes";
+    ASSERT_TRUE(now == bigBytes || now == smallBytes)
+        << "round " << round << ": " << now.size() << " bytes";
   }
 }
 
@@ -215,9 +216,9 @@ TEST(CartFile, StaleTemporaryFilesOfTheCartAreRemovedAndNothingElse) {
                                           "order.bin.tmp-000000"};
   for (const auto& name : stale) WriteText(fs::path(f.work) / name, "half a cart");
   // Not ours, or not a file: left alone.
-  const std::vector<std::string> kept = {"order.bin.tmp-abc",     "order.bin.tmp-ABCDEFG",
-                                         "order.bin.tmp-AB.DEF",  "other.bin.tmp-ABCDEF",
-                                         "order.bin.tmp-",        "notes.txt"};
+  const std::vector<std::string> kept = {"order.bin.tmp-abc",    "order.bin.tmp-ABCDEFG",
+                                         "order.bin.tmp-AB.DEF", "other.bin.tmp-ABCDEF",
+                                         "order.bin.tmp-",       "notes.txt"};
   for (const auto& name : kept) WriteText(fs::path(f.work) / name, "x");
   fs::create_directory(fs::path(f.work) / "order.bin.tmp-Folder");
   fs::create_directory(fs::path(f.work) / "sub");

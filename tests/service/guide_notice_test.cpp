@@ -50,8 +50,13 @@ TEST(NoticeInfo, RowsAndPopup) {
     std::string popupUrl;
     int width, height;
   } cases[] = {
-      {"two notices and a pop-up", "공지1^u1|공지2^u2|popup^p^420^360|", {"공지1", "공지2"},
-       {"u1", "u2"}, "p", 420, 360},
+      {"two notices and a pop-up",
+       "공지1^u1|공지2^u2|popup^p^420^360|",
+       {"공지1", "공지2"},
+       {"u1", "u2"},
+       "p",
+       420,
+       360},
       {"pop-up without height", "popup^p^420", {}, {}, "p", 0, 0},
       {"pop-up with a word for a size", "popup^p^wide^360", {}, {}, "p", 0, 0},
       {"pop-up without sizes", "popup^p", {}, {}, "p", 0, 0},

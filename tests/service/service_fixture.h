@@ -25,8 +25,8 @@ class ServiceTest : public ::testing::Test {
   // A clean exit also means no sanitizer found anything in the service.
   void TearDown() override {
     if (service_ && service_->ok()) {
-      EXPECT_TRUE(service_->Stop()) << "the service did not end cleanly; see "
-                                    << (data_.path() / "devservice.log");
+      EXPECT_TRUE(service_->Stop())
+          << "the service did not end cleanly; see " << (data_.path() / "devservice.log");
     }
   }
 

@@ -25,8 +25,8 @@ TEST_F(ServiceTest, StartupFetchesInOrderThenLoadsTheCartThenBuildsTheTable) {
     steps.push_back("LoadCart");
     sizesWhenCartLoaded = docs.Sizes.size();
   });
-  EXPECT_EQ(steps, (std::vector<std::string>{kSizeInfoPath, kGuideInfoPath, kNoticeInfoPath,
-                                             "LoadCart"}));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{kSizeInfoPath, kGuideInfoPath, kNoticeInfoPath, "LoadCart"}));
   EXPECT_EQ(sizesWhenCartLoaded, 0u);
   ASSERT_EQ(docs.Sizes.size(), 2u);
   EXPECT_EQ(docs.Guide.Items, (std::vector<std::string>{"G"}));

@@ -9,8 +9,8 @@
 namespace brimvale::testing {
 namespace {
 
-#define REQUIRE_TOOL()                                              \
-  do {                                                              \
+#define REQUIRE_TOOL()                                                    \
+  do {                                                                    \
     if (ToolPath().empty()) GTEST_SKIP() << "brimvale-tool is not built"; \
   } while (0)
 

@@ -42,7 +42,10 @@ TEST_F(ServiceTest, FetchUploadInfoDocuments) {
     UploadInfo after;
   } cases[] = {
       {"three fields", "N1^http://u/^http://r/", true, false, {"N1", "http://u/", "http://r/"}},
-      {"two fields keep RedirectUrl", "N2^http://u/", true, false,
+      {"two fields keep RedirectUrl",
+       "N2^http://u/",
+       true,
+       false,
        {"N2", "http://u/", "http://old/next"}},
       {"fields past the third are ignored", "N3^u^r^x^y", true, false, {"N3", "u", "r"}},
       {"Korean order number", Cp949("주문7^u"), true, false, {"주문7", "u", "http://old/next"}},

@@ -146,9 +146,9 @@ TEST_F(UploadTest, AcceptsAWellFormedRequestAndStoresItsFilesAndFields) {
             std::vector<unsigned char>(thumb_.begin(), thumb_.end()));
   auto fields = ReadFileBytes(stored[0] / "fields.txt");
   std::string text(fields.begin(), fields.end());
-  for (const char* line : {"sOrderNo=", "sSize=3.5x5^4x6^\n", "sTrimInfo=null^L_128^\n",
-                           "sFile=가족사진.JPG\n", "orifile.filename=/home/me/사진/가족사진.JPG\n",
-                           "orifile.bytes=40000\n"})
+  for (const char* line :
+       {"sOrderNo=", "sSize=3.5x5^4x6^\n", "sTrimInfo=null^L_128^\n", "sFile=가족사진.JPG\n",
+        "orifile.filename=/home/me/사진/가족사진.JPG\n", "orifile.bytes=40000\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
   // A second photo of the same order goes beside the first.
@@ -210,8 +210,8 @@ TEST_F(UploadTest, RejectsEachKindOfMalformedRequest) {
       {"text part with a content type",
        [&](Parts& p) { field(p, "sCnt").contentType = "text/plain"; }, 400,
        "text part \"sCnt\" carries a content type"},
-      {"text part with a file name", [&](Parts& p) { field(p, "sFile").filename = "x.jpg"; },
-       400, "text part \"sFile\" carries a file name"},
+      {"text part with a file name", [&](Parts& p) { field(p, "sFile").filename = "x.jpg"; }, 400,
+       "text part \"sFile\" carries a file name"},
       {"photo not image/jpeg", [&](Parts& p) { field(p, "orifile").contentType = "image/png"; },
        400, "file part \"orifile\" is not image/jpeg"},
       {"photo without content type", [&](Parts& p) { field(p, "orifile").contentType.reset(); },
@@ -223,15 +223,17 @@ TEST_F(UploadTest, RejectsEachKindOfMalformedRequest) {
        "file part \"thumbfile\" is not a JPEG file"},
       {"empty photo", [&](Parts& p) { field(p, "orifile").value.clear(); }, 400,
        "file part \"orifile\" is empty"},
-      {"thumbnail missing", [](Parts& p) { p.pop_back(); }, 400,
-       "part \"thumbfile\" is missing"},
-      {"part after the thumbnail", [](Parts& p) { p.push_back({"extra", "x"}); }, 400,
-       "unexpected part \"extra\" after \"thumbfile\""},
-      {"value that is not CP949", [&](Parts& p) { field(p, "sFile").value = "\xFF\xFE.jpg"; },
-       400, "field \"sFile\" is not valid CP949"},
+      {"thumbnail missing", [](Parts& p) { p.pop_back(); }, 400, "part \"thumbfile\" is missing"},
+      {"part after the thumbnail",
+       [](Parts& p) {
+         p.push_back({"extra", "x"});
+       },
+       400, "unexpected part \"extra\" after \"thumbfile\""},
+      {"value that is not CP949", [&](Parts& p) { field(p, "sFile").value = "\xFF\xFE.jpg"; }, 400,
+       "field \"sFile\" is not valid CP949"},
       {"unknown header",
-       [&](Parts& p) { field(p, "sSize").extraHeader = "Content-Transfer-Encoding: binary"; },
-       400, "unexpected header \"Content-Transfer-Encoding\""},
+       [&](Parts& p) { field(p, "sSize").extraHeader = "Content-Transfer-Encoding: binary"; }, 400,
+       "unexpected header \"Content-Transfer-Encoding\""},
       {"two dispositions",
        [&](Parts& p) {
          field(p, "sOrderNo").extraHeader = "Content-Disposition: form-data; name=sOrderNo";
@@ -293,8 +295,8 @@ TEST_F(UploadTest, RejectsBrokenFraming) {
       {"bytes after the closing boundary", Body(WellFormed()) + "more", "", 400,
        "after the closing boundary"},
       {"no parts", "--" + kBoundary + "--\r\n", "", 400, "no parts"},
-      {"unquoted field name", Unquoted(Body(WellFormed()), "name=\"sCnt\"", "name=sCnt"), "",
-       400, "part 3: the field name is not in double quotes"},
+      {"unquoted field name", Unquoted(Body(WellFormed()), "name=\"sCnt\"", "name=sCnt"), "", 400,
+       "part 3: the field name is not in double quotes"},
       {"bare LF line ends", Unquoted(Body(WellFormed()), "\r\n\r\n", "\n\n"), "", 400,
        "part 1: malformed"},
   };
@@ -314,10 +316,10 @@ TEST_F(UploadTest, ARequestCutShortOfItsLengthStoresNothing) {
   // client hung up before the request was complete.
   RawConnection cut(service_->port());
   ASSERT_TRUE(cut.ok());
-  ASSERT_TRUE(cut.Send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                       "Content-Type: multipart/form-data; boundary=" +
-                       kBoundary + "\r\nContent-Length: " + std::to_string(body.size() + 100) +
-                       "\r\n\r\n" + body));
+  ASSERT_TRUE(cut.Send(
+      "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Content-Type: multipart/form-data; boundary=" +
+      kBoundary + "\r\nContent-Length: " + std::to_string(body.size() + 100) + "\r\n\r\n" + body));
   cut.EndSending();
   ASSERT_TRUE(cut.ReadUntilClosed(std::chrono::seconds(10)));
   EXPECT_EQ(cut.received().find(" 200 "), std::string::npos) << cut.received();
@@ -372,8 +374,8 @@ TEST_F(UploadTest, FailureFaultsStoreNothing) {
   }
 
   const auto start = std::chrono::steady_clock::now();
-  PostResult stalled = PostRaw(uploadUrl_ + "?fault=stall", body,
-                               "multipart/form-data; boundary=" + kBoundary, 1);
+  PostResult stalled =
+      PostRaw(uploadUrl_ + "?fault=stall", body, "multipart/form-data; boundary=" + kBoundary, 1);
   EXPECT_EQ(stalled.code, CURLE_OPERATION_TIMEDOUT);
   // The client measures its speed over a few seconds, so a burst delays its verdict a little.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));

@@ -10,8 +10,8 @@ namespace brimvale::testing {
 TempDir::TempDir() {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = std::filesystem::temp_directory_path() /
-                     ("brimvale-test-" + std::to_string(rd()));
+    auto candidate =
+        std::filesystem::temp_directory_path() / ("brimvale-test-" + std::to_string(rd()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate;
       return;
@@ -52,7 +52,8 @@ std::vector<ExpectedRow> ReadExpectedPhotos(const std::filesystem::path& tsv) {
     if (line.empty()) continue;
     const std::vector<std::string> fields = SplitTabs(line);
     ExpectedRow row;
-    for (std::size_t i = 0; i < columns.size(); ++i) row[columns[i]] = i < fields.size() ? fields[i] : "";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      row[columns[i]] = i < fields.size() ? fields[i] : "";
     rows.push_back(row);
   }
   return rows;
@@ -65,7 +66,8 @@ std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& file) {
 
 void WriteFileBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace brimvale::testing

@@ -34,8 +34,8 @@ void WriteFileBytes(const std::filesystem::path& file, const std::vector<unsigne
 }  // namespace brimvale::testing
 
 // Skips the current test with a clear message when the shared photos are not there.
-#define REQUIRE_SHARED_PHOTOS()                                                       \
-  do {                                                                               \
-    if (::brimvale::testing::SharedPhotosDir().empty())                              \
-      GTEST_SKIP() << "../shared/photos is not beside this checkout; skipping";      \
+#define REQUIRE_SHARED_PHOTOS()                                                 \
+  do {                                                                          \
+    if (::brimvale::testing::SharedPhotosDir().empty())                         \
+      GTEST_SKIP() << "../shared/photos is not beside this checkout; skipping"; \
   } while (0)

@@ -14,9 +14,9 @@
 #include "client/service/ui/web_engine_setup.h"
 #include "client/upload/ui/tt_progress.h"
 #include "common/split_items.h"
-#include "support/scripted_asker.h"
 #include "library/image_fixture.h"
 #include "support/dev_service_process.h"
+#include "support/scripted_asker.h"
 #include "support/test_support.h"
 
 using namespace brimvale;

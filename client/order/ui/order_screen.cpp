@@ -8,8 +8,8 @@
 #include "client/order/cart_steps.h"
 #include "client/order/ui/order_card_area.h"
 #include "client/order/ui/order_top_panel.h"
-#include "client/service/ui/web_window.h"
 #include "client/order/ui/tt_trim.h"
+#include "client/service/ui/web_window.h"
 #include "common/ui_texts.h"
 
 namespace brimvale {
