@@ -286,7 +286,25 @@ class TestExplorerScreen : public QObject {
     QTest::qWait(20);
     QCOMPARE(int(asker_.asked.size()), 1);
     QVERIFY(QString::fromStdString(asker_.Texts()[0]).contains("vanishing.jpg"));
-    QCOMPARE(report->model()->index(0, 2).data().toString(), QString("0x0"));
+    // Later rows show the name and size only: no made-up resolution or date.
+    QCOMPARE(report->model()->index(0, 0).data().toString(), QString("vanishing.jpg"));
+    QVERIFY(report->model()->index(0, 2).data().toString().isEmpty());
+    QVERIFY(report->model()->index(0, 3).data().toString().isEmpty());
+  }
+
+  void unopenableFileInTheSelectionBoxIsReported() {
+    QTemporaryDir gone;
+    WriteJpeg(gone.filePath("vanishing.jpg"), 8, 8);
+    screen_->ShowFolderPath(gone.path());
+    Find<QListView>("lvLocal")->selectAll();
+    screen_->AddToSelectBox();
+    QVERIFY(QFile::remove(gone.filePath("vanishing.jpg")));
+    screen_->ShowSelectReportView();
+    auto* report = Find<QTableView>("lvSelectList");
+    report->viewport()->repaint();
+    QTRY_COMPARE(int(asker_.asked.size()), 1);
+    QVERIFY(QString::fromStdString(asker_.Texts()[0]).contains("vanishing.jpg"));
+    QVERIFY(report->model()->index(0, 2).data().toString().isEmpty());
   }
 
   void doubleClickOpensTheFirstSelected() {

@@ -304,6 +304,8 @@ void ExplorerScreen::BuildSelectBox() {
   lvSelectList->setModel(selectTableModel_);
   lvSelectList->setItemDelegate(new ReportRowDelegate(lvSelectList));
   SetReportColumns(lvSelectList);
+  connect(selectTableModel_, &PhotoTableModel::fileOpenFailed, this, &ExplorerScreen::ShowFileError,
+          Qt::QueuedConnection);
   connect(lvSelectList->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { SortSelectBox(column); });
 
