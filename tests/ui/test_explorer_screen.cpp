@@ -1,5 +1,7 @@
 // The explorer screen driven offscreen: controls, folder listing, view switches, sorting,
 // the selection box and the painting of thumbnail cells.
+#include <sys/stat.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <cstdio>
 #include <deque>
 
 #include "client/library/photo_status.h"
@@ -305,6 +308,36 @@ class TestExplorerScreen : public QObject {
     QTRY_COMPARE(int(asker_.asked.size()), 1);
     QVERIFY(QString::fromStdString(asker_.Texts()[0]).contains("vanishing.jpg"));
     QVERIFY(report->model()->index(0, 2).data().toString().isEmpty());
+  }
+
+  void foldersWithCp949NamesAreShownAndListed() {
+    // Names from old Korean archives: CP949 bytes, not UTF-8; the files keep their bytes.
+    QTemporaryDir top;
+    const QByteArray topBytes = QFile::encodeName(QDir(top.path()).canonicalPath());
+    const QByteArray korean = topBytes + "/\xBB\xE7\xC1\xF8";  // "사진" in CP949
+    const QByteArray broken = topBytes + "/x\xFF";
+    QCOMPARE(::mkdir(korean.constData(), 0755), 0);
+    QCOMPARE(::mkdir(broken.constData(), 0755), 0);
+    WriteJpeg(top.filePath("p.jpg"), 8, 8);
+    QCOMPARE(::rename(QFile::encodeName(top.filePath("p.jpg")).constData(),
+                      (korean + "/p.jpg").constData()),
+             0);
+
+    screen_->ShowFolderPath(top.path());
+    auto* tree = Find<QTreeView>("stvLocal");
+    const QModelIndex node = tree->currentIndex();
+    QVERIFY(node.isValid());
+    QAbstractItemModel* m = tree->model();
+    QCOMPARE(m->rowCount(node), 2);
+    QCOMPARE(m->index(0, 0, node).data().toString(), QString("x\uFFFD"));
+    const QModelIndex folder = m->index(1, 0, node);
+    QCOMPARE(folder.data().toString(), QString("사진"));
+
+    tree->setCurrentIndex(folder);
+    screen_->ShowFolder();
+    QCOMPARE(lists_.FolderPhotos.size(), std::size_t{1});
+    QCOMPARE(QByteArray::fromStdString(lists_.FolderPhotos[0]->FullPath), korean + "/p.jpg");
+    QCOMPARE(Find<QListView>("lvLocal")->model()->rowCount(), 1);
   }
 
   void doubleClickOpensTheFirstSelected() {
