@@ -43,7 +43,8 @@ std::vector<SubFolder> ListSubFolders(const std::string& dir) {
     return s;
   };
   std::sort(folders.begin(), folders.end(), [&](const SubFolder& a, const SubFolder& b) {
-    return lower(a.display) < lower(b.display);
+    const std::string la = lower(a.display), lb = lower(b.display);
+    return la != lb ? la < lb : a.name < b.name;  // one order every time
   });
   return folders;
 }

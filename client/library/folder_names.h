@@ -17,7 +17,7 @@ struct SubFolder {
 };
 
 // The visible subfolders of dir (byte path), hidden ones (leading ".") left out, in display
-// order (case-insensitive for ASCII letters). An unreadable dir gives none.
+// order (case-insensitive for ASCII letters, then by bytes). An unreadable dir gives none.
 std::vector<SubFolder> ListSubFolders(const std::string& dir);
 
 // dir + "/" + name, without doubling the root's "/".

@@ -26,15 +26,16 @@ TEST(FolderNames, DisplayNames) {
 TEST(FolderNames, ListsFoldersByTheirBytes) {
   testing::TempDir dir;
   const std::string root = dir.path().string();
-  for (const char* name : {"\xBB\xE7\xC1\xF8", "b", "A", ".hidden"})
+  for (const char* name : {"\xBB\xE7\xC1\xF8", "b", "a", "A", ".hidden"})
     ASSERT_EQ(::mkdir(JoinFolder(root, name).c_str(), 0755), 0) << name;
   testing::WriteFileBytes(dir / "file.jpg", std::vector<unsigned char>{1, 2});
   const std::vector<SubFolder> folders = ListSubFolders(root);
-  ASSERT_EQ(folders.size(), 3u);
-  EXPECT_EQ(folders[0].name, "A");
-  EXPECT_EQ(folders[1].name, "b");
-  EXPECT_EQ(folders[2].name, "\xBB\xE7\xC1\xF8");
-  EXPECT_EQ(folders[2].display, "사진");
+  ASSERT_EQ(folders.size(), 4u);
+  EXPECT_EQ(folders[0].name, "A");  // names equal but for case keep one order
+  EXPECT_EQ(folders[1].name, "a");
+  EXPECT_EQ(folders[2].name, "b");
+  EXPECT_EQ(folders[3].name, "\xBB\xE7\xC1\xF8");
+  EXPECT_EQ(folders[3].display, "사진");
   EXPECT_TRUE(ListSubFolders(root + "/none").empty());
   EXPECT_EQ(JoinFolder("/", "a"), "/a");
   EXPECT_EQ(JoinFolder("/x", "a"), "/x/a");

@@ -340,6 +340,26 @@ class TestExplorerScreen : public QObject {
     QCOMPARE(Find<QListView>("lvLocal")->model()->rowCount(), 1);
   }
 
+  void reopenedFolderShowsNewAndGoneFolders() {
+    QTemporaryDir top;
+    for (const char* d : {"b", "d"}) QVERIFY(QDir(top.path()).mkdir(d));
+    screen_->ShowFolderPath(top.path());
+    auto* tree = Find<QTreeView>("stvLocal");
+    const QPersistentModelIndex node = tree->currentIndex();
+    QAbstractItemModel* m = tree->model();
+    QCOMPARE(m->rowCount(node), 2);
+    tree->expand(node);
+    tree->collapse(node);
+    QVERIFY(QDir(top.path()).mkdir("a"));
+    QVERIFY(QDir(top.path()).mkdir("c"));
+    QVERIFY(QDir(top.path()).rmdir("d"));
+    tree->expand(node);
+    QStringList names;
+    for (int r = 0; r < m->rowCount(node); ++r) names << m->index(r, 0, node).data().toString();
+    QCOMPARE(names, (QStringList{"a", "b", "c"}));
+    QCOMPARE(m->index(2, 0, node).parent(), QModelIndex(node));
+  }
+
   void doubleClickOpensTheFirstSelected() {
     screen_->ShowFolderPath(dir_.path());
     auto* icons = Find<QListView>("lvLocal");

@@ -205,6 +205,8 @@ void ExplorerScreen::BuildFolderTree() {
   stvLocal->setEditTriggers(QAbstractItemView::NoEditTriggers);
   stvLocal->setSelectionMode(QAbstractItemView::SingleSelection);
   stvLocal->setMinimumWidth(150);
+  // Folders made or removed since a node was last open show when it is opened again.
+  connect(stvLocal, &QTreeView::expanded, treeModel_, &FolderTreeModel::Refresh);
 
   QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (start.isEmpty() || !QDir(start).exists()) start = QDir::homePath();

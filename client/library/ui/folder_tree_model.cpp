@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <algorithm>
 
 #include "client/library/folder_names.h"
 
@@ -65,6 +66,41 @@ QModelIndex FolderTreeModel::IndexForPath(const std::string& pathBytes) const {
     node = next;
   }
   return createIndex(node->row, 0, node);
+}
+
+void FolderTreeModel::Refresh(const QModelIndex& index) {
+  Node* node = NodeOf(index);
+  if (!node->listed) return;
+  const std::vector<SubFolder> now = ListSubFolders(node->path);
+  auto& kids = node->children;
+  auto renumber = [&] {
+    for (std::size_t k = 0; k < kids.size(); ++k) kids[k]->row = static_cast<int>(k);
+  };
+  for (int k = static_cast<int>(kids.size()) - 1; k >= 0; --k) {
+    const std::string& path = kids[static_cast<std::size_t>(k)]->path;
+    const bool kept = std::any_of(now.begin(), now.end(), [&](const SubFolder& f) {
+      return JoinFolder(node->path, f.name) == path;
+    });
+    if (kept) continue;
+    beginRemoveRows(index, k, k);
+    kids.erase(kids.begin() + k);
+    renumber();
+    endRemoveRows();
+  }
+  // Both lists are in display order: a new folder goes in where the listing has it.
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    const std::string path = JoinFolder(node->path, now[k].name);
+    if (k < kids.size() && kids[k]->path == path) continue;
+    auto child = std::make_unique<Node>();
+    child->path = path;
+    child->name = QString::fromStdString(now[k].display);
+    child->parent = node;
+    const int row = static_cast<int>(std::min(k, kids.size()));
+    beginInsertRows(index, row, row);
+    kids.insert(kids.begin() + row, std::move(child));
+    renumber();
+    endInsertRows();
+  }
 }
 
 std::string FolderTreeModel::PathBytes(const QModelIndex& index) const {

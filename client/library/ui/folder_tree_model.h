@@ -19,6 +19,9 @@ class FolderTreeModel : public QAbstractItemModel {
   // of it is no folder shown here.
   QModelIndex IndexForPath(const std::string& pathBytes) const;
   std::string PathBytes(const QModelIndex& index) const;
+  // Reads a listed node's folder again: gone folders leave, new ones come in, the others
+  // stay as they are (with their own children).
+  void Refresh(const QModelIndex& index);
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& child) const override;
