@@ -18,6 +18,19 @@ std::string FolderDisplayName(std::string_view nameBytes) {
   return Cp949ToUtf8Lenient(nameBytes);
 }
 
+std::string FolderDisplayPath(std::string_view pathBytes) {
+  std::string shown;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t slash = pathBytes.find('/', at);
+    shown += FolderDisplayName(pathBytes.substr(at, slash - at));
+    if (slash == std::string_view::npos) break;
+    shown += '/';
+    at = slash + 1;
+  }
+  return shown;
+}
+
 std::string JoinFolder(const std::string& dir, const std::string& name) {
   if (!dir.empty() && dir.back() == '/') return dir + name;
   return dir + "/" + name;

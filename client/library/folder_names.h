@@ -11,6 +11,9 @@ namespace brimvale {
 // for what cannot be decoded.
 std::string FolderDisplayName(std::string_view nameBytes);
 
+// A byte path for display: each of its names as FolderDisplayName shows it.
+std::string FolderDisplayPath(std::string_view pathBytes);
+
 struct SubFolder {
   std::string name;     // file-system bytes
   std::string display;  // UTF-8

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "client/library/folder_scan.h"
 #include "support/test_support.h"
 
 namespace brimvale {
@@ -21,6 +22,12 @@ TEST(FolderNames, DisplayNames) {
       {"a\xFF", "a\xEF\xBF\xBD"},  // neither: a replacement character
   };
   for (const Case& c : cases) EXPECT_EQ(FolderDisplayName(c.bytes), c.shown) << c.shown;
+}
+
+TEST(FolderNames, StatusLineShowsTheDecodedPath) {
+  EXPECT_EQ(FolderDisplayPath("/home/a/\xBB\xE7\xC1\xF8/2004"), "/home/a/사진/2004");
+  EXPECT_EQ(FolderDisplayPath("/"), "/");
+  EXPECT_EQ(FolderStatusText("/x/\xBF\xA9\xC7\xE0", 3), "/x/여행, 사진수는3장");
 }
 
 TEST(FolderNames, ListsFoldersByTheirBytes) {
