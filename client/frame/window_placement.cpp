@@ -19,6 +19,11 @@ WindowRect PlaceMainWindow(int screenWidth, int screenHeight) {
   return r;
 }
 
+WindowRect ClientRectWithin(const WindowRect& outer, const FrameExtents& frame) {
+  return {outer.left + frame.left, outer.top + frame.top, outer.width - frame.left - frame.right,
+          outer.height - frame.top - frame.bottom};
+}
+
 BottomBarLefts LayoutBottomBar(int panelWidth, const BottomBarWidths& w) {
   constexpr int kMargin = 7;
   BottomBarLefts l;

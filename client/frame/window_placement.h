@@ -16,6 +16,19 @@ constexpr int kMainWindowWidth = 1000;
 // The main window's rectangle on a screen of screenWidth x screenHeight pixels.
 WindowRect PlaceMainWindow(int screenWidth, int screenHeight);
 
+// How far the window frame reaches out of the client area on each side; all 0 until the
+// window manager has framed the window.
+struct FrameExtents {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool operator==(const FrameExtents&) const = default;
+};
+
+// The client rectangle whose window, frame included, fills outer.
+WindowRect ClientRectWithin(const WindowRect& outer, const FrameExtents& frame);
+
 // Left edges of the bottom bar's buttons for a bar panelWidth wide.
 struct BottomBarWidths {
   int nextStep = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "client/library/dos_date_time.h"
+#include "client/library/folder_names.h"
 #include "client/library/photo_file_rule.h"
 
 namespace brimvale {
@@ -65,7 +66,8 @@ bool ScanFolder(PhotoLists& lists, const std::string& folder,
 }
 
 std::string FolderStatusText(const std::string& currentFolder, std::size_t count) {
-  return currentFolder + ", 사진수는" + std::to_string(count) + "장";
+  // The folder as the tree shows it: a CP949 name decoded, not as raw bytes.
+  return FolderDisplayPath(currentFolder) + ", 사진수는" + std::to_string(count) + "장";
 }
 
 std::string ShowFolderContents(PhotoLists& lists, const std::string& nodePath,

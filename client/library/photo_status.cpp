@@ -37,11 +37,13 @@ ReportRow FillReportRow(PhotoItem& r, const JpegSizeProbe& probe) {
   ReportRow row;
   row.FileName = r.FileName;
   row.SizeText = FormatFileSizeKB(r.FileSize);
+  if (r.OpenFailed) return row;  // reported already; "0x0" and a date would be made up
   if (r.ResolutionText.empty()) {
     std::uint16_t w = 0, h = 0;
     const bool opened = probe(r.FullPath, w, h, &row.OpenError);
     r.ResolutionText = ResolutionText(w, h);
     if (!opened) {
+      r.OpenFailed = true;
       row.OpenFailed = true;
       return row;
     }

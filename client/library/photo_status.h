@@ -28,13 +28,14 @@ struct ReportRow {
   std::string SizeText;
   std::string ResolutionText;
   std::string TimeText;
-  bool OpenFailed = false;  // the file could not be opened: only name and size are shown
+  bool OpenFailed = false;  // the file could not be opened just now: report OpenError
   std::string OpenError;    // why, for the one message about it
 };
 
 // One report-view row for r. An empty ResolutionText is first filled from the frame header
 // ("0x0" when the header gives none, also when the file cannot be opened), so a file is
-// probed at most once.
+// probed at most once. A record whose file could not be opened shows only its name and size,
+// on every row made for it.
 ReportRow FillReportRow(PhotoItem& r, const JpegSizeProbe& probe);
 
 // The status line for one photo: name, time, resolution and size in KB, four spaces apart:

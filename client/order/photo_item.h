@@ -80,6 +80,9 @@ struct PhotoItem {
   std::atomic<std::uint8_t> ThumbReady{0};
   std::uint8_t Reserved1084 = 0;
   bool HasCard = false;
+  // Set once its report row found the file unopenable: the row then shows name and size
+  // only. Not part of the byte image.
+  bool OpenFailed = false;
   std::int32_t PreviewTop = 0;
   std::int32_t PreviewLeft = 0;
   SizeArray CropLeft{};

@@ -24,6 +24,13 @@ TEST(WindowPlacement, ScreenSizes) {
   }
 }
 
+TEST(WindowPlacement, ClientRectLeavesRoomForTheFrame) {
+  const WindowRect outer{140, 16, 1000, 768};
+  EXPECT_EQ(ClientRectWithin(outer, {}), outer);
+  // A title bar of 30 and borders of 4 stay inside the 1280 x 800 screen's rectangle.
+  EXPECT_EQ(ClientRectWithin(outer, {4, 30, 4, 4}), (WindowRect{144, 46, 992, 734}));
+}
+
 TEST(WindowPlacement, BottomBarButtonsTouchAtTheRight) {
   BottomBarWidths w{120, 110, 90, 80, 100};
   BottomBarLefts l = LayoutBottomBar(1000, w);

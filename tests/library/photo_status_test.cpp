@@ -74,7 +74,7 @@ TEST(PhotoStatus, ReportRowProbesOnceAndStoresTheResolution) {
   EXPECT_EQ(r.ResolutionText, "3008x2000");
 }
 
-TEST(PhotoStatus, UnopenableFileIsReportedOnceAsZeroByZero) {
+TEST(PhotoStatus, UnopenableFileIsReportedOnceAndShowsOnlyNameAndSize) {
   PhotoItem r;
   r.FileName = "gone.jpg";
   r.FileTime = PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 0});
@@ -91,8 +91,10 @@ TEST(PhotoStatus, UnopenableFileIsReportedOnceAsZeroByZero) {
   EXPECT_EQ(r.ResolutionText, "0x0");
   ReportRow second = FillReportRow(r, cannotOpen);
   EXPECT_FALSE(second.OpenFailed);
-  EXPECT_EQ(second.ResolutionText, "0x0");
-  EXPECT_EQ(second.TimeText, "2008-05-01");
+  EXPECT_EQ(second.FileName, "gone.jpg");
+  EXPECT_EQ(second.SizeText, "0KB");
+  EXPECT_TRUE(second.ResolutionText.empty());
+  EXPECT_TRUE(second.TimeText.empty());
 }
 
 TEST(PhotoStatus, DefaultProbeOnRealFiles) {

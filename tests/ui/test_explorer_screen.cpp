@@ -1,5 +1,7 @@
 // The explorer screen driven offscreen: controls, folder listing, view switches, sorting,
 // the selection box and the painting of thumbnail cells.
+#include <sys/stat.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <cstdio>
 #include <deque>
 
 #include "client/library/photo_status.h"
@@ -286,7 +289,75 @@ class TestExplorerScreen : public QObject {
     QTest::qWait(20);
     QCOMPARE(int(asker_.asked.size()), 1);
     QVERIFY(QString::fromStdString(asker_.Texts()[0]).contains("vanishing.jpg"));
-    QCOMPARE(report->model()->index(0, 2).data().toString(), QString("0x0"));
+    // Later rows show the name and size only: no made-up resolution or date.
+    QCOMPARE(report->model()->index(0, 0).data().toString(), QString("vanishing.jpg"));
+    QVERIFY(report->model()->index(0, 2).data().toString().isEmpty());
+    QVERIFY(report->model()->index(0, 3).data().toString().isEmpty());
+  }
+
+  void unopenableFileInTheSelectionBoxIsReported() {
+    QTemporaryDir gone;
+    WriteJpeg(gone.filePath("vanishing.jpg"), 8, 8);
+    screen_->ShowFolderPath(gone.path());
+    Find<QListView>("lvLocal")->selectAll();
+    screen_->AddToSelectBox();
+    QVERIFY(QFile::remove(gone.filePath("vanishing.jpg")));
+    screen_->ShowSelectReportView();
+    auto* report = Find<QTableView>("lvSelectList");
+    report->viewport()->repaint();
+    QTRY_COMPARE(int(asker_.asked.size()), 1);
+    QVERIFY(QString::fromStdString(asker_.Texts()[0]).contains("vanishing.jpg"));
+    QVERIFY(report->model()->index(0, 2).data().toString().isEmpty());
+  }
+
+  void foldersWithCp949NamesAreShownAndListed() {
+    // Names from old Korean archives: CP949 bytes, not UTF-8; the files keep their bytes.
+    QTemporaryDir top;
+    const QByteArray topBytes = QFile::encodeName(QDir(top.path()).canonicalPath());
+    const QByteArray korean = topBytes + "/\xBB\xE7\xC1\xF8";  // "사진" in CP949
+    const QByteArray broken = topBytes + "/x\xFF";
+    QCOMPARE(::mkdir(korean.constData(), 0755), 0);
+    QCOMPARE(::mkdir(broken.constData(), 0755), 0);
+    WriteJpeg(top.filePath("p.jpg"), 8, 8);
+    QCOMPARE(::rename(QFile::encodeName(top.filePath("p.jpg")).constData(),
+                      (korean + "/p.jpg").constData()),
+             0);
+
+    screen_->ShowFolderPath(top.path());
+    auto* tree = Find<QTreeView>("stvLocal");
+    const QModelIndex node = tree->currentIndex();
+    QVERIFY(node.isValid());
+    QAbstractItemModel* m = tree->model();
+    QCOMPARE(m->rowCount(node), 2);
+    QCOMPARE(m->index(0, 0, node).data().toString(), QString("x\uFFFD"));
+    const QModelIndex folder = m->index(1, 0, node);
+    QCOMPARE(folder.data().toString(), QString("사진"));
+
+    tree->setCurrentIndex(folder);
+    screen_->ShowFolder();
+    QCOMPARE(lists_.FolderPhotos.size(), std::size_t{1});
+    QCOMPARE(QByteArray::fromStdString(lists_.FolderPhotos[0]->FullPath), korean + "/p.jpg");
+    QCOMPARE(Find<QListView>("lvLocal")->model()->rowCount(), 1);
+  }
+
+  void reopenedFolderShowsNewAndGoneFolders() {
+    QTemporaryDir top;
+    for (const char* d : {"b", "d"}) QVERIFY(QDir(top.path()).mkdir(d));
+    screen_->ShowFolderPath(top.path());
+    auto* tree = Find<QTreeView>("stvLocal");
+    const QPersistentModelIndex node = tree->currentIndex();
+    QAbstractItemModel* m = tree->model();
+    QCOMPARE(m->rowCount(node), 2);
+    tree->expand(node);
+    tree->collapse(node);
+    QVERIFY(QDir(top.path()).mkdir("a"));
+    QVERIFY(QDir(top.path()).mkdir("c"));
+    QVERIFY(QDir(top.path()).rmdir("d"));
+    tree->expand(node);
+    QStringList names;
+    for (int r = 0; r < m->rowCount(node); ++r) names << m->index(r, 0, node).data().toString();
+    QCOMPARE(names, (QStringList{"a", "b", "c"}));
+    QCOMPARE(m->index(2, 0, node).parent(), QModelIndex(node));
   }
 
   void doubleClickOpensTheFirstSelected() {

@@ -30,6 +30,7 @@
 #include "client/frame/ui/tt_explore.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/ui/tt_wait.h"
+#include "client/frame/window_placement.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/order/cart_file.h"
 #include "support/dev_service_process.h"
@@ -81,6 +82,7 @@ class TestTTExplore : public QObject {
   void noticesMoveInTheTitleStripAndThePopupOpensAtStart();
   void busyOverlayShowsAndHides();
   void windowPlacementForTheFourScreens();
+  void placementAllowsForTheWindowFrame();
   void secondInstanceEndsAtOnce();
   void messageBoxesShowCaptionTextIconAndButtons();
   void terminationSignalClosesKeepingTheCart();
@@ -457,6 +459,17 @@ void TestTTExplore::windowPlacementForTheFourScreens() {
     w->PlaceWindow(c.screen);
     QCOMPARE(w->frameGeometry(), c.rect);
   }
+}
+
+void TestTTExplore::placementAllowsForTheWindowFrame() {
+  // The test platform frames its windows, as a window manager does, only once they are shown:
+  // the frame, not the client area, takes the placement's rectangle.
+  Start();
+  TTExplore* w = windows_.main;
+  QVERIFY(w->frameGeometry() != w->geometry());
+  const QSize screen = w->screen()->geometry().size();
+  const WindowRect r = PlaceMainWindow(screen.width(), screen.height());
+  QTRY_COMPARE(w->frameGeometry(), QRect(r.left, r.top, r.width, r.height));
 }
 
 void TestTTExplore::secondInstanceEndsAtOnce() {

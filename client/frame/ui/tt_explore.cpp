@@ -199,6 +199,7 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
 
 void TTExplore::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  PlaceForKnownFrame();
   // A slow host: the window is there at once, busy until the documents are in.
   if (!session_->DocumentsReady() && !busyForDocuments_) {
     busyForDocuments_ = true;
@@ -299,14 +300,29 @@ void TTExplore::LayoutTitleStrip() {
   pbScroll->move(std::max(titleRight + 10, helpLeft - kTickerWidth - 24), (h - kTickerHeight) / 2);
 }
 
+FrameExtents TTExplore::CurrentFrame() const {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
 void TTExplore::PlaceWindow(QSize screen) {
-  WindowRect r = PlaceMainWindow(screen.width(), screen.height());
-  // The rectangle is the outer one; the window frame, once known, comes off the client size.
-  const QRect frame = frameGeometry();
-  const int extraW = isVisible() ? frame.width() - width() : 0;
-  const int extraH = isVisible() ? frame.height() - height() : 0;
-  move(r.left, r.top);
-  resize(r.width - extraW, r.height - extraH);
+  // The rectangle is the outer one. Before the window manager has framed the window its frame
+  // reads as nothing; the placement is made again once the frame is known.
+  const FrameExtents frame = CurrentFrame();
+  const WindowRect r = ClientRectWithin(PlaceMainWindow(screen.width(), screen.height()), frame);
+  placedFor_ = screen;
+  placedFrame_ = frame;
+  placeForFrame_ = frame == FrameExtents{};
+  setGeometry(r.left, r.top, r.width, r.height);
+}
+
+void TTExplore::PlaceForKnownFrame() {
+  if (!placeForFrame_ || !isVisible() || CurrentFrame() == placedFrame_) return;
+  placeForFrame_ = false;
+  // Not from inside the move or resize that told of the frame.
+  QTimer::singleShot(0, this, [this] { PlaceWindow(placedFor_); });
 }
 
 void TTExplore::PlaceWindow() {
@@ -338,11 +354,13 @@ void TTExplore::moveEvent(QMoveEvent* event) {
   }
   if (screen_ == Screen::Editor) editor_->PlaceNavigator();
   QWidget::moveEvent(event);
+  PlaceForKnownFrame();
 }
 
 void TTExplore::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   pnExplore->RepaintVisibleLists();
+  PlaceForKnownFrame();
 }
 
 bool TTExplore::eventFilter(QObject* watched, QEvent* event) {

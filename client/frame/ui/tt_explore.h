@@ -9,6 +9,7 @@
 
 #include "client/frame/environment.h"
 #include "client/frame/frame_session.h"
+#include "client/frame/window_placement.h"
 #include "client/order/order_options.h"
 #include "common/instance_lock.h"
 #include "client/frame/ui/tt_navi.h"
@@ -100,6 +101,8 @@ class TTExplore : public QWidget {
   void EnterEditor(int folderPosition);
   void StartServiceDocuments();
   void DocumentsArrived(FetchedDocuments fetched);
+  FrameExtents CurrentFrame() const;
+  void PlaceForKnownFrame();  // the placement again, once, when the frame has become known
 
   std::unique_ptr<QtMessageAsker> ownAsker_;
   MessageAsker* asker_ = nullptr;
@@ -109,6 +112,9 @@ class TTExplore : public QWidget {
   QString startFolder_;
   Screen screen_ = Screen::Explorer;
   bool busyForDocuments_ = false;
+  QSize placedFor_;           // the screen size of the last placement
+  FrameExtents placedFrame_;  // the frame it allowed for
+  bool placeForFrame_ = false;
   // Declared after the session: destroyed (cancelled and waited for) before it.
   std::unique_ptr<RequestRunner> documentsRunner_;
 

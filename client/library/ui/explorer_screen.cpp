@@ -1,7 +1,7 @@
 #include "client/library/ui/explorer_screen.h"
 
 #include <QDir>
-#include <QFileSystemModel>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "client/library/photo_sort.h"
+#include "client/library/ui/folder_tree_model.h"
 #include "client/library/ui/photo_list_models.h"
 #include "client/library/ui/report_row_delegate.h"
 #include "client/library/ui/thumbnail_cell_delegate.h"
@@ -193,25 +194,24 @@ ExplorerScreen::ExplorerScreen(ExplorerContext ctx, QWidget* parent)
 ExplorerScreen::~ExplorerScreen() = default;
 
 void ExplorerScreen::BuildFolderTree() {
-  treeModel_ = new QFileSystemModel(this);
-  treeModel_->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-  treeModel_->setReadOnly(true);
-  treeModel_->setRootPath(QDir::rootPath());
+  treeModel_ = new FolderTreeModel(this);
 
   stvLocal = new QTreeView(this);
   stvLocal->setObjectName("stvLocal");
   stvLocal->setModel(treeModel_);
-  for (int c = 1; c < treeModel_->columnCount(); ++c) stvLocal->hideColumn(c);
   stvLocal->setHeaderHidden(true);
   stvLocal->setIndentation(19);
   stvLocal->setUniformRowHeights(true);
   stvLocal->setEditTriggers(QAbstractItemView::NoEditTriggers);
   stvLocal->setSelectionMode(QAbstractItemView::SingleSelection);
   stvLocal->setMinimumWidth(150);
+  // Folders made or removed since a node was last open show when it is opened again.
+  connect(stvLocal, &QTreeView::expanded, treeModel_, &FolderTreeModel::Refresh);
 
   QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (start.isEmpty() || !QDir(start).exists()) start = QDir::homePath();
-  const QModelIndex startIndex = treeModel_->index(start);
+  const QModelIndex startIndex =
+      treeModel_->IndexForPath(QFile::encodeName(QDir(start).canonicalPath()).toStdString());
   if (startIndex.isValid()) {
     stvLocal->setCurrentIndex(startIndex);
     stvLocal->expand(startIndex.parent());
@@ -304,6 +304,8 @@ void ExplorerScreen::BuildSelectBox() {
   lvSelectList->setModel(selectTableModel_);
   lvSelectList->setItemDelegate(new ReportRowDelegate(lvSelectList));
   SetReportColumns(lvSelectList);
+  connect(selectTableModel_, &PhotoTableModel::fileOpenFailed, this, &ExplorerScreen::ShowFileError,
+          Qt::QueuedConnection);
   connect(lvSelectList->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { SortSelectBox(column); });
 

@@ -14,7 +14,6 @@
 
 class QAbstractItemView;
 class QEvent;
-class QFileSystemModel;
 class QLabel;
 class QListView;
 class QMenu;
@@ -26,6 +25,7 @@ class QTreeView;
 
 namespace brimvale {
 
+class FolderTreeModel;
 class PhotoListModel;
 class PhotoTableModel;
 class ThumbnailCellDelegate;
@@ -79,7 +79,7 @@ class ExplorerScreen : public QWidget {
   void BuildFolderList();
   void BuildSelectBox();
   void stvLocalChange();
-  void ShowFolderForPath(const QString& nodePath);
+  void ShowFolderForPath(const std::string& nodePathBytes);
   void ShowPhotoStatus(const QModelIndex& index);
   void SortFolderList(int column);
   void SortSelectBox(int column);
@@ -103,7 +103,7 @@ class ExplorerScreen : public QWidget {
 
   // Folder tree
   QTreeView* stvLocal = nullptr;
-  QFileSystemModel* treeModel_ = nullptr;
+  FolderTreeModel* treeModel_ = nullptr;
   QTimer* treeSettle_ = nullptr;
 
   // Folder list

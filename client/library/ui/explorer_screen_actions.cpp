@@ -1,8 +1,9 @@
 // The explorer screen's operations: showing a folder, switching views, sorting, the
 // selection box, drag and drop, and the status line.
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileSystemModel>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
@@ -14,6 +15,7 @@
 #include "client/library/folder_scan.h"
 #include "client/library/photo_sort.h"
 #include "client/library/ui/explorer_screen.h"
+#include "client/library/ui/folder_tree_model.h"
 #include "client/library/ui/photo_list_models.h"
 #include "client/order/select_box.h"
 
@@ -40,20 +42,22 @@ void ExplorerScreen::stvLocalChange() { ShowFolder(); }
 void ExplorerScreen::ShowFolder() {
   const QModelIndex node = stvLocal->currentIndex();
   if (!node.isValid()) return;  // no node selected: nothing to show
-  ShowFolderForPath(treeModel_->filePath(node));
+  ShowFolderForPath(treeModel_->PathBytes(node));
 }
 
 void ExplorerScreen::ShowFolderPath(const QString& dir) {
-  const QModelIndex node = treeModel_->index(dir);
+  const std::string bytes = QFile::encodeName(dir).toStdString();
+  const QModelIndex node =
+      treeModel_->IndexForPath(QFile::encodeName(QDir(dir).canonicalPath()).toStdString());
   if (node.isValid()) {
     stvLocal->setCurrentIndex(node);
     stvLocal->scrollTo(node);
   }
   treeSettle_->stop();  // shown right here, not again when the tree settles
-  ShowFolderForPath(dir);
+  ShowFolderForPath(bytes);
 }
 
-void ExplorerScreen::ShowFolderForPath(const QString& nodePath) {
+void ExplorerScreen::ShowFolderForPath(const std::string& nodePathBytes) {
   if (ctx_.startupDone && !ctx_.startupDone()) return;
   PhotoLists& lists = *ctx_.lists;
   // The views forget their rows before the list is emptied under them.
@@ -63,7 +67,7 @@ void ExplorerScreen::ShowFolderForPath(const QString& nodePath) {
 
   lvLocal->setUpdatesEnabled(false);
   const std::string status =
-      ShowFolderContents(lists, nodePath.toStdString(), currentFolderBytes_, ctx_.closing);
+      ShowFolderContents(lists, nodePathBytes, currentFolderBytes_, ctx_.closing);
   currentFolder_ = QString::fromStdString(currentFolderBytes_);
   lvLocal->setUpdatesEnabled(true);
 
