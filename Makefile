@@ -22,6 +22,7 @@ build: setup
 
 test: WERROR = ON
 test: build
+	@scripts/check_format.sh
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan test-tsan
 

@@ -59,8 +59,7 @@ int ConvertRun(iconv_t cd, std::string_view in, std::string& out, std::size_t& c
   return result;
 }
 
-TextConversion Convert(const char* to, const char* from, std::string_view in,
-                       const char* what) {
+TextConversion Convert(const char* to, const char* from, std::string_view in, const char* what) {
   TextConversion result;
   Iconv cd(to, from);
   if (!cd.ok()) {
@@ -78,8 +77,8 @@ TextConversion Convert(const char* to, const char* from, std::string_view in,
   if (err == EILSEQ)
     result.error = std::string(what) + " at byte " + std::to_string(consumed);
   else if (err == EINVAL)
-    result.error = "incomplete character at the end of the text (byte " +
-                   std::to_string(consumed) + ")";
+    result.error =
+        "incomplete character at the end of the text (byte " + std::to_string(consumed) + ")";
   else
     result.error = std::strerror(err);
   return result;
@@ -88,8 +87,7 @@ TextConversion Convert(const char* to, const char* from, std::string_view in,
 }  // namespace
 
 TextConversion Utf8ToCp949(std::string_view utf8) {
-  return Convert(kCp949, kUtf8, utf8,
-                 "character that CP949 cannot hold (or invalid UTF-8)");
+  return Convert(kCp949, kUtf8, utf8, "character that CP949 cannot hold (or invalid UTF-8)");
 }
 
 TextConversion Cp949ToUtf8(std::string_view cp949) {

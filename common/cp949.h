@@ -9,9 +9,9 @@ namespace brimvale {
 
 struct TextConversion {
   bool ok = false;
-  std::string text;         // the converted text when ok
-  std::string error;        // what went wrong, when not ok
-  std::size_t offset = 0;   // byte offset in the input of the first character that failed
+  std::string text;        // the converted text when ok
+  std::string error;       // what went wrong, when not ok
+  std::size_t offset = 0;  // byte offset in the input of the first character that failed
 };
 
 // Strict conversions: a character the target cannot hold (or bytes that are not valid in the

@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableView>
@@ -20,11 +20,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/instance_lock.h"
 #include "client/editor/ui/editor_screen.h"
 #include "client/frame/open_in_browser.h"
 #include "client/frame/ui/busy_overlay.h"
-#include "common/ui/qt_message_asker.h"
 #include "client/frame/ui/startup_windows.h"
 #include "client/frame/ui/tt_disable.h"
 #include "client/frame/ui/tt_explore.h"
@@ -33,18 +31,20 @@
 #include "client/frame/window_placement.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/order/cart_file.h"
-#include "support/dev_service_process.h"
-#include "support/scripted_asker.h"
 #include "client/service/ui/notice_strip.h"
 #include "client/service/ui/web_window.h"
 #include "common/cp949.h"
+#include "common/instance_lock.h"
+#include "common/ui/qt_message_asker.h"
+#include "support/dev_service_process.h"
+#include "support/scripted_asker.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace brimvale;
-using brimvale::testing::ScriptedAsker;
 using brimvale::testing::DevServiceProcess;
 using brimvale::testing::ReadFileBytes;
+using brimvale::testing::ScriptedAsker;
 using brimvale::testing::TempDir;
 
 namespace {
@@ -53,7 +53,8 @@ namespace {
 void WritePhoto(const fs::path& file) {
   QImage image(40, 30, QImage::Format_RGB32);
   image.fill(QColor(30, 120, 200));
-  if (!image.save(QString::fromStdString(file.string()), "JPG")) qFatal("cannot write a test photo");
+  if (!image.save(QString::fromStdString(file.string()), "JPG"))
+    qFatal("cannot write a test photo");
 }
 
 template <typename T>
@@ -108,10 +109,10 @@ void TestTTExplore::initTestCase() {
     opened_.push_back(a);
     return true;
   });
-  SetWebWindowPresenter([this](const QString& caption, const QString& address, int height,
-                               int width) {
-    shown_ << QStringLiteral("%1 %2 %3x%4").arg(caption, address).arg(width).arg(height);
-  });
+  SetWebWindowPresenter(
+      [this](const QString& caption, const QString& address, int height, int width) {
+        shown_ << QStringLiteral("%1 %2 %3x%4").arg(caption, address).arg(width).arg(height);
+      });
 }
 
 void TestTTExplore::init() {
@@ -128,8 +129,7 @@ void TestTTExplore::init() {
   opened_.clear();
   shown_.clear();
   fetch_ = nullptr;
-  for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
-    WritePhoto(tmp_->path() / "photos" / n);
+  for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) WritePhoto(tmp_->path() / "photos" / n);
 }
 
 void TestTTExplore::cleanup() {
@@ -195,13 +195,15 @@ void TestTTExplore::restoredCartAnsweredOkIsDiscarded() {
   WaitForContinuation();
   QCOMPARE(asker_.asked.size(), 1u);
   QCOMPARE(asker_.asked[0].caption, std::string("브림베일사진인화"));
-  QCOMPARE(asker_.asked[0].text, std::string("장바구니에 2개의 이미지가 있습니다. 삭제하시겠습니까?"));
+  QCOMPARE(asker_.asked[0].text,
+           std::string("장바구니에 2개의 이미지가 있습니다. 삭제하시겠습니까?"));
   QVERIFY(w->Session().Lists().Cart.empty());
   QVERIFY(!fs::exists(tmp_->path() / "data" / "brimvale" / "order.bin"));
   QVERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
   QVERIFY(!Find<QWidget>(w, "pnOrder")->isVisible());
-  QCOMPARE(Find<QLabel>(w, "lbLocalStatus")->text(),
-           QString::fromStdString((tmp_->path() / "photos").string()) + QStringLiteral(", 사진수는3장"));
+  QCOMPARE(
+      Find<QLabel>(w, "lbLocalStatus")->text(),
+      QString::fromStdString((tmp_->path() / "photos").string()) + QStringLiteral(", 사진수는3장"));
 
   // The next start asks nothing.
   DestroyWindows();
@@ -218,7 +220,8 @@ void TestTTExplore::restoredCartAnsweredCancelOpensTheOrderScreen() {
   TTExplore* w = windows_.main;
   WaitForContinuation();
   QCOMPARE(asker_.asked.size(), 1u);
-  QCOMPARE(asker_.asked[0].text, std::string("장바구니에 2개의 이미지가 있습니다. 삭제하시겠습니까?"));
+  QCOMPARE(asker_.asked[0].text,
+           std::string("장바구니에 2개의 이미지가 있습니다. 삭제하시겠습니까?"));
   QCOMPARE(w->Session().Lists().Cart.size(), 2u);
   QVERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
   QVERIFY(!Find<QWidget>(w, "pnMain")->isVisible());
@@ -574,7 +577,8 @@ void TestTTExplore::terminationSignalClosesKeepingTheCart() {
 // file as it was (it has not been read yet).
 void TestTTExplore::stalledHostLeavesTheWindowUpAndBusy() {
   fs::create_directories(tmp_->path() / "service");
-  DevServiceProcess service(tmp_->path() / "service", {"--fault", "stall", "--stall-seconds", "60"});
+  DevServiceProcess service(tmp_->path() / "service",
+                            {"--fault", "stall", "--stall-seconds", "60"});
   QVERIFY2(service.ok(), service.error().c_str());
   qputenv("BRIMVALE_SERVICE_URL", QByteArray::fromStdString(service.url()));
   qputenv("BRIMVALE_HTTP_STALL_TIMEOUT", "1");

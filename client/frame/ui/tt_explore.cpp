@@ -13,20 +13,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "client/editor/ui/editor_screen.h"
 #include "client/frame/open_in_browser.h"
 #include "client/frame/screen_steps.h"
 #include "client/frame/ui/busy_overlay.h"
 #include "client/frame/ui/loader_events.h"
-#include "client/order/ui/order_screen.h"
 #include "client/frame/ui/picture_button.h"
-#include "common/ui/qt_message_asker.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
-#include "client/editor/ui/editor_screen.h"
 #include "client/library/ui/explorer_screen.h"
-#include "client/service/ui/queued_delivery.h"
+#include "client/order/ui/order_screen.h"
 #include "client/service/ui/notice_strip.h"
+#include "client/service/ui/queued_delivery.h"
 #include "client/service/ui/web_window.h"
+#include "common/ui/qt_message_asker.h"
 
 namespace brimvale {
 namespace {
@@ -95,7 +95,8 @@ TTExplore::TTExplore(Options options, QWidget* parent)
     }
     Settings settings = ReadSettings();
     for (const std::string& warning : settings.Warnings) qWarning("Brimvale: %s", warning.c_str());
-    session_ = std::make_unique<FrameSession>(*asker_, std::move(options.fetch), std::move(settings));
+    session_ =
+        std::make_unique<FrameSession>(*asker_, std::move(options.fetch), std::move(settings));
   }
   // Command line, folders, lists, start values; the documents and the cart follow.
   session_->CreateWithoutDocuments(options.inputs);
@@ -257,12 +258,16 @@ void TTExplore::BuildBottomBar() {
   pnBottom->setFixedHeight(kBottomHeight);
   lbLocalStatus = new QLabel(QStringLiteral("0개/0KB"), pnBottom);
   lbLocalStatus->setObjectName(QStringLiteral("lbLocalStatus"));
-  btnNextStep = new PictureButton(QStringLiteral("btnNextStep"), QStringLiteral("인화주문하기"), pnBottom);
-  btnReturnExplore =
-      new PictureButton(QStringLiteral("btnReturnExplore"), QStringLiteral("편집 마치기"), pnBottom);
-  btnOderDel = new PictureButton(QStringLiteral("btnOderDel"), QStringLiteral("전체삭제"), pnBottom);
-  btnOderAdd = new PictureButton(QStringLiteral("btnOderAdd"), QStringLiteral("사진추가"), pnBottom);
-  btnOderNext = new PictureButton(QStringLiteral("btnOderNext"), QStringLiteral("주문하기"), pnBottom);
+  btnNextStep =
+      new PictureButton(QStringLiteral("btnNextStep"), QStringLiteral("인화주문하기"), pnBottom);
+  btnReturnExplore = new PictureButton(QStringLiteral("btnReturnExplore"),
+                                       QStringLiteral("편집 마치기"), pnBottom);
+  btnOderDel =
+      new PictureButton(QStringLiteral("btnOderDel"), QStringLiteral("전체삭제"), pnBottom);
+  btnOderAdd =
+      new PictureButton(QStringLiteral("btnOderAdd"), QStringLiteral("사진추가"), pnBottom);
+  btnOderNext =
+      new PictureButton(QStringLiteral("btnOderNext"), QStringLiteral("주문하기"), pnBottom);
   for (QWidget* b : {static_cast<QWidget*>(btnReturnExplore), static_cast<QWidget*>(btnOderDel),
                      static_cast<QWidget*>(btnOderAdd), static_cast<QWidget*>(btnOderNext)})
     b->hide();
@@ -347,9 +352,9 @@ void TTExplore::moveEvent(QMoveEvent* event) {
   // The navigator keeps its place beside the editor area, from the position before the move.
   if (navi_ && navi_->isVisible()) {
     // pnEdit fills pnMain; a hidden pnEdit has not followed the layout, pnMain has.
-    NavigatorSpot spot = PlaceNavigator(event->oldPos().x(), event->oldPos().y(), pnMain->width(),
-                                        pnMain->height(), navi_->frameGeometry().width(),
-                                        navi_->frameGeometry().height());
+    NavigatorSpot spot =
+        PlaceNavigator(event->oldPos().x(), event->oldPos().y(), pnMain->width(), pnMain->height(),
+                       navi_->frameGeometry().width(), navi_->frameGeometry().height());
     navi_->move(spot.left, spot.top);
   }
   if (screen_ == Screen::Editor) editor_->PlaceNavigator();
@@ -366,7 +371,8 @@ void TTExplore::resizeEvent(QResizeEvent* event) {
 bool TTExplore::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && widget->window() == this && HandleKey(static_cast<QKeyEvent*>(event))) return true;
+    if (widget && widget->window() == this && HandleKey(static_cast<QKeyEvent*>(event)))
+      return true;
   } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
     if (watched == pnBottom) LayoutBottomBar();
     if (watched == pnTile) LayoutTitleStrip();

@@ -9,11 +9,11 @@
 
 #include "client/frame/environment.h"
 #include "client/frame/frame_session.h"
+#include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
 #include "client/order/order_options.h"
-#include "common/instance_lock.h"
-#include "client/frame/ui/tt_navi.h"
 #include "client/service/request_runner.h"
+#include "common/instance_lock.h"
 
 class QComboBox;
 class QFrame;

@@ -5,21 +5,21 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include "client/editor/ui/editor_screen.h"
 #include "client/frame/open_in_browser.h"
+#include "client/frame/order_submission.h"
 #include "client/frame/screen_steps.h"
-#include "client/order/cart_steps.h"
 #include "client/frame/ui/busy_overlay.h"
-#include "client/order/ui/order_screen.h"
 #include "client/frame/ui/picture_button.h"
 #include "client/frame/ui/tt_explore.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/library/ui/explorer_screen.h"
-#include "client/service/ui/web_window.h"
-#include "client/editor/ui/editor_screen.h"
-#include "client/frame/order_submission.h"
-#include "client/service/endpoint_from_settings.h"
-#include "client/upload/ui/tt_progress.h"
+#include "client/order/cart_steps.h"
+#include "client/order/ui/order_screen.h"
 #include "client/order/ui/tt_order_result.h"
+#include "client/service/endpoint_from_settings.h"
+#include "client/service/ui/web_window.h"
+#include "client/upload/ui/tt_progress.h"
 
 namespace brimvale {
 namespace {
@@ -133,8 +133,8 @@ void TTExplore::btnOderNextClick() {
   HideDimmer();
   if (answer != kResultOk) return;
   lists.UploadList.clear();
-  const ShowUploadWindowFn showUploadWindow = [this](const PhotoList& list,
-                                                     const UploadInfo& info, PaperFinish finish) {
+  const ShowUploadWindowFn showUploadWindow = [this](const PhotoList& list, const UploadInfo& info,
+                                                     PaperFinish finish) {
     ShowDimmer();
     const int result = ShowUploadWindow(list, info, finish);
     HideDimmer();
@@ -163,10 +163,9 @@ int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& i
   setup.WorkFolder = s.Env().WorkFolder;
   setup.Timeouts = {s.AppSettings().ConnectTimeoutSeconds, s.AppSettings().StallTimeoutSeconds};
   const ServiceEndpoint endpoint = EndpointFromSettings(s.AppSettings());
-  const int result =
-      ExecUploadWindow(std::move(setup), *asker_, endpoint.ServiceUrl,
-                       endpoint.EffectiveHomeUrl(),
-                       [](const std::string& address) { OpenInBrowser(address); }, this);
+  const int result = ExecUploadWindow(
+      std::move(setup), *asker_, endpoint.ServiceUrl, endpoint.EffectiveHomeUrl(),
+      [](const std::string& address) { OpenInBrowser(address); }, this);
   if (result != kResultOk) s.StartLoader(OrderMode);
   return result;
 }
