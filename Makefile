@@ -26,11 +26,12 @@ test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan test-tsan
 
-# The logic tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The logic and window tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: setup
-	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_SANITIZE=ON -DBRIMVALE_WERROR=ON -S . -B build-asan >/dev/null
+	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_GUI=ON -DBRIMVALE_BENCH=OFF -DBRIMVALE_SANITIZE=ON -DBRIMVALE_WERROR=ON -S . -B build-asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -L logic -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --test-dir build-asan --output-on-failure -L 'logic|ui' -j $(JOBS)
 
 # The threaded tests (the thumbnail loader) under ThreadSanitizer.
 test-tsan: setup

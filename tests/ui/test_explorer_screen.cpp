@@ -280,13 +280,17 @@ class TestExplorerScreen : public QObject {
     QTemporaryDir gone;
     WriteJpeg(gone.filePath("vanishing.jpg"), 8, 8);
     screen_->ShowFolderPath(gone.path());
+    // The tree may settle on the new folder only after its model has caught up.
+    QTRY_COMPARE(QDir(screen_->CurrentFolder()).canonicalPath(), QDir(gone.path()).canonicalPath());
+    QTRY_COMPARE(Find<QTableView>("lvLocalList")->model()->rowCount(), 1);
     QVERIFY(QFile::remove(gone.filePath("vanishing.jpg")));
     screen_->ShowReportView();
     auto* report = Find<QTableView>("lvLocalList");
     report->viewport()->repaint();
-    QTest::qWait(20);
+    QTRY_COMPARE(int(asker_.asked.size()), 1);
+    // Painting the row again does not report it a second time.
     report->viewport()->repaint();
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(int(asker_.asked.size()), 1);
     QVERIFY(QString::fromStdString(asker_.Texts()[0]).contains("vanishing.jpg"));
     // Later rows show the name and size only: no made-up resolution or date.
