@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 
 #include "client/editor/adjustments.h"
 #include "client/editor/editor_session.h"
+#include "client/editor/photo_file.h"
 
 namespace {
 
@@ -80,8 +82,24 @@ void BM_SofterLevel4(benchmark::State& st) {  // radius 2.0: the fourth press
   });
 }
 
+std::size_t HistoryBytes(const EditorSession& s) {
+  std::size_t held = 0;
+  for (int i = 0; i < s.History().Count(); ++i) held += s.History().At(i).HeldBytes();
+  return held;
+}
+
+// BENCH_PHOTO names a camera photo to measure on instead of the synthetic 24 MP frame.
+Image HistoryPhoto() {
+  Image im;
+  if (const char* path = std::getenv("BENCH_PHOTO"); path && LoadEditorImage(path, im)) {
+    ConvertToRgb(im);
+    return im;
+  }
+  return Photo(6000, 4000);
+}
+
 void BM_History24mp(benchmark::State& state) {
-  const Image photo = Photo(6000, 4000);
+  const Image photo = HistoryPhoto();
   std::size_t held = 0;
   for (auto _ : state) {
     EditorSession s;
@@ -93,21 +111,24 @@ void BM_History24mp(benchmark::State& state) {
       s.Brighter();
       s.Rotate(-90);
     }
-    held = 0;
-    for (int i = 0; i < s.History().Count(); ++i) {
-      const UndoEntry& e = s.History().At(i);
-      held += e.frame.pixels.capacity() + e.atBoundWas.capacity();
-    }
+    s.History().WaitForPacking();
+    held = HistoryBytes(s);
   }
   state.counters["history_MB"] = static_cast<double>(held) / (1 << 20);
   {
-    EditorSession s;  // the worst case: twenty steps that each keep a whole frame
+    // Twenty steps that each keep a whole-frame entry: blurs, greys and red-eye.
+    EditorSession s;
     s.OpenImage(photo);
-    for (int i = 0; i < 20; ++i) s.ApplyColourPreset(ColourPreset::kGrey);
-    std::size_t frames = 0;
-    for (int i = 0; i < s.History().Count(); ++i)
-      frames += s.History().At(i).frame.pixels.capacity();
-    state.counters["twenty_grey_MB"] = static_cast<double>(frames) / (1 << 20);
+    for (int i = 0; i < 5; ++i) {
+      s.Softer();
+      s.Softer();
+      s.ApplyColourPreset(ColourPreset::kGrey);
+      s.SetSelection(PixelRect{photo.width / 3, photo.height / 3, 400, 300});
+      s.RedEye();
+      s.ClearSelection();
+    }
+    s.History().WaitForPacking();
+    state.counters["twenty_frame_steps_MB"] = static_cast<double>(HistoryBytes(s)) / (1 << 20);
   }
   state.counters["full_frames_MB"] = 20.0 * photo.pixels.size() / (1 << 20);
 }

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   qt6-webengine-dev libqt6webenginecore6-bin
   libcurl4-openssl-dev libjpeg62-turbo-dev libturbojpeg0-dev
-  libcpp-httplib-dev nlohmann-json3-dev libsodium-dev
+  libcpp-httplib-dev nlohmann-json3-dev libsodium-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-nanum
   libjpeg-turbo-progs libvips-tools imagemagick python3 python3-pil jq

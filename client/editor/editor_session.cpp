@@ -106,6 +106,9 @@ void EditorSession::PixelStep(const std::function<void(Image&)>& step, bool hono
     if (const Image* before = history_.NewestFrame())
       KeepOnlyInsideEllipse(target, *before, selection_);
   }
+  // The signature layer can be replaced without a step, so only the photo's entries become
+  // differences to the picture after them.
+  if (current_ == 0) history_.Seal(0, target);
   Changed();
 }
 
@@ -140,6 +143,7 @@ void EditorSession::MoveStep(UndoKind kind, int degrees) {
       break;
     case UndoKind::kFrame:
     case UndoKind::kAdd:
+    case UndoKind::kPacked:
       break;  // not moves
   }
   Changed();
@@ -324,6 +328,9 @@ void EditorSession::RemoveAllObjects() {
 }
 
 void EditorSession::BurnIn() {
+  // Entries that undo by difference or by inverse hold only for the picture their step left;
+  // a burned picture is a new start.
+  if ((signature_ || !objects_.empty()) && !photo_.Empty()) history_.Clear();
   if (signature_ && !photo_.Empty()) {
     const Image& s = signature_->image;
     const int bpp = s.BytesPerPixel();

@@ -7,29 +7,35 @@
 
 namespace brimvale {
 namespace {
-constexpr std::size_t kSpareBuffers = 2;
-
 void CopyInto(const Image& src, Image& dst) {
   dst.Reset(src.width, src.height, src.format);
   std::memcpy(dst.pixels.data(), src.pixels.data(), src.pixels.size());
 }
+
+bool OnLayer(const UndoEntry& e, const std::vector<Image*>& layers) {
+  return e.layer >= 0 && e.layer < static_cast<int>(layers.size()) && layers[e.layer];
+}
 }  // namespace
 
-Image UndoHistory::TakeBuffer() {
-  if (spare_.empty()) return Image{};
-  Image b = std::move(spare_.back());
-  spare_.pop_back();
-  return b;
+std::size_t UndoEntry::HeldBytes() const {
+  return frame.pixels.capacity() + atBoundWas.capacity() + (packed ? packed->HeldBytes() : 0);
 }
 
-void UndoHistory::Recycle(Image&& image) {
-  if (image.pixels.capacity() == 0) return;
-  if (spare_.size() < kSpareBuffers) spare_.push_back(std::move(image));
+void UndoHistory::Drop(UndoEntry& e) {
+  if (e.packed) e.packed->abandoned = true;
+  e.packed.reset();
+  packer_.Recycle(std::move(e.frame));
+  e.frame = Image{};
 }
 
 void UndoHistory::DropOldest() {
-  Recycle(std::move(entries_.front().frame));
+  Drop(entries_.front());
   entries_.pop_front();
+}
+
+void UndoHistory::Push(UndoEntry&& e) {
+  entries_.push_back(std::move(e));
+  while (Count() > limit_) DropOldest();
 }
 
 void UndoHistory::SetLimit(int limit) {
@@ -38,17 +44,31 @@ void UndoHistory::SetLimit(int limit) {
 }
 
 void UndoHistory::PushFrame(int layer, const Image& before) {
+  sealable_ = false;
   if (limit_ == 0) return;
   UndoEntry e;
   e.layer = layer;
   e.kind = UndoKind::kFrame;
-  e.frame = TakeBuffer();
+  e.frame = packer_.TakeBuffer();
   CopyInto(before, e.frame);
-  entries_.push_back(std::move(e));
-  while (Count() > limit_) DropOldest();
+  Push(std::move(e));
+  sealable_ = true;
+}
+
+void UndoHistory::Seal(int layer, const Image& after) {
+  if (!sealable_ || entries_.empty()) return;
+  sealable_ = false;
+  UndoEntry& e = entries_.back();
+  if (e.kind != UndoKind::kFrame || e.layer != layer || e.frame.width != after.width ||
+      e.frame.height != after.height || e.frame.format != after.format)
+    return;
+  e.packed = packer_.Pack(std::move(e.frame), after);
+  e.frame = Image{};
+  e.kind = UndoKind::kPacked;
 }
 
 void UndoHistory::PushAdd(int layer, const Image& before, int r, int g, int b) {
+  sealable_ = false;
   if (limit_ == 0) return;
   UndoEntry e;
   e.layer = layer;
@@ -67,18 +87,17 @@ void UndoHistory::PushAdd(int layer, const Image& before, int r, int g, int b) {
       if ((amount[c] > 0 && v >= 255) || (amount[c] < 0 && v <= 0))
         e.atBoundWas.push_back(p[i + c]);
     }
-  entries_.push_back(std::move(e));
-  while (Count() > limit_) DropOldest();
+  Push(std::move(e));
 }
 
 void UndoHistory::PushMove(int layer, UndoKind kind, int degrees) {
+  sealable_ = false;
   if (limit_ == 0) return;
   UndoEntry e;
   e.layer = layer;
   e.kind = kind;
   e.degrees = degrees;
-  entries_.push_back(std::move(e));
-  while (Count() > limit_) DropOldest();
+  Push(std::move(e));
 }
 
 void UndoHistory::ApplyInverse(const UndoEntry& e, Image& image, Image& scratch) {
@@ -112,67 +131,64 @@ void UndoHistory::ApplyInverse(const UndoEntry& e, Image& image, Image& scratch)
         }
       break;
     }
+    case UndoKind::kPacked:
+      if (e.packed) packer_.Unpack(*e.packed, image);
+      break;
     case UndoKind::kFrame:
       break;
   }
 }
 
 bool UndoHistory::Undo(std::vector<Image*> layers) {
+  sealable_ = false;
   if (entries_.empty()) return false;
   UndoEntry e = std::move(entries_.back());
   entries_.pop_back();
-  if (e.layer < 0 || e.layer >= static_cast<int>(layers.size()) || !layers[e.layer]) {
-    Recycle(std::move(e.frame));
-    return true;
+  if (OnLayer(e, layers)) {
+    Image& target = *layers[e.layer];
+    if (e.kind == UndoKind::kFrame)
+      std::swap(target, e.frame);
+    else
+      ApplyInverse(e, target, scratch_);
   }
-  Image& target = *layers[e.layer];
-  if (e.kind == UndoKind::kFrame) {
-    std::swap(target, e.frame);
-    Recycle(std::move(e.frame));
-  } else {
-    ApplyInverse(e, target, scratch_);
-  }
+  Drop(e);
   return true;
 }
 
 bool UndoHistory::Restore(int p, std::vector<Image*> layers) {
+  sealable_ = false;
   if (p < 0 || p >= Count()) return false;
-  // Walk from the present back to the oldest entry, turning moves into frames.
-  std::vector<Image> states;  // the running picture of every layer
-  std::vector<bool> known;
-  for (Image* l : layers) {
-    states.emplace_back();
-    known.push_back(false);
-    (void)l;
-  }
-  auto current = [&](int layer) -> Image& {
-    if (!known[layer]) {
-      CopyInto(*layers[layer], states[layer]);
-      known[layer] = true;
-    }
-    return states[layer];
-  };
-  for (int i = Count() - 1; i >= 0; --i) {
+  // Walk from the present back to entry p, turning what depends on the picture after its step
+  // into frames: the picture changes now, and those entries must still undo afterwards.
+  std::vector<Image> states(layers.size());  // the running picture of every layer
+  std::vector<bool> known(layers.size(), false);
+  for (int i = Count() - 1; i >= p; --i) {
     UndoEntry& e = entries_[static_cast<std::size_t>(i)];
-    if (e.layer < 0 || e.layer >= static_cast<int>(layers.size()) || !layers[e.layer]) continue;
+    if (!OnLayer(e, layers)) continue;
+    Image& s = states[e.layer];
     if (e.kind == UndoKind::kFrame) {
-      CopyInto(e.frame, states[e.layer]);
+      CopyInto(e.frame, s);
       known[e.layer] = true;
       continue;
     }
-    Image& s = current(e.layer);
+    if (!known[e.layer]) {
+      CopyInto(*layers[e.layer], s);
+      known[e.layer] = true;
+    }
     ApplyInverse(e, s, scratch_);
+    Drop(e);
     e.kind = UndoKind::kFrame;
+    e.frame = packer_.TakeBuffer();
     CopyInto(s, e.frame);
     std::vector<std::uint8_t>().swap(e.atBoundWas);
   }
   const UndoEntry& target = entries_[static_cast<std::size_t>(p)];
-  if (target.layer >= 0 && target.layer < static_cast<int>(layers.size()) && layers[target.layer])
-    CopyInto(target.frame, *layers[target.layer]);
+  if (OnLayer(target, layers)) CopyInto(target.frame, *layers[target.layer]);
   return true;
 }
 
 void UndoHistory::Clear() {
+  sealable_ = false;
   while (!entries_.empty()) DropOldest();
 }
 

@@ -1,17 +1,23 @@
 #pragma once
 // The editor's undo history of whole-image states, at most 20 entries. Turns and mirrors are
-// kept as the step that undoes them (no pixels); every other entry holds the frame before the
-// step. Frames of dropped entries are kept for reuse, so a long session allocates no new
-// 100 MB buffers.
+// kept as the step that undoes them (no pixels), adds as their amounts; every other entry
+// holds the frame before the step until the step is sealed, then its packed difference to the
+// picture after it (see frame_packer.h). Buffers of dropped entries are kept for reuse, so a
+// long session allocates no new 100 MB buffers.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
+#include "client/editor/frame_packer.h"
 #include "client/library/image.h"
 
 namespace brimvale {
 
-enum class UndoKind { kFrame, kRotate, kFlipHorizontal, kFlipVertical, kAdd };
+// kPacked entries hold the difference to the picture after their step, so they undo only
+// on that picture: undo is last in, first out, and Restore turns the entries it passes over
+// into frames.
+enum class UndoKind { kFrame, kRotate, kFlipHorizontal, kFlipVertical, kAdd, kPacked };
 
 struct UndoEntry {
   int layer = 0;
@@ -22,6 +28,10 @@ struct UndoEntry {
   // kAdd: in picture order, the value before the add of every value the add left at its
   // bound (255 for a positive amount, 0 for a negative one); the rest subtract back exactly.
   std::vector<std::uint8_t> atBoundWas;
+  std::shared_ptr<PackedFrame> packed;  // kPacked
+
+  // Bytes this entry keeps in memory.
+  std::size_t HeldBytes() const;
 };
 
 class UndoHistory {
@@ -29,6 +39,9 @@ class UndoHistory {
   static constexpr int kDefaultLimit = 20;
 
   explicit UndoHistory(int limit = kDefaultLimit) : limit_(limit) {}
+  ~UndoHistory() { Clear(); }
+  UndoHistory(const UndoHistory&) = delete;
+  UndoHistory& operator=(const UndoHistory&) = delete;
 
   int Count() const { return static_cast<int>(entries_.size()); }
   int Limit() const { return limit_; }
@@ -39,6 +52,11 @@ class UndoHistory {
 
   // Saves a copy of the layer's picture before a pixel step.
   void PushFrame(int layer, const Image& before);
+  // After that step: keeps only the packed difference between the saved copy and after (the
+  // layer's picture now). Does nothing unless the newest entry is that copy.
+  void Seal(int layer, const Image& after);
+  // Waits until sealed entries are packed (tests and benchmarks).
+  void WaitForPacking() const { packer_.WaitIdle(); }
   // Notes an add of r, g, b about to be made to before: undoing subtracts it again and puts
   // back the few values the add clamped, so no frame is kept.
   void PushAdd(int layer, const Image& before, int r, int g, int b);
@@ -57,15 +75,16 @@ class UndoHistory {
   const Image* NewestFrame() const;
 
  private:
-  Image TakeBuffer();
-  void Recycle(Image&& image);
+  void Push(UndoEntry&& e);
+  void Drop(UndoEntry& e);
   void DropOldest();
-  static void ApplyInverse(const UndoEntry& e, Image& image, Image& scratch);
+  void ApplyInverse(const UndoEntry& e, Image& image, Image& scratch);
 
   int limit_;
   std::deque<UndoEntry> entries_;
-  std::vector<Image> spare_;  // buffers of dropped entries
+  bool sealable_ = false;  // the newest entry is a frame pushed for the step under way
   Image scratch_;
+  mutable FramePacker packer_;  // last: stops its worker before the entries go
 };
 
 }  // namespace brimvale

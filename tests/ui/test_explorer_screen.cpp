@@ -282,7 +282,7 @@ class TestExplorerScreen : public QObject {
     screen_->ShowFolderPath(gone.path());
     // The tree may settle on the new folder only after its model has caught up.
     QTRY_COMPARE(QDir(screen_->CurrentFolder()).canonicalPath(), QDir(gone.path()).canonicalPath());
-    QTRY_COMPARE(Find<QTableView>("lvLocalList")->model()->rowCount(), 1);
+    QTRY_COMPARE(Find<QListView>("lvLocal")->model()->rowCount(), 1);
     QVERIFY(QFile::remove(gone.filePath("vanishing.jpg")));
     screen_->ShowReportView();
     auto* report = Find<QTableView>("lvLocalList");

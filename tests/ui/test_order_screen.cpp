@@ -281,16 +281,14 @@ void TestOrderScreen::thousandCardsPaintOnlyWhatShows() {
   OrderCardArea* cards = screen_->Cards();
   QCOMPARE(cards->CardCount(), 1000);
   QCOMPARE(Grid()->height(), 250 * 208 - 8 + 8);
-  QTest::qWait(50);
   // Only the cards in sight were painted: each asked the loader for its missing thumbnail.
-  QVERIFY(!requested_.empty());
+  QTRY_VERIFY(!requested_.empty());
   for (PhotoItem* p : requested_)
     QVERIFY2(p->CardIndex < 16, qPrintable(QString::number(p->CardIndex)));
   requested_.clear();
   cards->verticalScrollBar()->setValue(cards->verticalScrollBar()->maximum());
   cards->RepaintCards();
-  QTest::qWait(50);
-  QVERIFY(!requested_.empty());
+  QTRY_VERIFY(!requested_.empty());
   for (PhotoItem* p : requested_)
     QVERIFY2(p->CardIndex >= 980, qPrintable(QString::number(p->CardIndex)));
   // The wheel scrolls one step of 18 pixels per notch.
