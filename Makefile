@@ -33,13 +33,12 @@ test-asan: setup
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir build-asan --output-on-failure -L 'logic|ui' -j $(JOBS)
 
-# The threaded tests (the thumbnail loader) under ThreadSanitizer.
+# The threaded tests (the thumbnail loader, the editor's undo packing) under ThreadSanitizer.
 test-tsan: setup
 	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_TSAN=ON -S . -B build-tsan >/dev/null
-	@if cmake --build build-tsan --target help | grep -q '^test_library:'; then \
-	  cmake --build build-tsan -j $(JOBS) --target test_library && \
-	  TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_library --gtest_filter='*Loader*'; \
-	fi
+	cmake --build build-tsan -j $(JOBS) --target test_library test_editor
+	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_library --gtest_filter='*Loader*'
+	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_editor --gtest_filter='*Packed*'
 
 run: build
 	@scripts/run.sh "$(PHOTOS)"
