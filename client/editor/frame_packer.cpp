@@ -126,29 +126,54 @@ void FramePacker::Run() {
 void FramePacker::PackOne(PackedFrame& frame) {
   // Only this thread changes delta before packed is set, so it is read without the lock.
   std::vector<std::uint8_t> bytes = Deflate(frame.delta.pixels, frame.abandoned);
-  if (bytes.empty()) return;  // abandoned or failed: the raw difference stays
+  if (bytes.empty() && !frame.abandoned) return;  // zlib failed: the raw difference stays
   Image raw;
   {
     std::lock_guard lock(frame.mutex);
-    frame.bytes = std::move(bytes);
-    frame.packed = true;
+    if (!bytes.empty()) {
+      frame.bytes = std::move(bytes);
+      frame.packed = true;
+    }
     raw = std::move(frame.delta);
     frame.delta = Image{};
   }
   Recycle(std::move(raw));
 }
 
+void FramePacker::Abandon(const std::shared_ptr<PackedFrame>& frame) {
+  if (!frame) return;
+  frame->abandoned = true;
+  Image raw;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find(queue_.begin(), queue_.end(), frame);
+    if (it == queue_.end()) return;  // being packed, or packed already
+    queue_.erase(it);
+  }
+  done_.notify_all();
+  {
+    std::lock_guard lock(frame->mutex);
+    raw = std::move(frame->delta);
+    frame->delta = Image{};
+  }
+  Recycle(std::move(raw));
+}
+
 bool FramePacker::Unpack(PackedFrame& frame, Image& image) {
   if (!frame.Fits(image)) return false;
-  std::lock_guard lock(frame.mutex);
-  if (!frame.packed) {
-    AddInto(image.pixels, frame.delta.pixels);
-    return true;
-  }
+  // The packer's lock is never taken inside a frame's lock.
   Image delta = TakeBuffer();
-  delta.Reset(image.width, image.height, image.format);
-  const bool ok = Inflate(frame.bytes, delta.pixels);
-  if (ok) AddInto(image.pixels, delta.pixels);
+  bool ok = true;
+  {
+    std::lock_guard lock(frame.mutex);
+    if (!frame.packed) {
+      AddInto(image.pixels, frame.delta.pixels);
+    } else {
+      delta.Reset(image.width, image.height, image.format);
+      ok = Inflate(frame.bytes, delta.pixels);
+      if (ok) AddInto(image.pixels, delta.pixels);
+    }
+  }
   Recycle(std::move(delta));
   return ok;
 }

@@ -49,6 +49,10 @@ class FramePacker {
   // as it was) when the sizes differ or the packed bytes are damaged.
   bool Unpack(PackedFrame& frame, Image& image);
 
+  // The frame's entry is gone: a queued frame leaves the queue and gives its buffer back at
+  // once; one being packed stops at its next chunk.
+  void Abandon(const std::shared_ptr<PackedFrame>& frame);
+
   // Waits until everything queued is packed (tests and benchmarks).
   void WaitIdle();
 

@@ -22,7 +22,7 @@ std::size_t UndoEntry::HeldBytes() const {
 }
 
 void UndoHistory::Drop(UndoEntry& e) {
-  if (e.packed) e.packed->abandoned = true;
+  packer_.Abandon(e.packed);
   e.packed.reset();
   packer_.Recycle(std::move(e.frame));
   e.frame = Image{};
