@@ -124,7 +124,8 @@ void FramePacker::Run() {
 }
 
 void FramePacker::PackOne(PackedFrame& frame) {
-  // Only this thread changes delta before packed is set, so it is read without the lock.
+  // A frame out of the queue is changed by this thread alone, so delta is read without the
+  // lock; undo may read it meanwhile, under the lock.
   std::vector<std::uint8_t> bytes = Deflate(frame.delta.pixels, frame.abandoned);
   if (bytes.empty() && !frame.abandoned) return;  // zlib failed: the raw difference stays
   Image raw;
