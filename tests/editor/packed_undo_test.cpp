@@ -38,13 +38,15 @@ const std::vector<Step>& MixedSteps() {
       {"sepia", [](EditorSession& s) { s.ApplyColourPreset(ColourPreset::kSepia); }},
       {"rotate", [](EditorSession& s) { s.Rotate(90); }},
       {"brighter", [](EditorSession& s) { s.Brighter(); }},
-      {"red-eye", [](EditorSession& s) {
+      {"red-eye",
+       [](EditorSession& s) {
          s.SetSelection(PixelRect{4, 4, 40, 30});
          s.RedEye();
          s.ClearSelection();
        }},
       {"grey", [](EditorSession& s) { s.ApplyColourPreset(ColourPreset::kGrey); }},
-      {"sharper inside a selection", [](EditorSession& s) {
+      {"sharper inside a selection",
+       [](EditorSession& s) {
          s.SetSelection(PixelRect{10, 5, 50, 40});
          s.Sharper();
          s.ClearSelection();
