@@ -38,7 +38,7 @@ test-asan: setup
 # The threaded tests (the thumbnail loader, the editor's undo packing) under ThreadSanitizer.
 test-tsan: setup
 	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug $(SANITIZER_FLAGS) -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_TSAN=ON -S . -B build-tsan >/dev/null
-	cmake --build build-tsan -j $(JOBS) --target test_library test_editor
+	@cmake --build build-tsan -j $(JOBS) --target test_library test_editor
 	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_library --gtest_filter='*Loader*'
 	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_editor --gtest_filter='*Packed*'
 

@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
+#include "bench/camera_like_photo.h"
 #include "client/library/jpeg_codec.h"
 #include "client/library/jpeg_dc_decoder.h"
 #include "client/order/ui/crop_preview_picture.h"
@@ -31,40 +31,19 @@ namespace {
 namespace fs = std::filesystem;
 using brimvale::Image;
 
-// A 6000 x 4000 camera-like JPEG (quality 92), made once per run in a scratch folder; or the
-// photo BENCH_PHOTO names (bench/make_photos.sh makes 24-megapixel ones).
+// A 6000 x 4000 camera-like JPEG, made once per run; or the photo BENCH_PHOTO names
+// (bench/make_photos.sh makes 24-megapixel ones).
 struct Photo {
-  fs::path dir;
+  std::unique_ptr<brimvale::bench::CameraLikePhoto> made;
   fs::path file;
   Photo() {
     if (const char* given = std::getenv("BENCH_PHOTO")) {
       file = given;
       return;
     }
-    dir = fs::temp_directory_path() /
-          ("brimvale-order-bench-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
-    file = dir / "IMG_0001.JPG";
-    Image img;
-    img.Reset(6000, 4000, brimvale::PixelFormat::kRgb24);
-    std::mt19937 rng(1);
-    std::normal_distribution<float> noise(0.0f, 12.0f);
-    for (int y = 0; y < img.height; ++y) {
-      std::uint8_t* row = img.Row(y);
-      for (int x = 0; x < img.width; ++x) {
-        int edge = ((x / 300 + y / 300) & 1) ? 40 : 0;
-        int v[3] = {x * 200 / 6000 + edge, y * 200 / 4000 + edge, 128 + ((x ^ y) & 31)};
-        for (int c = 0; c < 3; ++c) {
-          float f = static_cast<float>(v[c]) + noise(rng);
-          row[3 * x + c] = static_cast<std::uint8_t>(f < 0 ? 0 : f > 255 ? 255 : f);
-        }
-      }
-    }
-    brimvale::SaveJpegFile(file.string(), img, 92);
-  }
-  ~Photo() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
+    made =
+        std::make_unique<brimvale::bench::CameraLikePhoto>("brimvale-order-bench", 6000, 4000, 300);
+    file = made->file();
   }
 };
 

@@ -4,26 +4,12 @@
 
 #include <memory>
 
-#include "support/scripted_asker.h"
+#include "support/step_fixture.h"
 
 namespace brimvale {
 namespace {
 
-using testing::ScriptedAsker;
-
-class CartStepsTest : public ::testing::Test {
- protected:
-  PhotoItem* Photo(const std::string& name) {
-    owned_.push_back(std::make_unique<PhotoItem>());
-    PhotoItem* p = owned_.back().get();
-    p->FileName = name;
-    p->FullPath = "/photos/" + name;
-    return p;
-  }
-  std::vector<std::unique_ptr<PhotoItem>> owned_;
-  PhotoLists lists_;
-  ScriptedAsker asker_;
-};
+using CartStepsTest = testing::StepFixture;
 
 TEST_F(CartStepsTest, TransferAppendsBehindTheCartAndEmptiesTheBox) {
   PhotoItem* old = Photo("old.jpg");

@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -68,6 +70,19 @@ void WriteFileBytes(const std::filesystem::path& file, const std::vector<unsigne
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::unique_ptr<TempDir> MakeClientHome() {
+  auto home = std::make_unique<TempDir>();
+  for (const char* d : {"home", "data", "program", "photos", "run"})
+    std::filesystem::create_directories(home->path() / d);
+  std::filesystem::permissions(home->path() / "run", std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  setenv("HOME", (home->path() / "home").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home->path() / "data").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (home->path() / "run").c_str(), 1);
+  setenv("BRIMVALE_SERVICE_URL", "http://127.0.0.1:9", 1);
+  return home;
 }
 
 }  // namespace brimvale::testing

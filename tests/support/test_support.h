@@ -2,6 +2,7 @@
 // Helpers every test program shares: scratch folders and the shared sample photos.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// A scratch home for a whole client: home, data, program, photos and run folders, made this
+// process's HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR, and a service address where nothing
+// answers (the discard port), so every document falls back at once.
+std::unique_ptr<TempDir> MakeClientHome();
 
 // The folder of shared sample photos beside the checkout, or empty when absent (a user's clone).
 std::filesystem::path SharedPhotosDir();

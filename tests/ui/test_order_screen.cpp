@@ -21,6 +21,7 @@
 #include "client/service/size_info.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"
+#include "support/widget_lookup.h"
 
 namespace fs = std::filesystem;
 using namespace brimvale;
@@ -39,12 +40,7 @@ const char* kRealPhotos[] = {"jolla.jpg",
                              "kodak-dc210.jpg",
                              "ricoh-rdc5300.jpg"};
 
-template <typename T>
-T* Find(QWidget* root, const char* name) {
-  T* w = root->findChild<T*>(QString::fromLatin1(name));
-  if (!w) qFatal("no control named %s", name);
-  return w;
-}
+using brimvale::testing::Find;
 
 QString ShotPath(const char* name) {
   QDir().mkpath(QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots"));

@@ -22,6 +22,7 @@
 #include "common/ini_file.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"
+#include "support/widget_lookup.h"
 
 namespace fs = std::filesystem;
 using namespace brimvale;
@@ -31,19 +32,9 @@ using brimvale::testing::TempDir;
 namespace {
 
 // A real JPEG large enough for the first five sizes.
-void WritePhoto(const fs::path& file) {
-  QImage image(1300, 1000, QImage::Format_RGB32);
-  image.fill(QColor(30, 120, 200));
-  if (!image.save(QString::fromStdString(file.string()), "JPG"))
-    qFatal("cannot write a test photo");
-}
+void WritePhoto(const fs::path& file) { brimvale::testing::WriteSolidJpeg(file, 1300, 1000); }
 
-template <typename T>
-T* Find(QWidget* root, const char* name) {
-  T* w = root->findChild<T*>(QString::fromLatin1(name));
-  if (!w) qFatal("no control named %s", name);
-  return w;
-}
+using brimvale::testing::Find;
 
 struct CartPhoto {
   std::string name;
@@ -97,14 +88,7 @@ void TestOrderWorkflow::initTestCase() {
 }
 
 void TestOrderWorkflow::init() {
-  tmp_ = std::make_unique<TempDir>();
-  for (const char* d : {"home", "data", "program", "photos", "run"})
-    fs::create_directories(tmp_->path() / d);
-  fs::permissions(tmp_->path() / "run", fs::perms::owner_all, fs::perm_options::replace);
-  qputenv("HOME", QByteArray::fromStdString((tmp_->path() / "home").string()));
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString((tmp_->path() / "data").string()));
-  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((tmp_->path() / "run").string()));
-  qputenv("BRIMVALE_SERVICE_URL", "http://127.0.0.1:9");
+  tmp_ = brimvale::testing::MakeClientHome();
   asker_ = ScriptedAsker();
   opened_.clear();
   rows_.clear();

@@ -39,6 +39,7 @@
 #include "support/dev_service_process.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"
+#include "support/widget_lookup.h"
 
 namespace fs = std::filesystem;
 using namespace brimvale;
@@ -50,19 +51,9 @@ using brimvale::testing::TempDir;
 namespace {
 
 // A small real JPEG, made by Qt's own writer.
-void WritePhoto(const fs::path& file) {
-  QImage image(40, 30, QImage::Format_RGB32);
-  image.fill(QColor(30, 120, 200));
-  if (!image.save(QString::fromStdString(file.string()), "JPG"))
-    qFatal("cannot write a test photo");
-}
+void WritePhoto(const fs::path& file) { brimvale::testing::WriteSolidJpeg(file, 40, 30); }
 
-template <typename T>
-T* Find(QWidget* root, const char* name) {
-  T* w = root->findChild<T*>(QString::fromLatin1(name));
-  if (!w) qFatal("no control named %s", name);
-  return w;
-}
+using brimvale::testing::Find;
 
 }  // namespace
 
@@ -116,15 +107,7 @@ void TestTTExplore::initTestCase() {
 }
 
 void TestTTExplore::init() {
-  tmp_ = std::make_unique<TempDir>();
-  for (const char* d : {"home", "data", "program", "photos", "run"})
-    fs::create_directories(tmp_->path() / d);
-  fs::permissions(tmp_->path() / "run", fs::perms::owner_all, fs::perm_options::replace);
-  qputenv("HOME", QByteArray::fromStdString((tmp_->path() / "home").string()));
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString((tmp_->path() / "data").string()));
-  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((tmp_->path() / "run").string()));
-  // Nothing answers on the discard port: every document falls back at once.
-  qputenv("BRIMVALE_SERVICE_URL", "http://127.0.0.1:9");
+  tmp_ = brimvale::testing::MakeClientHome();
   asker_ = ScriptedAsker();
   opened_.clear();
   shown_.clear();
