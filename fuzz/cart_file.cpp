@@ -17,13 +17,20 @@
 
 namespace {
 
+// The cart files of one run, removed when the run ends.
+struct ScratchFolder {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("brimvale-fuzz-cart-" + std::to_string(getpid()));
+  ScratchFolder() { std::filesystem::create_directories(dir); }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
 const std::string& WorkFolder() {
-  static const std::string folder = [] {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("brimvale-fuzz-cart-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string() + "/";
-  }();
+  static const ScratchFolder scratch;
+  static const std::string folder = scratch.dir.string() + "/";
   return folder;
 }
 

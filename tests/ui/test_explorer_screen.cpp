@@ -23,6 +23,8 @@
 #include <QTreeView>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <string>
 
 #include "client/library/photo_status.h"
 #include "client/library/ui/explorer_screen.h"
@@ -318,6 +320,14 @@ class TestExplorerScreen : public QObject {
     // Names from old Korean archives: CP949 bytes, not UTF-8; the files keep their bytes.
     QTemporaryDir top;
     const QByteArray topBytes = QFile::encodeName(QDir(top.path()).canonicalPath());
+    // Qt cannot remove names that are not UTF-8; the file system's own calls can.
+    struct RemovedByBytes {
+      std::string path;
+      ~RemovedByBytes() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+      }
+    } removed{topBytes.toStdString()};
     const QByteArray korean = topBytes + "/\xBB\xE7\xC1\xF8";  // "사진" in CP949
     const QByteArray broken = topBytes + "/x\xFF";
     QCOMPARE(::mkdir(korean.constData(), 0755), 0);
