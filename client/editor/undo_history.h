@@ -66,8 +66,9 @@ class UndoHistory {
   // Undoes the newest entry on layers (indexed by entry layer); false when empty.
   bool Undo(std::vector<Image*> layers);
 
-  // Makes entry p's picture current on its layer, leaving the history as it is. Moves are
-  // first turned into frames, since they depend on the picture they were made from.
+  // Makes entry p's picture current on its layer, leaving the history as it is. Entries p
+  // and newer that undo from the picture after them (moves, adds, packed differences) are
+  // first turned into frames, since that picture is about to change.
   bool Restore(int p, std::vector<Image*> layers);
 
   void Clear();
