@@ -7,42 +7,65 @@ JOBS ?= $(shell nproc)
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Warnings fail the test build (and so CI); a user's `make run` on a newer compiler still builds.
 WERROR ?= OFF
-CONFIGURE = cmake -G Ninja $(LAUNCHER) -DBRIMVALE_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release
+CONFIGURE = cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
 # Sanitizer builds keep line tables only: full debug info of the Qt headers doubles their build.
 SANITIZER_FLAGS = -DCMAKE_CXX_FLAGS_DEBUG=-g1
+# The sanitizer builds run the release build's local service (a stand-in, not the product).
+TEST_DEVSERVICE = $(CURDIR)/build-test/devservice/brimvale-devservice
 
-.PHONY: all setup build test test-asan test-tsan run fuzz screenshot bench clean
+# Each command keeps its own build folder, so switching between them rebuilds nothing:
+#   build/       make run, make build, make bench, make screenshot (warnings allowed)
+#   build-test/  make test: every test with -Werror, no benchmarks
+#   build-asan/, build-tsan/, build-fuzz/
+.PHONY: all setup configure-build build programs test test-release test-asan test-tsan test-devservice run fuzz \
+        screenshot bench clean
 
 all: build
 
 setup:
 	@scripts/setup.sh
 
-build: setup
-	@$(CONFIGURE) -S . -B build >/dev/null
+configure-build: setup
+	@$(CONFIGURE) -DBRIMVALE_WERROR=$(WERROR) -S . -B build >/dev/null
+
+# Everything, tests and benchmarks included.
+build: configure-build
 	@cmake --build build -j $(JOBS)
 
-test: WERROR = ON
-test: build
+# Only what `make run` starts: the client, the launcher, the tool and the local service.
+programs: configure-build
+	@cmake --build build -j $(JOBS) --target programs
+
+# The format check first: it takes seconds, the build minutes.
+test: setup
 	@scripts/check_format.sh
-	ctest --test-dir build --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory test-asan test-tsan
+	@$(MAKE) --no-print-directory test-release test-asan test-tsan
+
+test-release: setup
+	@$(CONFIGURE) -DBRIMVALE_WERROR=ON -DBRIMVALE_BENCH=OFF -S . -B build-test >/dev/null
+	@cmake --build build-test -j $(JOBS)
+	ctest --test-dir build-test --output-on-failure -j $(JOBS)
+
+test-devservice: setup
+	@[ -f build-test/build.ninja ] || \
+	  $(CONFIGURE) -DBRIMVALE_WERROR=ON -DBRIMVALE_BENCH=OFF -S . -B build-test >/dev/null
+	@cmake --build build-test -j $(JOBS) --target brimvale-devservice
 
 # The logic and window tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: setup
-	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug $(SANITIZER_FLAGS) -DBRIMVALE_GUI=ON -DBRIMVALE_BENCH=OFF -DBRIMVALE_SANITIZE=ON -DBRIMVALE_WERROR=ON -S . -B build-asan >/dev/null
+test-asan: test-devservice
+	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug $(SANITIZER_FLAGS) -DBRIMVALE_GUI=ON -DBRIMVALE_BENCH=OFF -DBRIMVALE_SANITIZE=ON -DBRIMVALE_WERROR=ON -DBRIMVALE_DEVSERVICE=$(TEST_DEVSERVICE) -S . -B build-asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir build-asan --output-on-failure -L 'logic|ui' -j $(JOBS)
 
 # The threaded tests (the thumbnail loader, the editor's undo packing) under ThreadSanitizer.
 test-tsan: setup
-	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug $(SANITIZER_FLAGS) -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_TSAN=ON -S . -B build-tsan >/dev/null
+	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug $(SANITIZER_FLAGS) -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_FUZZ_REPLAY=OFF -DBRIMVALE_TSAN=ON -S . -B build-tsan >/dev/null
 	@cmake --build build-tsan -j $(JOBS) --target test_library test_editor
 	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_library --gtest_filter='*Loader*'
 	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_editor --gtest_filter='*Packed*'
 
-run: build
+run: programs
 	@scripts/run.sh "$(PHOTOS)"
 
 # libFuzzer harnesses, FUZZ_SECONDS each (not part of make test).
@@ -51,11 +74,12 @@ fuzz: setup
 	@cmake --build build-fuzz -j $(JOBS)
 	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
-screenshot: build
+screenshot: programs
 	@scripts/screenshot.sh
 
-bench: build
+bench: configure-build
+	@cmake --build build -j $(JOBS) --target programs benchmarks
 	@bench/run.sh
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-test build-asan build-tsan build-fuzz

@@ -14,7 +14,8 @@
 #ifdef BRIMVALE_TOOL_QT
 #include <QGuiApplication>
 
-#include "client/editor/ui/qt_editor_support.h"
+#include "client/editor/gui/qt_image_codec.h"
+#include "client/editor/gui/qt_text_painter.h"
 #endif
 
 namespace brimvale::tool {
@@ -94,16 +95,18 @@ int RunAdjust(const Args& args) {
       return 2;
     }
   }
+  TextPainter paintText;
 #ifdef BRIMVALE_TOOL_QT
-  InstallEditorQtSupport();
+  SetEditorImageCodec(QtImageCodec());
   auto app = needsText ? StartFonts() : nullptr;
+  if (needsText) paintText = QtTextPainter();
 #else
   if (needsText) {
     std::cerr << "brimvale-tool adjust: this build cannot draw text (built without Qt)\n";
     return 2;
   }
 #endif
-  EditorSession session;
+  EditorSession session(paintText);
   std::string error;
   if (!session.Open(in, &error)) {
     std::cerr << "brimvale-tool adjust: cannot open " << in << ": " << error << "\n";

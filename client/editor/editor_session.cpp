@@ -6,20 +6,6 @@
 #include "client/editor/photo_file.h"
 
 namespace brimvale {
-namespace {
-TextPainter& Painter() {
-  static TextPainter painter;
-  return painter;
-}
-}  // namespace
-
-void SetTextPainter(TextPainter painter) { Painter() = std::move(painter); }
-bool HasTextPainter() { return static_cast<bool>(Painter()); }
-bool PaintTextObject(Image& image, const TextObject& object) {
-  if (!Painter()) return false;
-  Painter()(image, object);
-  return true;
-}
 
 void EditorSession::ClearForOpen() {
   signature_.reset();
@@ -358,7 +344,8 @@ void EditorSession::BurnIn() {
   std::vector<TextObject> objects = objects_;
   std::sort(objects.begin(), objects.end(),
             [](const TextObject& a, const TextObject& b) { return a.handle < b.handle; });
-  for (const auto& o : objects) PaintTextObject(photo_, o);
+  if (paintText_)
+    for (const auto& o : objects) paintText_(photo_, o);
   objects_.clear();
   Changed();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/editor/adjustments.h"
@@ -16,12 +17,8 @@ namespace brimvale {
 
 enum class ColourPreset { kGrey, kGreen, kBlue, kSepia };
 
-// Draws one text object into a picture; the window layer installs the painter (fonts).
+// Draws one text object into a picture (fonts live above the logic: QtTextPainter).
 using TextPainter = std::function<void(Image& image, const TextObject& object)>;
-void SetTextPainter(TextPainter painter);
-bool HasTextPainter();
-// Draws the object with the installed painter; false when none is installed.
-bool PaintTextObject(Image& image, const TextObject& object);
 
 struct SignatureLayer {
   Image image;            // RGB or BGRA (transparent parts are not drawn)
@@ -31,6 +28,9 @@ struct SignatureLayer {
 class EditorSession {
  public:
   static constexpr int kObjectUndoLimit = 100;
+
+  // Without a painter the text objects are dropped unpainted by BurnIn.
+  explicit EditorSession(TextPainter paintText = {}) : paintText_(std::move(paintText)) {}
 
   // Loads a photo: one layer, no objects, no selection, empty history, counters at 0.
   // ColourMark keeps its value. On failure the session is left empty.
@@ -114,6 +114,7 @@ class EditorSession {
   void Changed();
   void ClearForOpen();
 
+  TextPainter paintText_;
   Image photo_;
   std::optional<SignatureLayer> signature_;
   int current_ = 0;

@@ -1,13 +1,12 @@
 #include "client/editor/stamp_batch.h"
 
-#include "client/editor/editor_session.h"
 #include "client/editor/photo_file.h"
 
 namespace brimvale {
 
 bool StampFile(const std::string& path, const std::string& text, const StampStyle& style,
                std::string* error) {
-  if (!HasTextPainter()) {
+  if (!style.paintText) {
     if (error) *error = "no text painter";
     return false;
   }
@@ -20,7 +19,7 @@ bool StampFile(const std::string& path, const std::string& text, const StampStyl
   o.font.size = StampFontSize(image.width, style.sizeChoice);
   o.colour = style.colour;
   o.box = PlaceTextBox(image.width, image.height, text, o.font.size);
-  PaintTextObject(image, o);
+  style.paintText(image, o);
   return SaveEditorImage(path, image, ReadExifSegment(path), error);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/editor/editor_session.h"
 #include "client/editor/stamp_text.h"
 #include "client/order/photo_lists.h"
 
@@ -15,6 +16,7 @@ struct StampStyle {
   FontSpec font;
   Rgb colour;
   int sizeChoice = kDefaultSizeChoice;
+  TextPainter paintText;  // draws the stamp; without one every photo fails
 };
 
 struct BatchResult {

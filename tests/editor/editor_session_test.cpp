@@ -180,20 +180,20 @@ TEST_F(Session, BurnInMergesTheSignatureAndDrawsTheObjects) {
   sig.Reset(2, 1, PixelFormat::kBgra32);
   const std::uint8_t px[8] = {0, 0, 255, 255, 0, 255, 0, 0};  // opaque red, clear green
   std::copy(px, px + 8, sig.pixels.begin());
-  s.AttachSignature(sig);
-  s.MoveSignature(3, 4);
   int painted = 0;
-  SetTextPainter([&](Image&, const TextObject&) { ++painted; });
-  s.AddTextObject("x", FontSpec{}, Rgb{}, 20);
-  s.BurnIn();
-  SetTextPainter(nullptr);
+  EditorSession painting([&](Image&, const TextObject&) { ++painted; });
+  painting.OpenImage(original);
+  painting.AttachSignature(sig);
+  painting.MoveSignature(3, 4);
+  painting.AddTextObject("x", FontSpec{}, Rgb{}, 20);
+  painting.BurnIn();
   EXPECT_EQ(painted, 1);
-  EXPECT_EQ(s.LayerCount(), 1);
-  EXPECT_TRUE(s.Objects().empty());
-  const std::uint8_t* red = s.Photo().Row(4) + 3 * 3;
+  EXPECT_EQ(painting.LayerCount(), 1);
+  EXPECT_TRUE(painting.Objects().empty());
+  const std::uint8_t* red = painting.Photo().Row(4) + 3 * 3;
   EXPECT_EQ(red[0], 255);
   EXPECT_EQ(red[1], 0);
-  EXPECT_EQ(0, std::memcmp(s.Photo().Row(4) + 3 * 4, original.Row(4) + 3 * 4, 3));
+  EXPECT_EQ(0, std::memcmp(painting.Photo().Row(4) + 3 * 4, original.Row(4) + 3 * 4, 3));
 }
 
 }  // namespace

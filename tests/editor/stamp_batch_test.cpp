@@ -20,21 +20,22 @@ namespace fs = std::filesystem;
 // Stands in for the font painter: remembers each stamp and blackens its box.
 struct RecordingPainter {
   std::vector<std::string> texts;
-  void Install() {
-    SetTextPainter([this](Image& im, const TextObject& o) {
+  // The stamp style with this painter.
+  StampStyle Style() {
+    StampStyle style;
+    style.paintText = [this](Image& im, const TextObject& o) {
       texts.push_back(o.text);
       for (int y = o.box.top; y < std::min(im.height, o.box.top + o.box.height); ++y)
         std::fill(im.Row(y) + 3 * o.box.left,
                   im.Row(y) + 3 * std::min(im.width, o.box.left + o.box.width), 0);
-    });
+    };
+    return style;
   }
-  ~RecordingPainter() { SetTextPainter(nullptr); }
 };
 
 class Batch : public ::testing::Test {
  protected:
   void SetUp() override {
-    painter.Install();
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
       ASSERT_TRUE(
           SaveJpegFile((dir / name).string(), testing::FilledImage(120, 80, 200, 200, 200), 95));
@@ -50,7 +51,7 @@ TEST_F(Batch, CaptionSkipsThePhotoWithUnsavedEdits) {
   int thumbs = 0, lastProgress = -1;
   BatchHooks hooks{[&](int done, int) { lastProgress = done; }, [&](PhotoItem&) { ++thumbs; }};
   const auto before = testing::ReadFileBytes(dir / "b.jpg");
-  BatchResult r = CaptionAllInFolder(folder.list, 1, "여행", StampStyle{}, hooks);
+  BatchResult r = CaptionAllInFolder(folder.list, 1, "여행", painter.Style(), hooks);
   EXPECT_EQ(r.stamped, 2);
   EXPECT_EQ(thumbs, 2);
   EXPECT_EQ(lastProgress, 3);
@@ -63,7 +64,7 @@ TEST_F(Batch, CaptionSkipsThePhotoWithUnsavedEdits) {
 
 TEST_F(Batch, AnEmptyCaptionWritesNothing) {
   const auto before = testing::ReadFileBytes(dir / "a.jpg");
-  BatchResult r = CaptionAllInFolder(folder.list, -1, "", StampStyle{});
+  BatchResult r = CaptionAllInFolder(folder.list, -1, "", painter.Style());
   EXPECT_EQ(r.stamped, 0);
   EXPECT_EQ(testing::ReadFileBytes(dir / "a.jpg"), before);
   EXPECT_TRUE(painter.texts.empty());
@@ -71,7 +72,7 @@ TEST_F(Batch, AnEmptyCaptionWritesNothing) {
 
 TEST_F(Batch, PerPhotoDatesFallBackToTheFileDate) {
   std::string last;
-  BatchResult r = DateAllInFolder(folder.list, -1, true, "", StampStyle{}, {}, &last);
+  BatchResult r = DateAllInFolder(folder.list, -1, true, "", painter.Style(), {}, &last);
   EXPECT_EQ(r.stamped, 3);
   EXPECT_EQ(painter.texts, (std::vector<std::string>{"2009.02.14", "2009.02.14", "2009.02.14"}));
   EXPECT_EQ(last, "2009.02.14");
@@ -79,7 +80,7 @@ TEST_F(Batch, PerPhotoDatesFallBackToTheFileDate) {
 
 TEST_F(Batch, ASharedDateGoesOnEveryPhotoAndAFailureDoesNotStopTheRest) {
   testing::WriteFileBytes(dir / "b.jpg", {0xFF, 0xD8, 0xFF});  // cut short
-  BatchResult r = DateAllInFolder(folder.list, -1, false, "2001.01.01", StampStyle{});
+  BatchResult r = DateAllInFolder(folder.list, -1, false, "2001.01.01", painter.Style());
   EXPECT_EQ(r.stamped, 2);
   ASSERT_EQ(r.failed.size(), 1u);
   EXPECT_EQ(r.failed[0].rfind("b.jpg: ", 0), 0u);
@@ -92,7 +93,7 @@ TEST_F(Batch, StampingKeepsTheCaptureDate) {
   testing::PhotoFolder one;
   one.Add(dir / "d.jpg");
   std::string last;
-  ASSERT_EQ(DateAllInFolder(one.list, -1, true, "", StampStyle{}, {}, &last).stamped, 1);
+  ASSERT_EQ(DateAllInFolder(one.list, -1, true, "", painter.Style(), {}, &last).stamped, 1);
   EXPECT_EQ(last, "2005.07.19");
   TExif exif;
   ASSERT_TRUE(exif.LoadExif((dir / "d.jpg").string()));

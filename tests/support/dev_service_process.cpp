@@ -21,7 +21,9 @@ constexpr int kStartMillis = 10000;
 }  // namespace
 
 std::filesystem::path DevServiceProcess::BinaryPath() {
-#ifdef BRIMVALE_BINARY_DIR
+#if defined(BRIMVALE_DEVSERVICE)
+  return BRIMVALE_DEVSERVICE;
+#elif defined(BRIMVALE_BINARY_DIR)
   return std::filesystem::path(BRIMVALE_BINARY_DIR) / "devservice" / "brimvale-devservice";
 #else
   return "brimvale-devservice";

@@ -17,7 +17,7 @@
 namespace brimvale {
 
 EditorScreen::EditorScreen(EditorContext ctx, QWidget* parent)
-    : QWidget(parent), ctx_(std::move(ctx)) {
+    : QWidget(parent), ctx_(std::move(ctx)), session_(ctx_.paintText) {
   setObjectName(QStringLiteral("pnEdit"));
   InstallEditorQtSupport();
   workflow_ = std::make_unique<EditorWorkflow>(session_, *ctx_.asker);

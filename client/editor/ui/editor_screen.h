@@ -10,6 +10,7 @@
 
 #include "client/editor/editor_session.h"
 #include "client/editor/editor_workflow.h"
+#include "client/editor/gui/qt_text_painter.h"
 #include "client/order/photo_lists.h"
 #include "common/message_asker.h"
 
@@ -32,6 +33,7 @@ struct EditorContext {
   std::function<void(PhotoItem&)> remakeThumbnail;  // MakeThumbnail with the size table
   std::function<void()> showBusy, hideBusy;         // the dimmer around batches (optional)
   std::function<QString()> chooseSignatureFile;     // the picture-open dialog (tests replace it)
+  TextPainter paintText = QtTextPainter();          // the stamps' text (burn-in and batches)
   bool isNt6 = false;
 };
 

@@ -187,7 +187,8 @@ void EditorScreen::CaptionAll() {
   if (!workflow_->Photos()) return;
   ApplyCaptionStyle();
   const std::string text = caption_->edtText->text().toStdString();
-  const StampStyle style{captionFont_, captionColour_, caption_->cbFontSize->currentText().toInt()};
+  const StampStyle style{captionFont_, captionColour_, caption_->cbFontSize->currentText().toInt(),
+                         ctx_.paintText};
   RunBatch([&](const BatchHooks& hooks) {
     return CaptionAllInFolder(*workflow_->Photos(), SkipIndexForBatch(), text, style, hooks);
   });
@@ -213,7 +214,8 @@ void EditorScreen::DateAll() {
   }
   workflow_->DateText = shared;
   ApplyDateStyle(false);
-  const StampStyle style{dateFont_, dateColour_, date_->cbFontSize2->currentText().toInt()};
+  const StampStyle style{dateFont_, dateColour_, date_->cbFontSize2->currentText().toInt(),
+                         ctx_.paintText};
   const bool perPhoto = pnAsk_->rbExif->isChecked();
   RunBatch([&](const BatchHooks& hooks) {
     return DateAllInFolder(*workflow_->Photos(), SkipIndexForBatch(), perPhoto, shared, style,

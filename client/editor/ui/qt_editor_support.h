@@ -1,21 +1,11 @@
 #pragma once
-// The editor's text drawing and its readers and writers for PNG and GIF, on Qt's painter and
-// image plugins. Call once before the editor or a stamp batch runs.
-#include <QFont>
-#include <QImage>
-
-#include "client/editor/stamp_text.h"
-#include "client/library/image.h"
+// The editor window's Qt support: the PNG and GIF codec installed for the editor, and the
+// painting helpers of client/editor/gui the views share.
+#include "client/editor/gui/qt_text_painter.h"
 
 namespace brimvale {
 
+// Installs the Qt codec for PNG and GIF; call once before the editor or a stamp batch runs.
 void InstallEditorQtSupport();
-
-// The font a text object is drawn with; the Windows font names fall back to a Korean font.
-QFont StampQFont(const FontSpec& font);
-
-// Views of a picture for painting: the QImage shares the buffer of image (RGB or BGRA).
-QImage WrapImage(Image& image);
-QImage CopyToQImage(const Image& image);
 
 }  // namespace brimvale
