@@ -17,6 +17,9 @@ TEST_DEVSERVICE = $(CURDIR)/build-test/devservice/brimvale-devservice
 #   build/       make run, make build, make bench, make screenshot (warnings allowed)
 #   build-test/  make test: every test with -Werror, no benchmarks
 #   build-asan/, build-tsan/, build-fuzz/
+# ninja builds in parallel; the stages share build folders and run one after the other.
+.NOTPARALLEL:
+
 .PHONY: all setup configure-build build programs test test-release test-asan test-tsan test-devservice run fuzz \
         screenshot bench clean
 

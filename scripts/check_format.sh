@@ -12,10 +12,18 @@ if [[ ${1:-} == --fix ]]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-bad=()
-for f in "${files[@]}"; do
-  clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
+# One clang-format run over all files (a process per file took minutes on a busy machine);
+# it names every line that differs.
+status=0
+report=$(printf '%s\0' "${files[@]}" | xargs -0 clang-format --dry-run --Werror 2>&1 >/dev/null) ||
+  status=$?
+mapfile -t bad < <(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*clang-format.*/\1/p' <<<"$report" |
+  sort -u)
+if ((status != 0 && ${#bad[@]} == 0)); then
+  printf '%s\n' "$report" >&2
+  echo "format check: clang-format failed" >&2
+  exit 1
+fi
 if ((${#bad[@]})); then
   printf 'format check: %s differs from .clang-format\n' "${bad[@]}" >&2
   echo "format check: run scripts/check_format.sh --fix" >&2
