@@ -1,5 +1,8 @@
-// The upload window against the local service: a whole run, cancel during a request, and
-// the window mid-run (bars, texts, banner click), grabbed to a PNG when asked.
+// The upload window against the local service: a whole run, cancel during a request, the
+// window answering while a request stalls, the cancel question left open while a request
+// moves, and the window mid-run (bars, texts, banner click), grabbed to a PNG when asked.
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -84,6 +87,27 @@ T* Child(QWidget& w, const char* name) {
   return w.findChild<T*>(name);
 }
 
+// Keeps the cancel question open, as a user reading it would, until `open` says it may
+// close; then answers Cancel (go on). Other boxes are answered OK at once.
+class SlowReader : public MessageAsker {
+ public:
+  std::vector<std::string> captions;
+  std::function<bool()> mayClose;
+  int Ask(const std::string& caption, const std::string&, MessageIcon, MessageButtons) override {
+    captions.push_back(caption);
+    if (caption != kCancelUploadCaption) return kResultOk;
+    QEventLoop loop;  // what a modal box runs while it is open
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (mayClose()) loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return kResultCancel;
+  }
+};
+
 }  // namespace
 
 class TestTTProgress : public QObject {
@@ -153,6 +177,64 @@ class TestTTProgress : public QObject {
     QCOMPARE(window.exec(), 1);
     QCOMPARE(asker.asked.size(), std::size_t(1));
     QCOMPARE(asker.asked[0].caption, std::string("사진업로드"));
+    QCOMPARE(order.StoredCount(), std::size_t(1));
+  }
+
+  void aStalledRequestLeavesTheWindowAnsweringAndCancelEndsItWithinASecond() {
+    Order order;
+    QVERIFY2(order.error.empty(), order.error.c_str());
+    order.setup.UploadUrl += "?fault=stall";
+    order.setup.Timeouts.StallSeconds = 60;
+    order.Add("a.jpg", 800, 600);
+    ScriptedAsker asker;  // OK to the cancel question and the warning
+    TTProgress window(order.setup, asker, order.service->url(), "none", {});
+    // A timer of the window's thread goes on firing while the request waits on the host.
+    int ticksWhileSending = 0;
+    std::chrono::steady_clock::time_point cancelledAt{};
+    QTimer heartbeat;
+    heartbeat.setInterval(20);
+    connect(&heartbeat, &QTimer::timeout, &window, [&] {
+      if (Child<QLabel>(window, "Image1")->pixmap().isNull()) return;  // not sending yet
+      if (++ticksWhileSending != 25) return;
+      if (const char* out = std::getenv("BRIMVALE_UPLOAD_STALL_GRAB")) window.grab().save(out);
+      cancelledAt = std::chrono::steady_clock::now();
+      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+    });
+    heartbeat.start();
+    QCOMPARE(window.exec(), 2);
+    const auto ended = std::chrono::steady_clock::now();
+    QVERIFY(ticksWhileSending >= 25);
+    QVERIFY(ended - cancelledAt < std::chrono::seconds(1));
+    QCOMPARE(asker.asked.size(), std::size_t(2));
+    QCOMPARE(asker.asked[1].text, std::string(kUploadFailedText));
+    QCOMPARE(order.StoredCount(), std::size_t(0));
+    QVERIFY(order.WorkFolderEmpty());
+  }
+
+  void theCancelQuestionLeftOpenPastTheStallTimeDoesNotFailAMovingRequest() {
+    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "1000000"});
+    QVERIFY2(order.error.empty(), order.error.c_str());
+    order.setup.Timeouts.StallSeconds = 1;
+    order.Add("big.jpg", 2900, 1990);  // several MB, just under the reduction size
+    SlowReader asker;
+    QElapsedTimer open;
+    int barWhenAsked = -1, barWhenAnswered = -1;
+    QProgressBar* photoBar = nullptr;
+    asker.mayClose = [&] {
+      // Twice the stall time, and the request seen moving meanwhile.
+      barWhenAnswered = photoBar->value();
+      return open.elapsed() > 2500 && barWhenAnswered > barWhenAsked;
+    };
+    TTProgress window(order.setup, asker, order.service->url(), "none", {});
+    photoBar = Child<QProgressBar>(window, "gPer");
+    QTimer::singleShot(300, &window, [&] {
+      barWhenAsked = Child<QProgressBar>(window, "gPer")->value();
+      open.start();
+      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+    });
+    QCOMPARE(window.exec(), 1);
+    QCOMPARE(asker.captions, std::vector<std::string>{kCancelUploadCaption});
+    QVERIFY2(barWhenAsked < 100, std::to_string(barWhenAsked).c_str());
     QCOMPARE(order.StoredCount(), std::size_t(1));
   }
 
