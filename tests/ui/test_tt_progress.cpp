@@ -60,9 +60,9 @@ struct Order {
     setup.Timeouts.ConnectSeconds = 2;
     setup.Timeouts.StallSeconds = 30;
   }
-  void Add(const std::string& name, int w, int h) {
+  void Add(const std::string& name, int w, int h, int quality = 90) {
     const fs::path file = scratch / "photos" / name;
-    WriteTestJpeg(file, w, h);
+    WriteTestJpeg(file, w, h, false, quality);
     auto item = std::make_unique<PhotoItem>();
     item->FileName = name;
     item->FolderPath = (scratch / "photos").string() + "/";
@@ -88,14 +88,16 @@ T* Child(QWidget& w, const char* name) {
 }
 
 // Keeps the cancel question open, as a user reading it would, until `open` says it may
-// close; then answers Cancel (go on). Other boxes are answered OK at once.
+// close; then answers Cancel (go on). A retry question is declined, other boxes answered OK.
 class SlowReader : public MessageAsker {
  public:
   std::vector<std::string> captions;
   std::function<bool()> mayClose;
-  int Ask(const std::string& caption, const std::string&, MessageIcon, MessageButtons) override {
+  int Ask(const std::string& caption, const std::string&, MessageIcon,
+          MessageButtons buttons) override {
     captions.push_back(caption);
-    if (caption != kCancelUploadCaption) return kResultOk;
+    if (caption != kCancelUploadCaption)
+      return buttons == MessageButtons::OkCancel ? kResultCancel : kResultOk;
     QEventLoop loop;  // what a modal box runs while it is open
     QTimer poll;
     poll.setInterval(20);
@@ -212,10 +214,11 @@ class TestTTProgress : public QObject {
   }
 
   void theCancelQuestionLeftOpenPastTheStallTimeDoesNotFailAMovingRequest() {
-    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "1000000"});
+    // The photo is large against the socket buffers, so the request moves all along.
+    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "2000000"});
     QVERIFY2(order.error.empty(), order.error.c_str());
-    order.setup.Timeouts.StallSeconds = 1;
-    order.Add("big.jpg", 2900, 1990);  // several MB, just under the reduction size
+    order.setup.Timeouts.StallSeconds = 2;
+    order.Add("wide.jpg", 5000, 1900, 100);  // several MB, never reduced (under 2000 high)
     SlowReader asker;
     QElapsedTimer open;
     int barWhenAsked = -1, barWhenAnswered = -1;
@@ -223,7 +226,7 @@ class TestTTProgress : public QObject {
     asker.mayClose = [&] {
       // Twice the stall time, and the request seen moving meanwhile.
       barWhenAnswered = photoBar->value();
-      return open.elapsed() > 2500 && barWhenAnswered > barWhenAsked;
+      return open.elapsed() > 4500 && barWhenAnswered > barWhenAsked;
     };
     TTProgress window(order.setup, asker, order.service->url(), "none", {});
     photoBar = Child<QProgressBar>(window, "gPer");
@@ -233,6 +236,9 @@ class TestTTProgress : public QObject {
       QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
     });
     QCOMPARE(window.exec(), 1);
+    qInfo("photo %lld bytes; photo bar %d when asked, %d when answered",
+          static_cast<long long>(order.lists.UploadList[0]->FileSize), barWhenAsked,
+          barWhenAnswered);
     QCOMPARE(asker.captions, std::vector<std::string>{kCancelUploadCaption});
     QVERIFY2(barWhenAsked < 100, std::to_string(barWhenAsked).c_str());
     QCOMPARE(order.StoredCount(), std::size_t(1));
