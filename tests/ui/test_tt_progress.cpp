@@ -167,7 +167,7 @@ class TestTTProgress : public QObject {
   }
 
   void cancelDeclinedLetsTheRunGoOn() {
-    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "400000"});
+    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "800000"});
     QVERIFY2(order.error.empty(), order.error.c_str());
     order.Add("a.jpg", 1200, 900);
     ScriptedAsker asker;
@@ -214,34 +214,35 @@ class TestTTProgress : public QObject {
   }
 
   void theCancelQuestionLeftOpenPastTheStallTimeDoesNotFailAMovingRequest() {
-    // The photo is large against the socket buffers, so the request moves all along.
-    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "2000000"});
+    // Photos small against the socket buffers, each request slow enough to be seen moving
+    // and quick enough never to sit idle for the stall time; the run outlasts the question.
+    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "800000"});
     QVERIFY2(order.error.empty(), order.error.c_str());
     order.setup.Timeouts.StallSeconds = 2;
-    order.Add("wide.jpg", 5000, 1900, 100);  // several MB, never reduced (under 2000 high)
+    for (int i = 0; i < 14; ++i) order.Add("p" + std::to_string(i) + ".jpg", 1400, 1050);
     SlowReader asker;
     QElapsedTimer open;
-    int barWhenAsked = -1, barWhenAnswered = -1;
-    QProgressBar* photoBar = nullptr;
+    int totalWhenAsked = -1, totalWhenAnswered = -1;
+    QProgressBar* totalBar = nullptr;
     asker.mayClose = [&] {
-      // Twice the stall time, and the request seen moving meanwhile.
-      barWhenAnswered = photoBar->value();
-      return open.elapsed() > 4500 && barWhenAnswered > barWhenAsked;
+      // Twice the stall time, and the run seen moving meanwhile.
+      totalWhenAnswered = totalBar->value();
+      return open.elapsed() > 4500 && totalWhenAnswered > totalWhenAsked;
     };
     TTProgress window(order.setup, asker, order.service->url(), "none", {});
-    photoBar = Child<QProgressBar>(window, "gPer");
+    totalBar = Child<QProgressBar>(window, "gtotal");
     QTimer::singleShot(300, &window, [&] {
-      barWhenAsked = Child<QProgressBar>(window, "gPer")->value();
+      totalWhenAsked = totalBar->value();
       open.start();
       QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
     });
     QCOMPARE(window.exec(), 1);
-    qInfo("photo %lld bytes; photo bar %d when asked, %d when answered",
-          static_cast<long long>(order.lists.UploadList[0]->FileSize), barWhenAsked,
-          barWhenAnswered);
+    qInfo("photos of %lld bytes; whole-order bar %d when asked, %d when answered",
+          static_cast<long long>(order.lists.UploadList[0]->FileSize), totalWhenAsked,
+          totalWhenAnswered);
     QCOMPARE(asker.captions, std::vector<std::string>{kCancelUploadCaption});
-    QVERIFY2(barWhenAsked < 100, std::to_string(barWhenAsked).c_str());
-    QCOMPARE(order.StoredCount(), std::size_t(1));
+    QVERIFY2(totalWhenAsked < 100, std::to_string(totalWhenAsked).c_str());
+    QCOMPARE(order.StoredCount(), std::size_t(14));
   }
 
   void midRunShowsTheBarsAndTextsAndOpensTheBannerLink() {
