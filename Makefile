@@ -61,12 +61,14 @@ test-asan: test-devservice
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir build-asan --output-on-failure -L 'logic|ui' -j $(JOBS)
 
-# The threaded tests (the thumbnail loader, the editor's undo packing) under ThreadSanitizer.
+# The threaded tests (the thumbnail loader, the editor's undo packing, the request runner)
+# under ThreadSanitizer.
 test-tsan: setup
 	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug $(SANITIZER_FLAGS) -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_FUZZ_REPLAY=OFF -DBRIMVALE_TSAN=ON -S . -B build-tsan >/dev/null
-	@cmake --build build-tsan -j $(JOBS) --target test_library test_editor
+	@cmake --build build-tsan -j $(JOBS) --target test_library test_editor test_common
 	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_library --gtest_filter='*Loader*'
 	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_editor --gtest_filter='*Packed*'
+	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_common --gtest_filter='RequestRunner*'
 
 run: programs
 	@scripts/run.sh "$(PHOTOS)"

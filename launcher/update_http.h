@@ -1,9 +1,13 @@
 #pragma once
-// The launcher's HTTP requests on libcurl: a fresh connection each, no redirects followed,
-// the connect and stall time-outs of the settings. Every status outside 2xx is a failure.
+// The launcher's HTTP requests through the common client: a fresh connection each, no
+// redirects followed, the connect and stall time-outs of the settings. Every status outside
+// 2xx is a failure. Each call blocks its thread: the window runs them on a worker.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "common/cancel_token.h"
 
 namespace brimvale {
 
@@ -12,8 +16,7 @@ struct HttpTimeouts {
   int stallSeconds = 60;  // a transfer that moves no byte for this long fails
 };
 
-// Called while bytes arrive (and at least about once a second while waiting), with the
-// count of body bytes received so far.
+// Called on the request's thread as body bytes arrive, with the count received so far.
 using ReceiveProgress = std::function<void(std::int64_t received)>;
 
 struct HttpAnswer {
@@ -27,14 +30,15 @@ struct HttpAnswer {
 
 // GET into a text; a body longer than maxBytes is a failure.
 HttpAnswer HttpGetText(const std::string& url, const HttpTimeouts& timeouts,
-                       const ReceiveProgress& progress, std::size_t maxBytes);
+                       const ReceiveProgress& progress, std::size_t maxBytes,
+                       const CancelToken& cancel = {});
 
 // HEAD; the header lines are in the answer.
 HttpAnswer HttpHead(const std::string& url, const HttpTimeouts& timeouts,
-                    const ReceiveProgress& progress);
+                    const ReceiveProgress& progress, const CancelToken& cancel = {});
 
 // GET with the body written to the open file descriptor fd.
 HttpAnswer HttpGetToFile(const std::string& url, int fd, const HttpTimeouts& timeouts,
-                         const ReceiveProgress& progress);
+                         const ReceiveProgress& progress, const CancelToken& cancel = {});
 
 }  // namespace brimvale

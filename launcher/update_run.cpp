@@ -39,6 +39,7 @@ UpdateRun::UpdateRun(LauncherSetup setup, MessageAsker& asker, UpdateView& view,
       clientRunning_(std::move(clientRunning)) {}
 
 void UpdateRun::Box(const std::string& text, MessageIcon icon) {
+  if (cancel_.Cancelled()) return;  // the window is going away: nobody to tell
   asker_.Ask(kUpdateCaption, text, icon, MessageButtons::Ok);
 }
 
@@ -53,8 +54,7 @@ LauncherState UpdateRun::FormCreate() {
 
 LauncherState UpdateRun::CheckVersions() {
   const std::string url = JoinUrl(setup_.serviceUrl, kVersionDocumentPath);
-  HttpAnswer answer = HttpGetText(
-      url, setup_.timeouts, [this](std::int64_t) { view_.ProcessEvents(); }, kMaxDocumentBytes);
+  HttpAnswer answer = HttpGetText(url, setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
   if (!answer.ok) {
     Box(answer.error, MessageIcon::Warning);
     return LauncherState::StayingOpen;
@@ -115,8 +115,7 @@ bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop) {
   view_.ShowCurrentFile(setup_.launcherFolder + entry);
 
   downloadTotal_ = 0;
-  auto idle = [this](std::int64_t) { view_.ProcessEvents(); };
-  HttpAnswer head = HttpHead(url, setup_.timeouts, idle);
+  HttpAnswer head = HttpHead(url, setup_.timeouts, {}, cancel_);
   if (!head.ok) {
     Box(head.error, MessageIcon::Warning);
     stop = DownloadResult::Abandoned;
@@ -141,7 +140,7 @@ bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop) {
     return false;
   };
   auto work = [this](std::int64_t received) { IdHTTP1Work(received); };
-  HttpAnswer get = HttpGetToFile(url, target->temporaryFd(), setup_.timeouts, work);
+  HttpAnswer get = HttpGetToFile(url, target->temporaryFd(), setup_.timeouts, work, cancel_);
   if (get.writeErrno != 0) {
     target->Discard();
     Box("cannot write " + setup_.launcherFolder + entry + ": " + std::strerror(get.writeErrno),
@@ -152,7 +151,8 @@ bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop) {
   if (!get.ok) return transferFailed();
 
   // The signature travels beside the file, at its address with ".sig" appended.
-  HttpAnswer sigAnswer = HttpGetText(url + ".sig", setup_.timeouts, idle, kMaxSignatureBytes);
+  HttpAnswer sigAnswer =
+      HttpGetText(url + ".sig", setup_.timeouts, {}, kMaxSignatureBytes, cancel_);
   if (!sigAnswer.ok) return transferFailed();
   const auto signature = ParseUpdateSignature(sigAnswer.body);
   if (!signature) return transferFailed();
@@ -190,7 +190,6 @@ void UpdateRun::IdHTTP1Work(std::int64_t received) {
   } else if (received > 0) {
     view_.SetReceived(received);
   }
-  view_.ProcessEvents();
 }
 
 void UpdateRun::StartClient() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cancel_token.h"
 #include "common/message_asker.h"
 #include "launcher/update_http.h"
 #include "launcher/version_document.h"
@@ -23,7 +24,8 @@ constexpr const char* kBadUpdateKeyText =
     "업데이트 파일의 서명을 확인할 공개 키(BRIMVALE_UPDATE_KEY)의 형식이 올바르지 않아 "
     "업데이트를 설치하지 않았습니다.";
 
-// What the window shows while the launcher works.
+// What the window shows while the launcher works. Calls come from the run's thread (a worker
+// for the window, which hands them on to its own thread).
 class UpdateView {
  public:
   virtual ~UpdateView() = default;
@@ -31,7 +33,6 @@ class UpdateView {
   virtual void ShowProgressBar(bool visible) = 0;                      // gPer
   virtual void SetProgress(int percent, const std::string& text) = 0;  // gPer, size known
   virtual void SetReceived(std::int64_t received) = 0;                 // gPer, size unknown
-  virtual void ProcessEvents() = 0;  // keeps the window alive during a transfer
 };
 
 // Starts the client program at `path` with no arguments; false when it could not start.
@@ -72,6 +73,10 @@ class UpdateRun {
   void StartClient();
   void IdHTTP1Work(std::int64_t received);
 
+  // Ends the running transfer at once (from any thread); the run then stops as after a
+  // failed transfer, without its box.
+  void Cancel() { cancel_.Cancel(); }
+
   const UpdateLists& lists() const { return lists_; }
   const std::vector<bool>& marks() const { return marks_; }
 
@@ -88,6 +93,7 @@ class UpdateRun {
   UpdateLists lists_;
   std::vector<bool> marks_;
   std::int64_t downloadTotal_ = 0;  // DownloadTotal
+  CancelToken cancel_;
 };
 
 }  // namespace brimvale

@@ -31,8 +31,8 @@ FetchedDocuments FrameSession::FetchDocuments(const CancelToken& cancel) const {
                                settings_.HomeUrl);
 }
 
-DocumentFetcher FrameSession::Fetcher() const {
-  return fetch_ ? fetch_ : HttpDocumentFetcher(EndpointFromSettings(settings_));
+DocumentFetcher FrameSession::Fetcher(CancelToken cancel) const {
+  return fetch_ ? fetch_ : HttpDocumentFetcher(EndpointFromSettings(settings_), std::move(cancel));
 }
 
 void FrameSession::CompleteStartup(FetchedDocuments fetched) {

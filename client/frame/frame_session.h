@@ -77,7 +77,8 @@ class FrameSession {
   // How the service documents are read; the UploadInfo of the order attempts (its values
   // stay from one attempt to the next).
   // How documents are read after start-up (UploadInfo): the stand-in, or the settings' host.
-  DocumentFetcher Fetcher() const;
+  // `cancel` ends a fetch of the settings' host early.
+  DocumentFetcher Fetcher(CancelToken cancel = {}) const;
   UploadInfo& Upload() { return uploadInfo_; }
 
   // A failure of the last SaveCart (empty when it worked).

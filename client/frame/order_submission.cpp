@@ -35,7 +35,18 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, std::string* 
 SubmitOutcome SubmitOrder(PhotoLists& lists, Environment& env, const DocumentFetcher& fetch,
                           UploadInfo& info, MessageAsker& asker, PaperFinish finish,
                           const ShowUploadWindowFn& showUploadWindow) {
-  if (!FetchUploadInfo(fetch, env.UploadInfoOverride, info, asker)) return SubmitOutcome::Stopped;
+  const DocumentResult doc =
+      NeedsUploadInfoFetch(env) ? FetchUploadInfoDocument(fetch) : DocumentResult{};
+  return SubmitFetchedOrder(doc, lists, env, info, asker, finish, showUploadWindow);
+}
+
+bool NeedsUploadInfoFetch(const Environment& env) { return env.UploadInfoOverride.empty(); }
+
+SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
+                                 Environment& env, UploadInfo& info, MessageAsker& asker,
+                                 PaperFinish finish, const ShowUploadWindowFn& showUploadWindow) {
+  if (!ReadUploadInfo(uploadInfoDoc, env.UploadInfoOverride, info, asker))
+    return SubmitOutcome::Stopped;
   lists.UploadList = BuildUploadList(lists.Cart);
   const int result =
       showUploadWindow ? showUploadWindow(lists.UploadList, info, finish) : kResultCancel;

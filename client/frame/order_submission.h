@@ -36,4 +36,12 @@ SubmitOutcome SubmitOrder(PhotoLists& lists, Environment& env, const DocumentFet
                           UploadInfo& info, MessageAsker& asker, PaperFinish finish,
                           const ShowUploadWindowFn& showUploadWindow);
 
+// The same in two halves for a window: whether the UploadInfo document must be fetched (the
+// command line may give it), the fetch itself on a worker (FetchUploadInfoDocument), and
+// the rest with what the fetch gave, on the window's thread.
+bool NeedsUploadInfoFetch(const Environment& env);
+SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
+                                 Environment& env, UploadInfo& info, MessageAsker& asker,
+                                 PaperFinish finish, const ShowUploadWindowFn& showUploadWindow);
+
 }  // namespace brimvale

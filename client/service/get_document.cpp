@@ -1,37 +1,9 @@
 #include "client/service/get_document.h"
 
-#include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
+#include "common/http_client.h"
 
 namespace brimvale {
 namespace {
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct BodySink {
-  std::string body;
-  bool tooLarge = false;
-};
-
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<BodySink*>(user);
-  const std::size_t n = size * count;
-  if (n > kMaxDocumentBytes - sink->body.size()) {
-    sink->tooLarge = true;
-    return 0;  // ends the transfer
-  }
-  sink->body.append(data, n);
-  return n;
-}
-
-int StopWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const CancelToken*>(user)->Cancelled() ? 1 : 0;
-}
 
 std::string JoinUrl(const std::string& base, const std::string& path) {
   std::string url = base;
@@ -44,56 +16,29 @@ std::string JoinUrl(const std::string& base, const std::string& path) {
 
 DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& path,
                            const CancelToken* cancel) {
-  InitCurlOnce();
-  DocumentResult result;
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) {
-    result.error = "cannot create an HTTP client";
-    return result;
-  }
-  const std::string url = JoinUrl(endpoint.ServiceUrl, path);
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-  CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(endpoint.ConnectTimeoutSeconds));
-  // Less than one byte a second for the whole stall time counts as a dead host.
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(endpoint.StallTimeoutSeconds));
-  // A host that trickles bytes never trips the stall time-out; this ends the wait.
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(endpoint.DocumentDeadlineSeconds));
-  BodySink sink;
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-  if (cancel) {
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, StopWhenCancelled);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
-  }
+  HttpRequest request;
+  request.Url = JoinUrl(endpoint.ServiceUrl, path);
+  request.Limits.ConnectSeconds = endpoint.ConnectTimeoutSeconds;
+  request.Limits.StallSeconds = endpoint.StallTimeoutSeconds;
+  // A host that trickles bytes never trips the stall time-out; the deadline ends the wait.
+  request.Limits.DeadlineSeconds = endpoint.DocumentDeadlineSeconds;
+  request.Limits.MaxBodyBytes = kMaxDocumentBytes;
+  if (cancel) request.Cancel = *cancel;
+  HttpResponse response = PerformHttp(request);
 
-  CURLcode code = curl_easy_perform(h);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
-  if (sink.tooLarge) {
-    result.error =
-        "the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes (" + url + ")";
+  DocumentResult result;
+  result.status = response.Status;
+  if (response.End == HttpEnd::TooLarge) {
+    result.error = "the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes (" +
+                   request.Url + ")";
     return result;
   }
-  if (code != CURLE_OK) {
-    result.error = std::string(curl_easy_strerror(code));
-    if (errorBuffer[0] != '\0') result.error += ": " + std::string(errorBuffer);
-    result.error += " (" + url + ")";
-    return result;
-  }
-  if (result.status < 200 || result.status > 299) {
-    result.error = "HTTP status " + std::to_string(result.status) + " (" + url + ")";
+  if (!response.Ok()) {
+    result.error = response.FailureText(request.Url);
     return result;
   }
   result.ok = true;
-  result.body = std::move(sink.body);
+  result.body = std::move(response.Body);
   return result;
 }
 

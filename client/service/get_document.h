@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "client/service/cancel_token.h"
 #include "client/service/service_endpoint.h"
+#include "common/cancel_token.h"
 
 namespace brimvale {
 

@@ -9,6 +9,17 @@ namespace brimvale {
 
 bool FetchUploadInfo(const DocumentFetcher& fetch, const std::string& uploadInfoOverride,
                      UploadInfo& info, MessageAsker& asker) {
+  const DocumentResult doc =
+      uploadInfoOverride.empty() ? FetchUploadInfoDocument(fetch) : DocumentResult{};
+  return ReadUploadInfo(doc, uploadInfoOverride, info, asker);
+}
+
+DocumentResult FetchUploadInfoDocument(const DocumentFetcher& fetch) {
+  return fetch(kUploadInfoPath);
+}
+
+bool ReadUploadInfo(const DocumentResult& doc, const std::string& uploadInfoOverride,
+                    UploadInfo& info, MessageAsker& asker) {
   std::vector<std::string> items;
   bool fetched = true;
   if (!uploadInfoOverride.empty()) {
@@ -16,7 +27,6 @@ bool FetchUploadInfo(const DocumentFetcher& fetch, const std::string& uploadInfo
     // or CP949 sequence, so the rule splits it exactly as it would its CP949 form.
     items = SplitItems(uploadInfoOverride, '^');
   } else {
-    DocumentResult doc = fetch(kUploadInfoPath);
     fetched = doc.ok;
     if (doc.ok) items = SplitItemsUtf8(doc.body, '^');
   }

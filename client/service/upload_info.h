@@ -23,4 +23,11 @@ constexpr const char* kUploadInfoFailedText =
 bool FetchUploadInfo(const DocumentFetcher& fetch, const std::string& uploadInfoOverride,
                      UploadInfo& info, MessageAsker& asker);
 
+// The same in two halves, for a window that must not wait on the host: the fetch (on any
+// thread), then the reading of what it gave (on the window's thread). `doc` is not looked
+// at when uploadInfoOverride is not empty.
+DocumentResult FetchUploadInfoDocument(const DocumentFetcher& fetch);
+bool ReadUploadInfo(const DocumentResult& doc, const std::string& uploadInfoOverride,
+                    UploadInfo& info, MessageAsker& asker);
+
 }  // namespace brimvale

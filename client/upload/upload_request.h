@@ -1,10 +1,12 @@
 #pragma once
-// One upload request on libcurl: a multipart/form-data POST of the ten text fields (CP949,
+// One upload request: a multipart/form-data POST of the ten text fields (CP949,
 // no content type) and the two files streamed from disk, on a connection of its own.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "client/upload/upload_request_fields.h"
+#include "common/cancel_token.h"
 
 namespace brimvale {
 
@@ -17,7 +19,7 @@ struct UploadTimeouts {
 enum class UploadOutcome {
   Answered,  // the service answered with a success status; see Answer
   Failed,    // no connection, connection lost, a status outside 2xx, a stall, unreadable file
-  Canceled,  // stopped because CancelRequested said so
+  Canceled,  // stopped through the cancel token
 };
 
 struct UploadAttempt {
@@ -31,25 +33,18 @@ struct UploadAttempt {
   bool Accepted() const { return Outcome == UploadOutcome::Answered && Answer == "ok"; }
 };
 
-// What the request asks of its caller while it runs. Every call comes from the calling
-// thread, between transfer steps, never from inside libcurl.
-class UploadTransferHooks {
- public:
-  virtual ~UploadTransferHooks() = default;
-  // Request bytes written so far in this attempt (framing and thumbnail included).
-  virtual void OnSent(std::int64_t bytes) { (void)bytes; }
-  // Keeps a window alive; called at least every 50 ms.
-  virtual void ProcessEvents() {}
-  // True aborts the request at once and closes its connection.
-  virtual bool CancelRequested() { return false; }
-};
-
 // The text as the service reads it: CP949, each character CP949 cannot hold as "?".
 std::string Cp949ForRequest(const std::string& utf8);
 
-// Posts the request to url and waits for its end. Never throws for network or file trouble:
-// those end as Failed with Error set.
+// Request bytes written so far in this attempt (framing and thumbnail included); called on
+// the request's thread.
+using UploadSentReport = std::function<void(std::int64_t bytes)>;
+
+// Posts the request to url and waits for its end, on the calling thread (a worker for a
+// window). Never throws for network or file trouble: those end as Failed with Error set. A
+// cancel through `cancel` aborts the request at once and closes its connection.
 UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestFields& fields,
-                                const UploadTimeouts& timeouts, UploadTransferHooks& hooks);
+                                const UploadTimeouts& timeouts, const CancelToken& cancel,
+                                const UploadSentReport& onSent = {});
 
 }  // namespace brimvale

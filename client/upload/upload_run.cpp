@@ -14,21 +14,6 @@ std::string RetryQuestionText(const std::string& fileName) {
   return "(" + fileName + ")사진을 업로드 도중에 네트워크 오류가 있었습니다. 재시도 하시겠습니까?";
 }
 
-class UploadRun::Hooks : public UploadTransferHooks {
- public:
-  Hooks(UploadRun& run, UploadObserver& observer) : run_(run), observer_(observer) {}
-  void OnSent(std::int64_t bytes) override {
-    observer_.OnProgress(
-        ComputeUploadProgress(run_.sentBytes_, bytes, run_.currentSize_, run_.grandTotal_));
-  }
-  void ProcessEvents() override { observer_.ProcessEvents(); }
-  bool CancelRequested() override { return run_.Canceled(); }
-
- private:
-  UploadRun& run_;
-  UploadObserver& observer_;
-};
-
 UploadRun::UploadRun(UploadRunSetup setup) : setup_(std::move(setup)) {
   for (const PhotoItem* r : setup_.Lists->UploadList) grandTotal_ += r->FileSize;
   photoCount_ = static_cast<int>(setup_.Lists->UploadList.size());
@@ -80,9 +65,10 @@ UploadAttempt UploadRun::Attempt(PhotoItem& r, UploadRequestFields& fields,
     ~RemoveAfter() { ::unlink(path.c_str()); }
   } removeAfter{fields.ThumbnailPath};
   observer.OnThumbnailFile(fields.ThumbnailPath);
-  observer.ProcessEvents();
-  Hooks hooks(*this, observer);
-  return PostUploadRequest(setup_.UploadUrl, fields, setup_.Timeouts, hooks);
+  return PostUploadRequest(
+      setup_.UploadUrl, fields, setup_.Timeouts, cancel_, [this, &observer](std::int64_t bytes) {
+        observer.OnProgress(ComputeUploadProgress(sentBytes_, bytes, currentSize_, grandTotal_));
+      });
 }
 
 int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
@@ -96,7 +82,6 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
     currentSize_ = r.FileSize;
     observer.OnPhotoStart(index, r);
     observer.OnProgress(ComputeUploadProgress(sentBytes_, 0, currentSize_, grandTotal_));
-    observer.ProcessEvents();
 
     UploadRequestFields fields;
     bool prepared = false;
@@ -133,7 +118,6 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
   }
 
   observer.OnFinished();
-  observer.ProcessEvents();
   running_ = false;
   if (okCount_ == photoCount_) return kResultOk;
   asker.Ask(kUploadCaption, kUploadFailedText, MessageIcon::Warning, MessageButtons::Ok);

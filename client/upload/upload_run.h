@@ -12,6 +12,7 @@
 #include "client/upload/upload_fields.h"
 #include "client/upload/upload_progress.h"
 #include "client/upload/upload_request.h"
+#include "common/cancel_token.h"
 #include "common/message_asker.h"
 
 namespace brimvale {
@@ -35,7 +36,8 @@ struct UploadRunSetup {
   UploadTimeouts Timeouts;
 };
 
-// What the run tells its window (or the command line). All calls on the run's thread.
+// What the run tells its window (or the command line). All calls on the run's thread, which
+// for a window is a worker: the window hands them on to its own thread.
 class UploadObserver {
  public:
   virtual ~UploadObserver() = default;
@@ -51,8 +53,6 @@ class UploadObserver {
   }
   // The run is over: both bars at 100.
   virtual void OnFinished() {}
-  // Pending window events; the cancel button acts from here.
-  virtual void ProcessEvents() {}
 };
 
 class UploadRun {
@@ -64,11 +64,11 @@ class UploadRun {
   // else kResultCancel after the warning box. Retry questions and the warning go to asker.
   int Run(UploadObserver& observer, MessageAsker& asker);
 
-  // The cancel button's OK: the running request (if any) fails at once and the run stops at
-  // its next check. Safe from any thread and from inside ProcessEvents.
-  void Cancel() { canceled_.store(true); }
-  bool Canceled() const { return canceled_.load(); }
-  bool Running() const { return running_; }
+  // The cancel button's OK: the running request (if any) ends at once and the run stops at
+  // its next check. Safe from any thread.
+  void Cancel() { cancel_.Cancel(); }
+  bool Canceled() const { return cancel_.Cancelled(); }
+  bool Running() const { return running_.load(); }
 
   std::int64_t GrandTotal() const { return grandTotal_; }
   std::int64_t SentBytes() const { return sentBytes_; }
@@ -76,7 +76,6 @@ class UploadRun {
   int OkCount() const { return okCount_; }
 
  private:
-  class Hooks;
   bool Prepare(PhotoItem& r, UploadRequestFields& fields, std::string& error);
   UploadAttempt Attempt(PhotoItem& r, UploadRequestFields& fields, UploadObserver& observer);
   void EnsureThumbnail(PhotoItem& r);
@@ -87,8 +86,8 @@ class UploadRun {
   std::int64_t currentSize_ = 0;
   int photoCount_ = 0;
   int okCount_ = 0;
-  bool running_ = false;
-  std::atomic<bool> canceled_{false};
+  std::atomic<bool> running_{false};
+  CancelToken cancel_;
 };
 
 }  // namespace brimvale

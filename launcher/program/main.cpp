@@ -46,8 +46,7 @@ int main(int argc, char** argv) {
 
   TTUpdate window(setup);
   QObject::connect(&window, &TTUpdate::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-  const LauncherState state = window.FormCreate();
-  if (state == LauncherState::Ended || state == LauncherState::ClientRunning) return 0;
-  window.show();
+  // The window shows itself once the version check says it is needed.
+  window.FormCreate();
   return app.exec();
 }

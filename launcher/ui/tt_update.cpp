@@ -1,7 +1,6 @@
 #include "launcher/ui/tt_update.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
@@ -9,6 +8,7 @@
 #include <QScreen>
 
 #include "common/number_format.h"
+#include "common/ui/queued_delivery.h"
 #include "launcher/client_window_lock.h"
 
 namespace brimvale {
@@ -22,6 +22,28 @@ bool StartDetached(const std::string& path) {
 }
 
 }  // namespace
+
+// The run's view on its worker thread: every call is handed on to the window.
+class TTUpdate::WorkerView : public UpdateView {
+ public:
+  explicit WorkerView(TTUpdate* window) : window_(window), deliver_(QueuedDeliveryTo(window)) {}
+  void ShowCurrentFile(const std::string& path) override {
+    deliver_([w = window_, path] { w->ShowCurrentFile(path); });
+  }
+  void ShowProgressBar(bool visible) override {
+    deliver_([w = window_, visible] { w->ShowProgressBar(visible); });
+  }
+  void SetProgress(int percent, const std::string& text) override {
+    deliver_([w = window_, percent, text] { w->SetProgress(percent, text); });
+  }
+  void SetReceived(std::int64_t received) override {
+    deliver_([w = window_, received] { w->SetReceived(received); });
+  }
+
+ private:
+  TTUpdate* window_;
+  RequestRunner::Deliver deliver_;
+};
 
 TTUpdate::TTUpdate(LauncherSetup setup, TTUpdateHooks hooks, QWidget* parent)
     : QDialog(parent), ownAsker_(this) {
@@ -67,13 +89,27 @@ TTUpdate::TTUpdate(LauncherSetup setup, TTUpdateHooks hooks, QWidget* parent)
 
   if (!hooks.startClient) hooks.startClient = StartDetached;
   if (!hooks.clientRunning) hooks.clientRunning = IsClientWindowOpen;
-  MessageAsker& asker = hooks.asker ? *hooks.asker : ownAsker_;
-  run_ = std::make_unique<UpdateRun>(std::move(setup), asker, *this, std::move(hooks.startClient),
+  // The client is started from the window's thread, before the launcher's end is told.
+  ClientStarter starter = [deliver = QueuedDeliveryTo(this),
+                           start = std::move(hooks.startClient)](const std::string& path) {
+    deliver([start, path] { start(path); });
+    return true;
+  };
+  runAsker_ = std::make_unique<CrossThreadAsker>(this, hooks.asker ? *hooks.asker : ownAsker_);
+  view_ = std::make_unique<WorkerView>(this);
+  run_ = std::make_unique<UpdateRun>(std::move(setup), *runAsker_, *view_, std::move(starter),
                                      std::move(hooks.clientRunning));
+  runner_ = std::make_unique<RequestRunner>(QueuedDeliveryTo(this));
   Centre();
 }
 
-TTUpdate::~TTUpdate() = default;
+TTUpdate::~TTUpdate() {
+  // A transfer still going ends at once, and a question it waits on is answered, before its
+  // thread is joined.
+  run_->Cancel();
+  runAsker_->Close();
+  runner_->CancelAndWait();
+}
 
 void TTUpdate::Centre() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -82,19 +118,45 @@ void TTUpdate::Centre() {
   }
 }
 
-LauncherState TTUpdate::FormCreate() {
+void TTUpdate::FormCreate() {
   working_ = true;
-  state_ = run_->FormCreate();
+  UpdateRun* run = run_.get();
+  runner_->Run<LauncherState>(
+      [run](const CancelToken&, const RequestRunner::Progress&) { return run->FormCreate(); },
+      [this](LauncherState state) { FormCreated(state); });
+}
+
+void TTUpdate::FormCreated(LauncherState state) {
   working_ = false;
-  if (state_ == LauncherState::WaitingToDownload) Timer1_->start();
-  return state_;
+  state_ = state;
+  emit formCreated();
+  switch (state) {
+    case LauncherState::Ended:
+    case LauncherState::ClientRunning:
+      emit ended();
+      return;
+    case LauncherState::WaitingToDownload:
+      Timer1_->start();
+      show();
+      return;
+    case LauncherState::StayingOpen:
+      show();
+      return;
+  }
 }
 
 void TTUpdate::Timer1Timer() {
   Timer1_->stop();
   working_ = true;
-  state_ = run_->Timer1Timer();
+  UpdateRun* run = run_.get();
+  runner_->Run<LauncherState>(
+      [run](const CancelToken&, const RequestRunner::Progress&) { return run->Timer1Timer(); },
+      [this](LauncherState state) { DownloadsEnded(state); });
+}
+
+void TTUpdate::DownloadsEnded(LauncherState state) {
   working_ = false;
+  state_ = state;
   if (state_ == LauncherState::Ended || closedByUser_) {
     hide();
     emit ended();
@@ -131,7 +193,5 @@ void TTUpdate::SetReceived(std::int64_t received) {
   gPer_->setTextOnly(QString::fromStdString(FormatOneDecimal(received / 1048576.0)) +
                      QStringLiteral("MB"));
 }
-
-void TTUpdate::ProcessEvents() { QCoreApplication::processEvents(); }
 
 }  // namespace brimvale

@@ -1,12 +1,15 @@
 #pragma once
 // TTUpdate: the launcher's window. It shows the file being fetched and the bar; the work
-// itself is UpdateRun's.
+// itself is UpdateRun's, on a worker thread, so the window keeps painting while a transfer
+// waits on the host. What the run shows and asks reaches the window by queued calls.
 #include <QDialog>
 #include <QLabel>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
+#include "common/request_runner.h"
+#include "common/ui/cross_thread_asker.h"
 #include "common/ui/qt_message_asker.h"
 #include "launcher/ui/cylinder_bar.h"
 #include "launcher/update_run.h"
@@ -20,31 +23,33 @@ struct TTUpdateHooks {
   MessageAsker* asker = nullptr;        // default: real message boxes
 };
 
-class TTUpdate : public QDialog, public UpdateView {
+class TTUpdate : public QDialog {
   Q_OBJECT
 
  public:
   explicit TTUpdate(LauncherSetup setup, TTUpdateHooks hooks = {}, QWidget* parent = nullptr);
   ~TTUpdate() override;
 
-  // The start: the running-client test and the version check. Ended or ClientRunning: the
-  // launcher ends; WaitingToDownload: show the window, Timer1 runs the downloads;
-  // StayingOpen: show the window until the user closes it.
-  LauncherState FormCreate();
+  // The start: the running-client test and the version check, on the worker. When they are
+  // done (formCreated): Ended or ClientRunning: the launcher ends (ended); WaitingToDownload:
+  // the window shows and Timer1 runs the downloads; StayingOpen: the window shows until the
+  // user closes it.
+  void FormCreate();
   LauncherState state() const { return state_; }
 
   QLabel* lbCurFile() const { return lbCurFile_; }
   CylinderBar* gPer() const { return gPer_; }
   QTimer* Timer1() const { return Timer1_; }
 
-  // UpdateView
-  void ShowCurrentFile(const std::string& path) override;
-  void ShowProgressBar(bool visible) override;
-  void SetProgress(int percent, const std::string& text) override;
-  void SetReceived(std::int64_t received) override;
-  void ProcessEvents() override;
+  // What the run shows, on the window's thread.
+  void ShowCurrentFile(const std::string& path);
+  void ShowProgressBar(bool visible);
+  void SetProgress(int percent, const std::string& text);
+  void SetReceived(std::int64_t received);
 
  signals:
+  // The start is done; state() tells what follows.
+  void formCreated();
   // The launcher is done (client started, or the user closed a window that stayed open).
   void ended();
 
@@ -52,11 +57,17 @@ class TTUpdate : public QDialog, public UpdateView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  class WorkerView;
   void Timer1Timer();
   void Centre();
+  void FormCreated(LauncherState state);
+  void DownloadsEnded(LauncherState state);
 
   QtMessageAsker ownAsker_;
+  std::unique_ptr<CrossThreadAsker> runAsker_;
+  std::unique_ptr<WorkerView> view_;
   std::unique_ptr<UpdateRun> run_;
+  std::unique_ptr<RequestRunner> runner_;
   QLabel* lbCurFile_ = nullptr;
   CylinderBar* gPer_ = nullptr;
   QTimer* Timer1_ = nullptr;

@@ -34,7 +34,6 @@ class RecordingView : public UpdateView {
   std::vector<int> percents;
   std::vector<std::string> texts;
   std::int64_t received = -1;  // last size-unknown count
-  int events = 0;
   void ShowCurrentFile(const std::string& path) override { files.push_back(path); }
   void ShowProgressBar(bool) override {}
   void SetProgress(int percent, const std::string& text) override {
@@ -42,7 +41,6 @@ class RecordingView : public UpdateView {
     texts.push_back(text);
   }
   void SetReceived(std::int64_t n) override { received = n; }
-  void ProcessEvents() override { ++events; }
 };
 
 std::string Read(const fs::path& file) {
@@ -216,7 +214,6 @@ TEST_P(ThreeFiles, FirstRunFetchesEveryFileRecordsItsVersionAndStartsTheClient) 
   ASSERT_FALSE(view.percents.empty());
   EXPECT_EQ(view.percents.back(), 100);
   EXPECT_EQ(view.texts.back(), "%  0.0MB/0.0MB");  // readme: 3000 bytes
-  EXPECT_GT(view.events, 0);
 
   // Everything current: only the document is asked for; the client starts at once.
   WaitForRequests(10);  // the document, then HEAD, GET and .sig of each file

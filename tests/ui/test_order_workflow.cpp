@@ -267,7 +267,10 @@ void TestOrderWorkflow::failedUploadKeepsTheOrderScreen() {
   // An order that cannot get its UploadInfo stops with the document's message.
   w->Session().Env().UploadInfoOverride.clear();  // the service is not there
   AnswerConfirmation("btnOK");
+  asker_.asked.clear();
   w->btnOderNextClick();
+  // The document is fetched on a worker; its failure is told once it is in.
+  QTRY_VERIFY_WITH_TIMEOUT(!asker_.asked.empty(), 30000);
   QCOMPARE(asker_.asked.back().caption, std::string("파일업로드"));
   QVERIFY(w->isVisible());
 }

@@ -1,5 +1,8 @@
-// The upload window against the local service: a whole run, cancel during a request, and
-// the window mid-run (bars, texts, banner click), grabbed to a PNG when asked.
+// The upload window against the local service: a whole run, cancel during a request, the
+// window answering while a request stalls, the cancel question left open while a request
+// moves, and the window mid-run (bars, texts, banner click), grabbed to a PNG when asked.
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,9 +60,9 @@ struct Order {
     setup.Timeouts.ConnectSeconds = 2;
     setup.Timeouts.StallSeconds = 30;
   }
-  void Add(const std::string& name, int w, int h) {
+  void Add(const std::string& name, int w, int h, int quality = 90) {
     const fs::path file = scratch / "photos" / name;
-    WriteTestJpeg(file, w, h);
+    WriteTestJpeg(file, w, h, false, quality);
     auto item = std::make_unique<PhotoItem>();
     item->FileName = name;
     item->FolderPath = (scratch / "photos").string() + "/";
@@ -83,6 +86,29 @@ template <typename T>
 T* Child(QWidget& w, const char* name) {
   return w.findChild<T*>(name);
 }
+
+// Keeps the cancel question open, as a user reading it would, until `open` says it may
+// close; then answers Cancel (go on). A retry question is declined, other boxes answered OK.
+class SlowReader : public MessageAsker {
+ public:
+  std::vector<std::string> captions;
+  std::function<bool()> mayClose;
+  int Ask(const std::string& caption, const std::string&, MessageIcon,
+          MessageButtons buttons) override {
+    captions.push_back(caption);
+    if (caption != kCancelUploadCaption)
+      return buttons == MessageButtons::OkCancel ? kResultCancel : kResultOk;
+    QEventLoop loop;  // what a modal box runs while it is open
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (mayClose()) loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return kResultCancel;
+  }
+};
 
 }  // namespace
 
@@ -141,7 +167,7 @@ class TestTTProgress : public QObject {
   }
 
   void cancelDeclinedLetsTheRunGoOn() {
-    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "400000"});
+    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "800000"});
     QVERIFY2(order.error.empty(), order.error.c_str());
     order.Add("a.jpg", 1200, 900);
     ScriptedAsker asker;
@@ -154,6 +180,69 @@ class TestTTProgress : public QObject {
     QCOMPARE(asker.asked.size(), std::size_t(1));
     QCOMPARE(asker.asked[0].caption, std::string("사진업로드"));
     QCOMPARE(order.StoredCount(), std::size_t(1));
+  }
+
+  void aStalledRequestLeavesTheWindowAnsweringAndCancelEndsItWithinASecond() {
+    Order order;
+    QVERIFY2(order.error.empty(), order.error.c_str());
+    order.setup.UploadUrl += "?fault=stall";
+    order.setup.Timeouts.StallSeconds = 60;
+    order.Add("a.jpg", 800, 600);
+    ScriptedAsker asker;  // OK to the cancel question and the warning
+    TTProgress window(order.setup, asker, order.service->url(), "none", {});
+    // A timer of the window's thread goes on firing while the request waits on the host.
+    int ticksWhileSending = 0;
+    std::chrono::steady_clock::time_point cancelledAt{};
+    QTimer heartbeat;
+    heartbeat.setInterval(20);
+    connect(&heartbeat, &QTimer::timeout, &window, [&] {
+      if (Child<QLabel>(window, "Image1")->pixmap().isNull()) return;  // not sending yet
+      if (++ticksWhileSending != 25) return;
+      if (const char* out = std::getenv("BRIMVALE_UPLOAD_STALL_GRAB")) window.grab().save(out);
+      cancelledAt = std::chrono::steady_clock::now();
+      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+    });
+    heartbeat.start();
+    QCOMPARE(window.exec(), 2);
+    const auto ended = std::chrono::steady_clock::now();
+    QVERIFY(ticksWhileSending >= 25);
+    QVERIFY(ended - cancelledAt < std::chrono::seconds(1));
+    QCOMPARE(asker.asked.size(), std::size_t(2));
+    QCOMPARE(asker.asked[1].text, std::string(kUploadFailedText));
+    QCOMPARE(order.StoredCount(), std::size_t(0));
+    QVERIFY(order.WorkFolderEmpty());
+  }
+
+  void theCancelQuestionLeftOpenPastTheStallTimeDoesNotFailAMovingRequest() {
+    // Photos small against the socket buffers, each request slow enough to be seen moving
+    // and quick enough never to sit idle for the stall time; the run outlasts the question.
+    Order order({"--fault", "slow", "--fault-path", "/upload", "--slow-rate", "800000"});
+    QVERIFY2(order.error.empty(), order.error.c_str());
+    order.setup.Timeouts.StallSeconds = 2;
+    for (int i = 0; i < 14; ++i) order.Add("p" + std::to_string(i) + ".jpg", 1400, 1050);
+    SlowReader asker;
+    QElapsedTimer open;
+    int totalWhenAsked = -1, totalWhenAnswered = -1;
+    QProgressBar* totalBar = nullptr;
+    asker.mayClose = [&] {
+      // Twice the stall time, and the run seen moving meanwhile.
+      totalWhenAnswered = totalBar->value();
+      return open.elapsed() > 4500 && totalWhenAnswered > totalWhenAsked;
+    };
+    TTProgress window(order.setup, asker, order.service->url(), "none", {});
+    totalBar = Child<QProgressBar>(window, "gtotal");
+    QTimer::singleShot(300, &window, [&] {
+      totalWhenAsked = totalBar->value();
+      open.start();
+      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+    });
+    QCOMPARE(window.exec(), 1);
+    qInfo("photos of %lld bytes; whole-order bar %d when asked, %d when answered",
+          static_cast<long long>(order.lists.UploadList[0]->FileSize), totalWhenAsked,
+          totalWhenAnswered);
+    QCOMPARE(asker.captions, std::vector<std::string>{kCancelUploadCaption});
+    QVERIFY2(totalWhenAsked < 100, std::to_string(totalWhenAsked).c_str());
+    QCOMPARE(order.StoredCount(), std::size_t(14));
   }
 
   void midRunShowsTheBarsAndTextsAndOpensTheBannerLink() {

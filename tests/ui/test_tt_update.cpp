@@ -96,11 +96,15 @@ class TestTTUpdate : public QObject {
     };
     TTUpdate w(setup, hooks);
     QSignalSpy ended(&w, &TTUpdate::ended);
-    QCOMPARE(w.FormCreate(), LauncherState::WaitingToDownload);
+    QSignalSpy created(&w, &TTUpdate::formCreated);
+    w.FormCreate();
+    QVERIFY(created.wait(30000));
+    QCOMPARE(w.state(), LauncherState::WaitingToDownload);
     QVERIFY(w.Timer1()->isActive());
-    w.show();
+    QVERIFY(w.isVisible());
 
-    // Watched from a timer, which runs because the download keeps the window's events going.
+    // Watched from a timer of the window's thread, which fires on while the download runs
+    // on the worker.
     int seenMiddle = -1;
     QString middleText, middleFile;
     QTimer watch;
@@ -139,9 +143,12 @@ class TestTTUpdate : public QObject {
     setup.launcherFolder = "/nonexistent/";
     TTUpdate w(setup, hooks);
     QSignalSpy ended(&w, &TTUpdate::ended);
-    QCOMPARE(w.FormCreate(), LauncherState::StayingOpen);
+    QSignalSpy created(&w, &TTUpdate::formCreated);
+    w.FormCreate();
+    QVERIFY(created.wait(30000));
+    QCOMPARE(w.state(), LauncherState::StayingOpen);
     QCOMPARE(asker.texts.size(), 1);
-    w.show();
+    QVERIFY(w.isVisible());
     QVERIFY(ended.isEmpty());
     w.close();
     QCOMPARE(ended.count(), 1);

@@ -27,22 +27,22 @@ struct RecordingObserver : UploadObserver {
   std::vector<UploadProgress> progress;
   std::vector<bool> thumbnailExisted;
   bool finished = false;
-  std::function<void()> onEvents;
+  std::function<void(const UploadProgress&)> onProgress;
   std::function<void(const UploadAttempt&)> onAttemptEnd;
 
   void OnPhotoStart(std::size_t, const PhotoItem& p) override { started.push_back(p.FileName); }
   void OnThumbnailFile(const std::string& path) override {
     thumbnailExisted.push_back(fs::exists(path));
   }
-  void OnProgress(const UploadProgress& p) override { progress.push_back(p); }
+  void OnProgress(const UploadProgress& p) override {
+    progress.push_back(p);
+    if (onProgress) onProgress(p);
+  }
   void OnAttemptEnd(std::size_t, const PhotoItem&, const UploadAttempt& a) override {
     attempts.push_back(a);
     if (onAttemptEnd) onAttemptEnd(a);
   }
   void OnFinished() override { finished = true; }
-  void ProcessEvents() override {
-    if (onEvents) onEvents();
-  }
 };
 
 class UploadRunTest : public UploadServiceTest {
@@ -221,10 +221,9 @@ TEST_F(UploadRunTest, CancelDuringARequestStopsItAtOnceWithoutARetryQuestion) {
   UploadRunSetup setup = Setup("?fault=stall");
   setup.Timeouts.StallSeconds = 60;
   UploadRun run(setup);
-  int calls = 0;
-  // The cancel button acts from inside the event processing of a running request.
-  observer_.onEvents = [&] {
-    if (!observer_.thumbnailExisted.empty() && ++calls == 5) run.Cancel();
+  // The cancel button acts once the request has sent its first bytes.
+  observer_.onProgress = [&](const UploadProgress&) {
+    if (!observer_.thumbnailExisted.empty()) run.Cancel();
   };
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(run.Run(observer_, asker_), kResultCancel);

@@ -140,11 +140,28 @@ void TTExplore::btnOderNextClick() {
     HideDimmer();
     return result;
   };
-  if (SubmitOrder(lists, s.Env(), s.Fetcher(), s.Upload(), *asker_, pnOrder->Finish(),
-                  showUploadWindow) != SubmitOutcome::Submitted)
+  auto submit = [this, showUploadWindow](const DocumentResult& uploadInfoDoc) {
+    FrameSession& session = *session_;
+    if (SubmitFetchedOrder(uploadInfoDoc, session.Lists(), session.Env(), session.Upload(), *asker_,
+                           pnOrder->Finish(), showUploadWindow) != SubmitOutcome::Submitted)
+      return;
+    pnOrder->CardArea()->hide();
+    close();  // ClosingAfterOrder: no question, the close sequence runs
+  };
+  if (!NeedsUploadInfoFetch(s.Env())) {
+    submit({});
     return;
-  pnOrder->CardArea()->hide();
-  close();  // ClosingAfterOrder: no question, the close sequence runs
+  }
+  // The UploadInfo document waits on the host: fetched on the worker, the rest follows here.
+  ShowBusy(this);
+  documentsRunner_->Run<DocumentResult>(
+      [session = &s](const CancelToken& cancel, const RequestRunner::Progress&) {
+        return FetchUploadInfoDocument(session->Fetcher(cancel));
+      },
+      [this, submit](DocumentResult doc) {
+        HideBusy();
+        if (!session_->Closed()) submit(doc);
+      });
 }
 
 int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info,

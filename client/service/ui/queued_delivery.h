@@ -1,17 +1,3 @@
 #pragma once
-// Delivery of a request runner's results onto a QObject's thread by a queued call. A call
-// queued for a receiver that is gone by then is dropped.
-#include <QMetaObject>
-#include <QObject>
-
-#include "client/service/request_runner.h"
-
-namespace brimvale {
-
-inline RequestRunner::Deliver QueuedDeliveryTo(QObject* receiver) {
-  return [receiver](std::function<void()> call) {
-    QMetaObject::invokeMethod(receiver, std::move(call), Qt::QueuedConnection);
-  };
-}
-
-}  // namespace brimvale
+// Queued delivery lives in common/ui/, where the launcher's window reaches it too.
+#include "common/ui/queued_delivery.h"

@@ -1,7 +1,6 @@
 #include "client/upload/ui/tt_progress.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -13,14 +12,17 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <utility>
 
 #include "client/service/document_paths.h"
+#include "common/ui/queued_delivery.h"
 
 namespace brimvale {
 namespace {
 
 constexpr int kClientWidth = 415;
 constexpr int kClientHeight = 224;
+constexpr QSize kThumbnailBox(126, 83);  // Image1
 
 const char* const kBarStyle =
     "QProgressBar { background: white; border: 1px solid rgb(0, 128, 255); color: black;"
@@ -62,11 +64,41 @@ QProgressBar* Bar(QWidget* parent, const char* name, int x, int y) {
 
 }  // namespace
 
+// The run's reports on its worker thread, handed on to the window by queued calls. The
+// thumbnail is read here: its file is gone once the attempt ends.
+class TTProgress::WorkerObserver : public UploadObserver {
+ public:
+  explicit WorkerObserver(TTProgress* window)
+      : window_(window), deliver_(QueuedDeliveryTo(window)) {}
+  void OnPhotoStart(std::size_t, const PhotoItem& photo) override {
+    deliver_([w = window_, name = photo.FileName] { w->OnPhotoStart(name); });
+  }
+  void OnThumbnailFile(const std::string& path) override {
+    QImage thumb(QString::fromStdString(path));
+    if (!thumb.isNull())
+      thumb = thumb.scaled(kThumbnailBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    deliver_([w = window_, thumb] { w->OnThumbnail(thumb); });
+  }
+  void OnProgress(const UploadProgress& p) override {
+    deliver_([w = window_, p] { w->OnProgress(p); });
+  }
+  void OnFinished() override {
+    deliver_([w = window_] { w->OnFinished(); });
+  }
+
+ private:
+  TTProgress* window_;
+  RequestRunner::Deliver deliver_;
+};
+
 TTProgress::TTProgress(UploadRunSetup setup, MessageAsker& asker, std::string serviceUrl,
                        std::string bannerLink, BannerLinkOpener openLink, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint),
       run_(std::make_unique<UploadRun>(std::move(setup))),  // FormCreate: the totals
       asker_(asker),
+      runAsker_(this, asker),
+      observer_(std::make_unique<WorkerObserver>(this)),
+      runner_(std::make_unique<RequestRunner>(QueuedDeliveryTo(this))),
       serviceUrl_(std::move(serviceUrl)),
       bannerLink_(std::move(bannerLink)),
       openLink_(std::move(openLink)) {
@@ -75,9 +107,20 @@ TTProgress::TTProgress(UploadRunSetup setup, MessageAsker& asker, std::string se
   setFixedSize(kClientWidth, kClientHeight);
   setModal(true);
   BuildControls();
+  // A retry question that waited behind an answered cancel question is not asked any more.
+  runAsker_.answerInstead = [this](MessageIcon, MessageButtons buttons) -> std::optional<int> {
+    if (run_->Canceled() && buttons == MessageButtons::OkCancel) return kResultCancel;
+    return std::nullopt;
+  };
 }
 
-TTProgress::~TTProgress() = default;
+TTProgress::~TTProgress() {
+  // A run still going (the window destroyed early) stops, and a question it waits on is
+  // answered, before its thread is joined.
+  run_->Cancel();
+  runAsker_.Close();
+  runner_->CancelAndWait();
+}
 
 void TTProgress::BuildControls() {
   Image2 = new QLabel(this);
@@ -152,25 +195,41 @@ void TTProgress::Timer1Timer() {
   std::string base = serviceUrl_;
   while (!base.empty() && base.back() == '/') base.pop_back();
   ShowBanner(base + kBannerPath);
-  const int result = run_->Run(*this, asker_);
+  UploadRun* run = run_.get();
+  runner_->Run<int>([run, observer = observer_.get(), asker = &runAsker_](
+                        const CancelToken&,
+                        const RequestRunner::Progress&) { return run->Run(*observer, *asker); },
+                    [this](int result) { RunEnded(result); });
+}
+
+void TTProgress::RunEnded(int result) {
+  if (asking_) {  // the cancel question is open: the window closes once it is answered
+    pendingResult_ = result;
+    return;
+  }
   finished_ = true;
   done(result);
 }
 
 void TTProgress::ImageButton1Click() {
   if (finished_ || asking_ || run_->Canceled()) return;
+  // The transfer goes on while the question is open; the run's own questions wait for it.
   asking_ = true;
+  runAsker_.Hold();
   const int answer = asker_.Ask(kCancelUploadCaption, kCancelUploadQuestion, MessageIcon::Question,
                                 MessageButtons::OkCancel);
   asking_ = false;
-  if (answer != kResultOk || finished_) return;
-  // The running request notices at its next step (within 50 ms) and drops its connection;
-  // the run then ends with the warning, and the window closes with 2.
-  run_->Cancel();
-  if (!started_) {  // cancelled before the run began: nothing to stop, show the end at once
-    Timer1->stop();
-    Timer1Timer();
+  if (answer == kResultOk && !finished_ && !pendingResult_) {
+    // The running request ends within a few hundredths of a second and drops its
+    // connection; the run then ends with the warning, and the window closes with 2.
+    run_->Cancel();
+    if (!started_) {  // cancelled before the run began: run it now, it ends at once
+      Timer1->stop();
+      Timer1Timer();
+    }
   }
+  runAsker_.Release();
+  if (pendingResult_) RunEnded(*std::exchange(pendingResult_, std::nullopt));
 }
 
 void TTProgress::imBannerClick() {
@@ -203,19 +262,17 @@ void TTProgress::closeEvent(QCloseEvent* event) {
   ImageButton1Click();
 }
 
-void TTProgress::OnPhotoStart(std::size_t, const PhotoItem& photo) {
-  lbCur->setText(QString::fromStdString(photo.FileName));
+void TTProgress::OnPhotoStart(const std::string& fileName) {
+  lbCur->setText(QString::fromStdString(fileName));
   gPer->setValue(0);
 }
 
-void TTProgress::OnThumbnailFile(const std::string& path) {
-  QImage thumb(QString::fromStdString(path));
+void TTProgress::OnThumbnail(const QImage& thumb) {
   if (thumb.isNull()) {
     Image1->clear();
     return;
   }
-  Image1->setPixmap(QPixmap::fromImage(
-      thumb.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  Image1->setPixmap(QPixmap::fromImage(thumb));
 }
 
 void TTProgress::OnProgress(const UploadProgress& p) {
@@ -229,8 +286,6 @@ void TTProgress::OnFinished() {
   gtotal->setValue(100);
   gPer->setValue(100);
 }
-
-void TTProgress::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 int ExecUploadWindow(UploadRunSetup setup, MessageAsker& asker, const std::string& serviceUrl,
                      const std::string& bannerLink, BannerLinkOpener openLink, QWidget* owner) {

@@ -1,13 +1,19 @@
 #pragma once
 // The upload window: banner, thumbnail of the photo being sent, the whole-order and
 // current-photo bars, the photo's name and the cancel button. It runs the upload by itself
-// once it is on screen and closes with 1 (every photo answered "ok") or 2.
+// once it is on screen and closes with 1 (every photo answered "ok") or 2. The run works on
+// a worker thread; what it reports reaches the window by queued calls, so the window keeps
+// painting and answering while a request waits on the host.
 #include <QDialog>
+#include <QImage>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "client/upload/upload_run.h"
+#include "common/request_runner.h"
+#include "common/ui/cross_thread_asker.h"
 
 class QLabel;
 class QWebEngineView;
@@ -21,7 +27,7 @@ namespace brimvale {
 // Opens the banner link; the main window passes its OpenInBrowser.
 using BannerLinkOpener = std::function<void(const std::string& address)>;
 
-class TTProgress : public QDialog, private UploadObserver {
+class TTProgress : public QDialog {
   Q_OBJECT
 
  public:
@@ -52,16 +58,23 @@ class TTProgress : public QDialog, private UploadObserver {
   void imBannerClick();
 
  private:
+  class WorkerObserver;
   void BuildControls();
-  // UploadObserver
-  void OnPhotoStart(std::size_t index, const PhotoItem& photo) override;
-  void OnThumbnailFile(const std::string& path) override;
-  void OnProgress(const UploadProgress& progress) override;
-  void OnFinished() override;
-  void ProcessEvents() override;
+  // What the run reports, on the window's thread.
+  void OnPhotoStart(const std::string& fileName);
+  void OnThumbnail(const QImage& thumb);
+  void OnProgress(const UploadProgress& progress);
+  void OnFinished();
+  // The run's result: the window closes with it (once no question of its own is open).
+  void RunEnded(int result);
 
   std::unique_ptr<UploadRun> run_;
   MessageAsker& asker_;
+  // The run's questions (retry, the final warning), shown on this thread.
+  CrossThreadAsker runAsker_;
+  std::unique_ptr<WorkerObserver> observer_;
+  std::unique_ptr<RequestRunner> runner_;
+  std::optional<int> pendingResult_;
   std::string serviceUrl_;
   std::string bannerLink_;
   BannerLinkOpener openLink_;

@@ -1,4 +1,4 @@
-#include "client/service/request_runner.h"
+#include "common/request_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,250 @@
+#include "common/http_client.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace brimvale {
+namespace {
+
+// How often a waiting request looks at its cancel token and its stall clock.
+constexpr int kPollMillis = 50;
+
+using Clock = std::chrono::steady_clock;
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct MultiDeleter {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct MimeDeleter {
+  void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// What libcurl's callbacks share with the loop that drives the request.
+struct Transfer {
+  const HttpRequest* request = nullptr;
+  std::string headers;
+  std::string body;
+  bool tooLarge = false;
+  int writeErrno = 0;
+  HttpProgress counts;
+};
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<Transfer*>(user)->headers.append(data, size * count);
+  return size * count;
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  const HttpLimits& limits = t->request->Limits;
+  if (t->request->BodyFd < 0) {
+    if (limits.MaxBodyBytes > 0 && n > limits.MaxBodyBytes - t->body.size()) {
+      if (!limits.CutBodyAtMax) {
+        t->tooLarge = true;
+        return 0;  // ends the transfer
+      }
+      t->body.append(data, limits.MaxBodyBytes - t->body.size());
+      return n;
+    }
+    t->body.append(data, n);
+    return n;
+  }
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(t->request->BodyFd, data + done, n - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      t->writeErrno = errno;
+      return 0;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  return n;
+}
+
+int OnTransferInfo(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto* t = static_cast<Transfer*>(user);
+  t->counts.Sent = ulnow;
+  t->counts.Received = dlnow;
+  t->counts.ReceiveTotal = dltotal > 0 ? dltotal : -1;
+  // Non-zero makes libcurl abort the request and drop its connection.
+  return t->request->Cancel.Cancelled() ? 1 : 0;
+}
+
+std::string WithUrl(std::string text, const std::string& url) { return text + " (" + url + ")"; }
+
+// The form as a libcurl mime body; empty Error when every file part could be opened.
+std::unique_ptr<curl_mime, MimeDeleter> BuildForm(CURL* h, const std::vector<HttpFormPart>& form,
+                                                  std::string& error) {
+  std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(h));
+  for (const HttpFormPart& p : form) {
+    curl_mimepart* part = curl_mime_addpart(mime.get());
+    curl_mime_name(part, p.Name.c_str());
+    if (!p.IsFile) {
+      curl_mime_data(part, p.Value.data(), p.Value.size());
+      continue;
+    }
+    if (curl_mime_filedata(part, p.FilePath.c_str()) != CURLE_OK) {
+      error = "cannot read " + p.FilePath;
+      return mime;
+    }
+    curl_mime_filename(part, p.FileName.c_str());
+    if (!p.ContentType.empty()) curl_mime_type(part, p.ContentType.c_str());
+  }
+  return mime;
+}
+
+}  // namespace
+
+std::string HttpResponse::FailureText(const std::string& url) const {
+  if (!Answered()) return Error;
+  if (Status < 200 || Status > 299) return WithUrl("HTTP status " + std::to_string(Status), url);
+  return {};
+}
+
+HttpResponse PerformHttp(const HttpRequest& request) {
+  InitCurlOnce();
+  HttpResponse response;
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!easy || !multi) {
+    response.Error = "cannot create an HTTP client";
+    return response;
+  }
+  CURL* h = easy.get();
+  const std::string& url = request.Url;
+  const HttpLimits& limits = request.Limits;
+
+  std::unique_ptr<curl_mime, MimeDeleter> mime;
+  std::unique_ptr<curl_slist, ListDeleter> headers;
+  if (request.Method == HttpMethod::PostForm) {
+    mime = BuildForm(h, request.Form, response.Error);
+    if (!response.Error.empty()) return response;
+    curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+    // No "100-continue" round: the service answers only once the whole body is in.
+    headers.reset(curl_slist_append(nullptr, "Expect:"));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
+  } else if (request.Method == HttpMethod::Head) {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  }
+
+  Transfer t;
+  t.request = &request;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  if (!request.UserAgent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, request.UserAgent.c_str());
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
+  if (limits.DeadlineSeconds > 0)
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(limits.DeadlineSeconds));
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+
+  // The multi interface lets this loop own the waiting: it checks the cancel token and the
+  // stall clock every few hundredths of a second, whatever the host does.
+  curl_multi_add_handle(multi.get(), h);
+  const auto stallLimit = std::chrono::seconds(limits.StallSeconds);
+  auto lastMove = Clock::now();
+  HttpProgress reported;
+  CURLcode code = CURLE_OK;
+  bool finished = false, stalled = false, canceled = false;
+  std::string multiError;
+  for (;;) {
+    int running = 0;
+    const CURLMcode mc = curl_multi_perform(multi.get(), &running);
+    if (t.counts.Sent != reported.Sent || t.counts.Received != reported.Received ||
+        t.counts.ReceiveTotal != reported.ReceiveTotal) {
+      if (t.counts.Sent != reported.Sent || t.counts.Received != reported.Received)
+        lastMove = Clock::now();
+      reported = t.counts;
+      if (request.Progress) request.Progress(reported);
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left)) {
+      if (msg->msg == CURLMSG_DONE) {
+        code = msg->data.result;
+        finished = true;
+      }
+    }
+    if (finished) break;
+    if (mc != CURLM_OK) {
+      multiError = curl_multi_strerror(mc);
+      break;
+    }
+    if (request.Cancel.Cancelled()) {
+      canceled = true;
+      break;
+    }
+    if (Clock::now() - lastMove >= stallLimit) {
+      stalled = true;
+      break;
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, kPollMillis, nullptr);
+  }
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.Status);
+  // Taking the handle out closes its connection (it is never kept for reuse).
+  curl_multi_remove_handle(multi.get(), h);
+  easy.reset();
+  response.Sent = t.counts.Sent;
+  response.Headers = std::move(t.headers);
+  response.WriteErrno = t.writeErrno;
+
+  if (canceled || (finished && code == CURLE_ABORTED_BY_CALLBACK)) {
+    response.End = HttpEnd::Canceled;
+    response.Error = "canceled";
+  } else if (stalled) {
+    response.End = HttpEnd::Stalled;
+    response.Error = WithUrl(
+        "nothing was sent or received for " + std::to_string(limits.StallSeconds) + " seconds",
+        url);
+  } else if (!finished) {
+    response.Error =
+        WithUrl(multiError.empty() ? "the transfer ended unexpectedly" : multiError, url);
+  } else if (t.tooLarge) {
+    response.End = HttpEnd::TooLarge;
+    response.Error =
+        WithUrl("the answer is longer than " + std::to_string(limits.MaxBodyBytes) + " bytes", url);
+  } else if (t.writeErrno != 0) {
+    response.End = HttpEnd::WriteFailed;
+    response.Error = WithUrl("cannot write the answer", url);
+  } else if (code != CURLE_OK) {
+    response.Error = curl_easy_strerror(code);
+    if (errorBuffer[0] != '\0') response.Error += std::string(": ") + errorBuffer;
+    response.Error = WithUrl(response.Error, url);
+  } else {
+    response.End = HttpEnd::Answered;
+    response.Body = std::move(t.body);
+  }
+  return response;
+}
+
+}  // namespace brimvale

@@ -1,0 +1,87 @@
+#pragma once
+// The one HTTP client of both programs, on libcurl. Every request gets a connection of its
+// own (nothing kept, no cookies), follows no redirect, speaks http and https only and keeps
+// the TLS checks on. It blocks its thread until the answer is in: run it on a worker.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/cancel_token.h"
+
+namespace brimvale {
+
+struct HttpLimits {
+  int ConnectSeconds = 10;
+  // No byte moved either way for this long: the request fails as stalled.
+  int StallSeconds = 60;
+  // The whole request may take this long, however the bytes trickle (0: no limit).
+  int DeadlineSeconds = 0;
+  // A body longer than this fails the request (0: no limit)...
+  std::size_t MaxBodyBytes = 0;
+  // ...or, when set, is cut there and the request goes on to its end.
+  bool CutBodyAtMax = false;
+};
+
+// One part of a multipart/form-data body: a text value, or a file streamed from disk.
+struct HttpFormPart {
+  std::string Name;
+  std::string Value;     // text parts: the bytes as sent, no content type
+  std::string FilePath;  // file parts: read while the body is sent
+  std::string FileName;  // file parts: the file name the form gives
+  std::string ContentType;
+  bool IsFile = false;
+};
+
+struct HttpProgress {
+  std::int64_t Sent = 0;           // request bytes written (framing included)
+  std::int64_t Received = 0;       // body bytes received
+  std::int64_t ReceiveTotal = -1;  // the announced body size, -1 when unknown
+};
+
+enum class HttpMethod { Get, Head, PostForm };
+
+struct HttpRequest {
+  HttpMethod Method = HttpMethod::Get;
+  std::string Url;
+  HttpLimits Limits;
+  std::vector<HttpFormPart> Form;  // PostForm
+  std::string UserAgent;           // empty: none sent
+  // The body goes to this open file descriptor instead of HttpResponse::Body (-1: none).
+  int BodyFd = -1;
+  // Set from any thread: the request ends at once (within a few hundredths of a second).
+  CancelToken Cancel;
+  // Called on the request's thread whenever a byte count changes.
+  std::function<void(const HttpProgress&)> Progress;
+};
+
+enum class HttpEnd {
+  Answered,     // an answer came in whole; see Status
+  Failed,       // no connection, connection lost, time-out, unreadable form file...
+  Stalled,      // nothing moved for Limits.StallSeconds
+  TooLarge,     // the body passed Limits.MaxBodyBytes
+  WriteFailed,  // the body could not be written to BodyFd; see WriteErrno
+  Canceled,
+};
+
+struct HttpResponse {
+  HttpEnd End = HttpEnd::Failed;
+  long Status = 0;      // HTTP status, 0 when none came
+  std::string Headers;  // header lines as received
+  std::string Body;     // when no BodyFd was given
+  std::string Error;    // why it failed (UTF-8, ends in the address), empty when answered
+  int WriteErrno = 0;
+  std::int64_t Sent = 0;
+
+  bool Answered() const { return End == HttpEnd::Answered; }
+  // Answered with a status in 2xx.
+  bool Ok() const { return Answered() && Status >= 200 && Status <= 299; }
+  // Error, or for an answer outside 2xx "HTTP status N (url)".
+  std::string FailureText(const std::string& url) const;
+};
+
+// Carries out the request on the calling thread. Never throws for network or file trouble.
+HttpResponse PerformHttp(const HttpRequest& request);
+
+}  // namespace brimvale
