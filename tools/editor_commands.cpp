@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/editor/editor_session.h"
@@ -94,8 +95,10 @@ int RunAdjust(const Args& args) {
       return 2;
     }
   }
+  OtherImageCodec codec;  // PNG and GIF only with Qt's readers
 #ifdef BRIMVALE_TOOL_QT
   InstallEditorQtSupport();
+  codec = QtEditorImageCodec();
   auto app = needsText ? StartFonts() : nullptr;
 #else
   if (needsText) {
@@ -103,7 +106,7 @@ int RunAdjust(const Args& args) {
     return 2;
   }
 #endif
-  EditorSession session;
+  EditorSession session(std::move(codec));
   std::string error;
   if (!session.Open(in, &error)) {
     std::cerr << "brimvale-tool adjust: cannot open " << in << ": " << error << "\n";
@@ -135,7 +138,7 @@ int RunAdjust(const Args& args) {
     }
   }
   session.BurnIn();
-  if (!SaveEditorImage(out, session.Photo(), ReadExifSegment(in), &error)) {
+  if (!SaveEditorImage(out, session.Photo(), ReadExifSegment(in), &error, session.Codec())) {
     std::cerr << "brimvale-tool adjust: cannot write " << out << ": " << error << "\n";
     return 1;
   }

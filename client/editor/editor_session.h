@@ -5,9 +5,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/editor/adjustments.h"
+#include "client/editor/photo_file.h"
 #include "client/editor/stamp_text.h"
 #include "client/editor/undo_history.h"
 #include "client/library/image.h"
@@ -31,6 +33,10 @@ struct SignatureLayer {
 class EditorSession {
  public:
   static constexpr int kObjectUndoLimit = 100;
+
+  // codec: reads and writes the photos that are neither JPEG nor BMP (none: refused).
+  explicit EditorSession(OtherImageCodec codec = {}) : codec_(std::move(codec)) {}
+  const OtherImageCodec& Codec() const { return codec_; }
 
   // Loads a photo: one layer, no objects, no selection, empty history, counters at 0.
   // ColourMark keeps its value. On failure the session is left empty.
@@ -114,6 +120,7 @@ class EditorSession {
   void Changed();
   void ClearForOpen();
 
+  OtherImageCodec codec_;
   Image photo_;
   std::optional<SignatureLayer> signature_;
   int current_ = 0;

@@ -1,29 +1,17 @@
 #include "client/frame/order_submission.h"
 
 #include <iostream>
-#include <utility>
 
 #include "client/frame/open_in_browser.h"
 #include "client/order/order_workflow.h"
 #include "common/ini_file.h"
 
 namespace brimvale {
-namespace {
-ShowUploadWindowFn& CurrentUploadWindow() {
-  static ShowUploadWindowFn show;
-  return show;
-}
-}  // namespace
 
-ShowUploadWindowFn SetUploadWindow(ShowUploadWindowFn show) {
-  return std::exchange(CurrentUploadWindow(), std::move(show));
-}
-
-const ShowUploadWindowFn& UploadWindow() { return CurrentUploadWindow(); }
-
-bool HandBackOrder(const Environment& env, const UploadInfo& info, std::string* error) {
+bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpener& openInBrowser,
+                   std::string* error) {
   if (!env.WebMode) {
-    OpenInBrowser(info.RedirectUrl);
+    OpenInBrowser(openInBrowser, info.RedirectUrl);
     return true;
   }
   const IniFile config(env.ConfigFile);
@@ -34,14 +22,15 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, std::string* 
 
 SubmitOutcome SubmitOrder(PhotoLists& lists, Environment& env, const DocumentFetcher& fetch,
                           UploadInfo& info, MessageAsker& asker, PaperFinish finish,
-                          const ShowUploadWindowFn& showUploadWindow) {
+                          const ShowUploadWindowFn& showUploadWindow,
+                          const UrlOpener& openInBrowser) {
   if (!FetchUploadInfo(fetch, env.UploadInfoOverride, info, asker)) return SubmitOutcome::Stopped;
   lists.UploadList = BuildUploadList(lists.Cart);
   const int result =
       showUploadWindow ? showUploadWindow(lists.UploadList, info, finish) : kResultCancel;
   if (result != kResultOk) return SubmitOutcome::Stopped;
   std::string error;
-  if (!HandBackOrder(env, info, &error)) {
+  if (!HandBackOrder(env, info, openInBrowser, &error)) {
     // The order is on the service already; the program that started this one has to do
     // without the file.
     std::cerr << "Brimvale: the order number could not be handed back: " << error << "\n";

@@ -1,7 +1,7 @@
 #include "client/editor/ui/editor_screen.h"
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -17,7 +17,7 @@
 namespace brimvale {
 
 EditorScreen::EditorScreen(EditorContext ctx, QWidget* parent)
-    : QWidget(parent), ctx_(std::move(ctx)) {
+    : QWidget(parent), ctx_(std::move(ctx)), session_(ctx_.codec) {
   setObjectName(QStringLiteral("pnEdit"));
   InstallEditorQtSupport();
   workflow_ = std::make_unique<EditorWorkflow>(session_, *ctx_.asker);
@@ -196,7 +196,6 @@ void EditorScreen::UpdateRedEyePreview() {
 
 void EditorScreen::OpenFolderAt(const PhotoList* photos, int k) {
   ShowPage(0);
-  QApplication::processEvents();
   workflow_->SetPhotos(photos);
   workflow_->EnterEditor(k);
 }
@@ -222,7 +221,8 @@ QImage EditorScreen::MiddleCellPicture() const {
 
 void EditorScreen::OnOpened() {
   RefreshStrip();
-  QApplication::processEvents();
+  // The fit needs the view's size after the screen switch: the layouts settle first.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   adjust_->rbRedEye->setChecked(false);
   adjust_->invRedeye->clear();
   view_->SetMouseMode(EditorView::MouseMode::None);

@@ -4,12 +4,16 @@
 // talks to it through OpenFolderAt, LeaveEditor and the two signals.
 #include <QDate>
 #include <QImage>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "client/editor/editor_session.h"
 #include "client/editor/editor_workflow.h"
+#include "client/editor/photo_file.h"
+#include "client/editor/stamp_batch.h"
 #include "client/order/photo_lists.h"
 #include "common/message_asker.h"
 
@@ -32,6 +36,7 @@ struct EditorContext {
   std::function<void(PhotoItem&)> remakeThumbnail;  // MakeThumbnail with the size table
   std::function<void()> showBusy, hideBusy;         // the dimmer around batches (optional)
   std::function<QString()> chooseSignatureFile;     // the picture-open dialog (tests replace it)
+  OtherImageCodec codec;                            // photos neither JPEG nor BMP (none: refused)
   bool isNt6 = false;
 };
 
@@ -86,8 +91,10 @@ class EditorScreen : public QWidget {
   void ApplyCaptionStyle();
   void ApplyDateStyle(bool onlyDateObject);
   int SkipIndexForBatch() const;
-  template <typename Batch>
-  void RunBatch(const Batch& batch);
+  BatchHooks HooksForBatch();
+  // Runs the batch one photo per turn of the event loop, with its progress showing.
+  void RunBatch(StampBatch batch);
+  void StepBatch();
 
   EditorContext ctx_;
   EditorSession session_;
@@ -110,6 +117,9 @@ class EditorScreen : public QWidget {
   Rgb captionColour_;
   FontSpec dateFont_;
   Rgb dateColour_;
+
+  std::unique_ptr<StampBatch> batch_;  // while a batch runs
+  QPointer<QProgressDialog> batchProgress_;
 };
 
 }  // namespace brimvale

@@ -1,6 +1,6 @@
 // The editor screen's date and caption pages: fonts, colours, the stamps, the signature and
 // the two folder batches.
-#include <QApplication>
+#include <QTimer>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QProgressDialog>
@@ -140,7 +140,8 @@ void EditorScreen::AttachSignature() {
   }
   Image picture;
   std::string error;
-  if (!LoadEditorImage(caption_->edtSelPhoto->text().toStdString(), picture, &error)) {
+  if (!LoadEditorImage(caption_->edtSelPhoto->text().toStdString(), picture, &error,
+                       session_.Codec())) {
     ctx_.asker->Ask(kEditorCaption, error, MessageIcon::Warning, MessageButtons::Ok);
     return;
   }
@@ -152,25 +153,45 @@ int EditorScreen::SkipIndexForBatch() const {
   return session_.EditorModified ? workflow_->EditorIndex : -1;
 }
 
-template <typename Batch>
-void EditorScreen::RunBatch(const Batch& batch) {
-  if (ctx_.showBusy) ctx_.showBusy();
-  QProgressDialog progress(QStringLiteral("사진에 적용하는 중입니다..."), QString(), 0,
-                           std::max(1, workflow_->PhotoCount()), this);
-  progress.setWindowTitle(QStringLiteral("글씨입력"));
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(300);
+BatchHooks EditorScreen::HooksForBatch() {
   BatchHooks hooks;
-  hooks.progress = [&progress](int done, int) {
-    progress.setValue(done);
-    QApplication::processEvents();
+  hooks.progress = [this](int done, int) {
+    if (batchProgress_) batchProgress_->setValue(done);
   };
   hooks.remakeThumbnail = [this](PhotoItem& r) {
     if (ctx_.remakeThumbnail) ctx_.remakeThumbnail(r);
     emit photoSaved(&r);
   };
-  const BatchResult result = batch(hooks);
-  progress.reset();
+  hooks.codec = session_.Codec();
+  return hooks;
+}
+
+void EditorScreen::RunBatch(StampBatch batch) {
+  if (batch_) return;  // one batch at a time
+  batch_ = std::make_unique<StampBatch>(std::move(batch));
+  if (ctx_.showBusy) ctx_.showBusy();
+  batchProgress_ = new QProgressDialog(QStringLiteral("사진에 적용하는 중입니다..."), QString(), 0,
+                                       std::max(1, workflow_->PhotoCount()), this);
+  batchProgress_->setWindowTitle(QStringLiteral("글씨입력"));
+  batchProgress_->setWindowModality(Qt::WindowModal);
+  batchProgress_->setMinimumDuration(300);
+  QTimer::singleShot(0, this, &EditorScreen::StepBatch);
+}
+
+void EditorScreen::StepBatch() {
+  if (!batch_) return;
+  batch_->Step();
+  if (!batch_->Done()) {
+    // The window repaints and answers between two photos.
+    QTimer::singleShot(0, this, &EditorScreen::StepBatch);
+    return;
+  }
+  const BatchResult result = batch_->Result();
+  batch_.reset();
+  if (batchProgress_) {
+    batchProgress_->reset();
+    batchProgress_->deleteLater();
+  }
   if (ctx_.hideBusy) ctx_.hideBusy();
   if (!result.failed.empty()) {
     std::string text = "다음 사진은 저장하지 못했습니다.";
@@ -188,9 +209,7 @@ void EditorScreen::CaptionAll() {
   ApplyCaptionStyle();
   const std::string text = caption_->edtText->text().toStdString();
   const StampStyle style{captionFont_, captionColour_, caption_->cbFontSize->currentText().toInt()};
-  RunBatch([&](const BatchHooks& hooks) {
-    return CaptionAllInFolder(*workflow_->Photos(), SkipIndexForBatch(), text, style, hooks);
-  });
+  RunBatch(CaptionBatch(*workflow_->Photos(), SkipIndexForBatch(), text, style, HooksForBatch()));
 }
 
 void EditorScreen::DateAll() {
@@ -215,10 +234,8 @@ void EditorScreen::DateAll() {
   ApplyDateStyle(false);
   const StampStyle style{dateFont_, dateColour_, date_->cbFontSize2->currentText().toInt()};
   const bool perPhoto = pnAsk_->rbExif->isChecked();
-  RunBatch([&](const BatchHooks& hooks) {
-    return DateAllInFolder(*workflow_->Photos(), SkipIndexForBatch(), perPhoto, shared, style,
-                           hooks, &workflow_->DateText);
-  });
+  RunBatch(DateBatch(*workflow_->Photos(), SkipIndexForBatch(), perPhoto, shared, style,
+                     HooksForBatch(), &workflow_->DateText));
   pnAsk_->hide();
 }
 

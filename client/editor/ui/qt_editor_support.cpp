@@ -77,9 +77,8 @@ bool SaveWithQt(const std::string& path, const Image& image, std::string* error)
 
 }  // namespace
 
-void InstallEditorQtSupport() {
-  SetTextPainter(PaintText);
-  SetEditorImageCodec({LoadWithQt, SaveWithQt});
-}
+void InstallEditorQtSupport() { SetTextPainter(PaintText); }
+
+OtherImageCodec QtEditorImageCodec() { return {LoadWithQt, SaveWithQt}; }
 
 }  // namespace brimvale

@@ -9,7 +9,6 @@
 #include "client/order/ui/order_card_area.h"
 #include "client/order/ui/order_top_panel.h"
 #include "client/order/ui/tt_trim.h"
-#include "client/service/ui/web_window.h"
 #include "common/ui_texts.h"
 
 namespace brimvale {
@@ -43,7 +42,9 @@ OrderScreen::OrderScreen(const SizeTable& sizes, QWidget* parent) : QFrame(paren
     ShowTotals();
     sbSelect->RepaintCards();
   });
-  connect(Panel7, &OrderTopPanel::priceClicked, this, [this] { OpenPricePage(ctx_.serviceUrl); });
+  connect(Panel7, &OrderTopPanel::priceClicked, this, [this] {
+    if (ctx_.showPrices) ctx_.showPrices();
+  });
   openPreview_ = [this](PhotoItem& photo) { OpenCropPreview(window(), photo, sizes_); };
 }
 

@@ -25,7 +25,7 @@ struct OrderContext {
   OrderTotals* totals = nullptr;
   MessageAsker* asker = nullptr;
   std::function<void(PhotoItem*)> requestThumbnail;  // puts a record first in the loader's queue
-  std::string serviceUrl;                            // the price page's host
+  std::function<void()> showPrices;                  // the service's price page (optional)
 };
 
 class OrderScreen : public QFrame {
