@@ -1,8 +1,8 @@
 #include "client/editor/stamp_batch.h"
 
-#include "client/editor/editor_session.h"
 #include <utility>
 
+#include "client/editor/editor_session.h"
 #include "client/editor/photo_file.h"
 
 namespace brimvale {
@@ -80,8 +80,8 @@ StampBatch DateBatch(const PhotoList& photos, int skipIndex, bool perPhotoDate,
                      std::string* lastDate) {
   return StampBatch(
       photos, skipIndex,
-      [perPhotoDate, sharedDate = std::move(sharedDate), lastDate](
-          PhotoItem& r, std::string& out, std::string& error) {
+      [perPhotoDate, sharedDate = std::move(sharedDate), lastDate](PhotoItem& r, std::string& out,
+                                                                   std::string& error) {
         if (perPhotoDate) {
           if (!PhotoDateText(r, out, &error)) return false;
         } else {

@@ -440,8 +440,8 @@ void TestTTExplore::busyOverlayShowsAndHides() {
   bool upWhileRunning = false;
   busy.RunBusy([&] {
     ran = true;
-    upWhileRunning = busy.WaitWindow() && busy.WaitWindow()->isVisible() &&
-                     windows_.dimmer->isVisible();
+    upWhileRunning =
+        busy.WaitWindow() && busy.WaitWindow()->isVisible() && windows_.dimmer->isVisible();
   });
   QVERIFY(!ran);
   QVERIFY(busy.WaitWindow()->isVisible());

@@ -95,8 +95,8 @@ void TestTTWeb::initTestCase() {
   owner_->setGeometry(100, 80, 1000, 700);
   owner_->show();
   QVERIFY(QTest::qWaitForWindowExposed(owner_.get()));
-  pages_ = std::make_unique<ServicePages>(
-      owner_.get(), [this](const std::string& a) { opened_.push_back(a); });
+  pages_ = std::make_unique<ServicePages>(owner_.get(),
+                                          [this](const std::string& a) { opened_.push_back(a); });
   pages = pages_.get();
 }
 

@@ -92,9 +92,9 @@ QWidget* EditorScreen::BuildToolPanel() {
     tabs->addWidget(b);
     return b;
   };
-  btnEdit1_ = pageButton(QStringLiteral("사진보정"), QStringLiteral("btnEdit1"), 0);
-  btnEdit3_ = pageButton(QStringLiteral("날짜넣기"), QStringLiteral("btnEdit3"), 1);
-  btnEdit2_ = pageButton(QStringLiteral("글씨·서명"), QStringLiteral("btnEdit2"), 2);
+  btnAdjustPage_ = pageButton(QStringLiteral("사진보정"), QStringLiteral("btnEdit1"), 0);
+  btnDatePage_ = pageButton(QStringLiteral("날짜넣기"), QStringLiteral("btnEdit3"), 1);
+  btnCaptionPage_ = pageButton(QStringLiteral("글씨·서명"), QStringLiteral("btnEdit2"), 2);
   v->addLayout(tabs);
   pcEdit_ = new QStackedWidget(panel);
   pcEdit_->setObjectName(QStringLiteral("pcEdit"));
@@ -140,9 +140,9 @@ QWidget* EditorScreen::BuildToolPanel() {
 
 void EditorScreen::ShowPage(int page) {
   pcEdit_->setCurrentIndex(page);
-  btnEdit1_->setEnabled(page != 0);
-  btnEdit3_->setEnabled(page != 1);
-  btnEdit2_->setEnabled(page != 2);
+  btnAdjustPage_->setEnabled(page != 0);
+  btnDatePage_->setEnabled(page != 1);
+  btnCaptionPage_->setEnabled(page != 2);
   if (page == 2) ApplyCaptionStyle();
   if (page == 1) ApplyDateStyle(false);
 }

@@ -103,9 +103,9 @@ class EditorScreen : public QWidget {
   EditorStrip* strip_ = nullptr;
   NavigatorWindow* navigator_ = nullptr;
   QStackedWidget* pcEdit_ = nullptr;
-  QPushButton* btnEdit1_ = nullptr;
-  QPushButton* btnEdit2_ = nullptr;
-  QPushButton* btnEdit3_ = nullptr;
+  QPushButton* btnAdjustPage_ = nullptr;
+  QPushButton* btnCaptionPage_ = nullptr;
+  QPushButton* btnDatePage_ = nullptr;
   QCheckBox* cbSyn_ = nullptr;
   AdjustPage* adjust_ = nullptr;
   DatePage* date_ = nullptr;

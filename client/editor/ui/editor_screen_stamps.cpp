@@ -1,9 +1,9 @@
 // The editor screen's date and caption pages: fonts, colours, the stamps, the signature and
 // the two folder batches.
-#include <QTimer>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include "client/editor/photo_file.h"
 #include "client/editor/stamp_batch.h"
@@ -50,7 +50,7 @@ void EditorScreen::WireStampPages() {
     captionColour_ = ToRgb(colour);
     ApplyCaptionStyle();
   });
-  connect(c->Label33, &LinkLabel::clicked, this, [this] {
+  connect(c->lbOtherCaptionColours, &LinkLabel::clicked, this, [this] {
     const QColor colour = QColorDialog::getColor(ToQColor(captionColour_), this);
     if (!colour.isValid()) return;
     captionColour_ = ToRgb(colour);
@@ -80,21 +80,21 @@ void EditorScreen::WireStampPages() {
     dateColour_ = ToRgb(colour);
     ApplyDateStyle(true);
   });
-  connect(d->Label1, &LinkLabel::clicked, this, [this] {
+  connect(d->lbOtherDateColours, &LinkLabel::clicked, this, [this] {
     const QColor colour = QColorDialog::getColor(ToQColor(dateColour_), this);
     if (!colour.isValid()) return;
     dateColour_ = ToRgb(colour);
     date_->palette->SetCurrent(colour);
     ApplyDateStyle(true);
   });
-  connect(d->rbSelect, &QRadioButton::clicked, d->mc1, &QWidget::show);
+  connect(d->rbSelect, &QRadioButton::clicked, d->calDate, &QWidget::show);
   connect(d->insertDate, &QPushButton::clicked, this, &EditorScreen::InsertDate);
   connect(d->askAll, &QPushButton::clicked, this, [this] {
     pnAsk_->show();
     pnAsk_->raise();
   });
   connect(pnAsk_->close, &QPushButton::clicked, pnAsk_, &QWidget::hide);
-  connect(pnAsk_->RbRadioButton4, &QRadioButton::clicked, d->mc1, &QWidget::show);
+  connect(pnAsk_->RbRadioButton4, &QRadioButton::clicked, d->calDate, &QWidget::show);
   connect(pnAsk_->apply, &QPushButton::clicked, this, &EditorScreen::DateAll);
 }
 
@@ -127,7 +127,7 @@ void EditorScreen::InsertCaption() {
 void EditorScreen::InsertDate() {
   ApplyDateStyle(false);
   const std::string picked =
-      date_->mc1->selectedDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
+      date_->calDate->selectedDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
   if (workflow_->InsertDate(date_->rbRealDate->isChecked(), picked, dateFont_, dateColour_,
                             date_->cbFontSize2->currentText().toInt()))
     view_->SetMouseMode(EditorView::MouseMode::Objects);

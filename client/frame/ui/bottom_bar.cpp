@@ -16,7 +16,8 @@ BottomBar::BottomBar(QWidget* parent) : QFrame(parent) {
   setFixedHeight(kBottomHeight);
   lbLocalStatus = new QLabel(QStringLiteral("0개/0KB"), this);
   lbLocalStatus->setObjectName(QStringLiteral("lbLocalStatus"));
-  btnNextStep = new PictureButton(QStringLiteral("btnNextStep"), QStringLiteral("인화주문하기"), this);
+  btnNextStep =
+      new PictureButton(QStringLiteral("btnNextStep"), QStringLiteral("인화주문하기"), this);
   btnReturnExplore =
       new PictureButton(QStringLiteral("btnReturnExplore"), QStringLiteral("편집 마치기"), this);
   btnOderDel = new PictureButton(QStringLiteral("btnOderDel"), QStringLiteral("전체삭제"), this);
@@ -54,9 +55,9 @@ void BottomBar::showEvent(QShowEvent* event) {
 
 void BottomBar::LayOut() {
   const int w = width();
-  BottomBarLefts at = LayoutBottomBar(
-      w, {btnNextStep->width(), btnReturnExplore->width(), btnOderDel->width(), btnOderAdd->width(),
-          btnOderNext->width()});
+  BottomBarLefts at =
+      LayoutBottomBar(w, {btnNextStep->width(), btnReturnExplore->width(), btnOderDel->width(),
+                          btnOderAdd->width(), btnOderNext->width()});
   const int h = height();
   auto place = [h](QWidget* b, int left) { b->move(left, (h - b->height()) / 2); };
   place(btnNextStep, at.nextStep);

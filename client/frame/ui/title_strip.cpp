@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "client/frame/window_placement.h"
-#include "client/service/ui/notice_strip.h"
 #include "client/service/guide_info.h"
+#include "client/service/ui/notice_strip.h"
 
 namespace brimvale {
 namespace {

@@ -66,8 +66,7 @@ QFrame* Panel(const char* name, QWidget* parent) {
 
 TTExplore::TTExplore(Options options, QWidget* parent)
     : QWidget(parent),
-      openInBrowser_(options.openInBrowser ? std::move(options.openInBrowser)
-                                           : DesktopUrlOpener()),
+      openInBrowser_(options.openInBrowser ? std::move(options.openInBrowser) : DesktopUrlOpener()),
       uploadWindow_(std::move(options.uploadWindow)),
       startFolder_(options.startFolder) {
   setObjectName(QStringLiteral("TTExplore"));

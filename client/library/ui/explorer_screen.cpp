@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QShortcut>
-#include <QTableView>
 #include <QSplitter>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "client/library/folder_scan.h"
@@ -169,8 +169,7 @@ void ExplorerScreen::RepaintVisibleLists() {
 }
 
 void ExplorerScreen::SortFolderList(int column) {
-  folderList_->Views()->SortWith(
-      [&] { brimvale::SortFolderList(*ctx_.lists, *sort_, column); });
+  folderList_->Views()->SortWith([&] { brimvale::SortFolderList(*ctx_.lists, *sort_, column); });
 }
 
 void ExplorerScreen::SortSelectBox(int column) {
@@ -195,8 +194,7 @@ void ExplorerScreen::AddToSelectBox() {
 }
 
 void ExplorerScreen::RemoveFromSelectBox() {
-  if (brimvale::RemoveFromSelectBox(*ctx_.lists, selectBox_->Views()->SelectedRows(),
-                                    *ctx_.asker))
+  if (brimvale::RemoveFromSelectBox(*ctx_.lists, selectBox_->Views()->SelectedRows(), *ctx_.asker))
     selectBox_->Views()->ResetCount();
 }
 

@@ -98,8 +98,8 @@ PhotoListViews::PhotoListViews(Names names, PhotoList* list, bool dragSource,
   auto* selectAllReport = new QShortcut(QKeySequence::SelectAll, report_);
   selectAllReport->setContext(Qt::WidgetShortcut);
 
-  for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(icons_),
-                               static_cast<QAbstractItemView*>(report_)}) {
+  for (QAbstractItemView* v :
+       {static_cast<QAbstractItemView*>(icons_), static_cast<QAbstractItemView*>(report_)}) {
     connect(v, &QAbstractItemView::doubleClicked, this, [this] { emit doubleClicked(); });
     connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint& p) {
       emit contextMenuRequested(v->viewport()->mapToGlobal(p));

@@ -32,8 +32,8 @@ class PhotoListViews : public QWidget {
 
   // list: the records shown (owned elsewhere); dragSource: photos are dragged out of it;
   // cellDelegate paints the icon cells (shared, not owned).
-  PhotoListViews(Names names, PhotoList* list, bool dragSource,
-                 QAbstractItemDelegate* cellDelegate, QWidget* parent = nullptr);
+  PhotoListViews(Names names, PhotoList* list, bool dragSource, QAbstractItemDelegate* cellDelegate,
+                 QWidget* parent = nullptr);
 
   QListView* Icons() const { return icons_; }
   QTableView* Report() const { return report_; }

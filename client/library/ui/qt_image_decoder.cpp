@@ -5,7 +5,6 @@
 #include <QString>
 #include <cstring>
 
-
 namespace brimvale {
 
 OtherImageDecoder QtImageDecoder() {

@@ -39,7 +39,8 @@ SelectBoxPane::SelectBoxPane(PhotoList* selectBox, QAbstractItemDelegate* cellDe
                                           "view_thumbs.png", pnLocalBottom);
   btnShowImageSelect->hide();
   btnAdd = MakeExplorerButton("btnAdd", QStringLiteral("사진추가"), "add.png", pnLocalBottom);
-  btnDelete = MakeExplorerButton("btnDelete", QStringLiteral("사진삭제"), "remove.png", pnLocalBottom);
+  btnDelete =
+      MakeExplorerButton("btnDelete", QStringLiteral("사진삭제"), "remove.png", pnLocalBottom);
   connect(btnShowFileSelect, &QPushButton::clicked, this, [this] { ShowReport(true); });
   connect(btnShowImageSelect, &QPushButton::clicked, this, [this] { ShowReport(false); });
   connect(btnAdd, &QPushButton::clicked, this, &SelectBoxPane::addRequested);
@@ -82,7 +83,8 @@ void SelectBoxPane::ShowReport(bool report) {
 
 bool SelectBoxPane::AcceptsDrag(QEvent* event) const {
   const QObject* source = static_cast<QDropEvent*>(event)->source();
-  return source && std::find(dragSources_.begin(), dragSources_.end(), source) != dragSources_.end();
+  return source &&
+         std::find(dragSources_.begin(), dragSources_.end(), source) != dragSources_.end();
 }
 
 bool SelectBoxPane::eventFilter(QObject* watched, QEvent* event) {

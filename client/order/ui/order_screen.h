@@ -42,7 +42,7 @@ class OrderScreen : public QFrame {
 
   QScrollArea* CardArea() const;
   OrderCardArea* Cards() const { return sbSelect; }
-  OrderTopPanel* TopPanel() const { return Panel7; }
+  OrderTopPanel* TopPanel() const { return topPanel_; }
   PaperFinish Finish() const;
 
   // The cards of the cart photos without one, and the photo count.
@@ -65,7 +65,7 @@ class OrderScreen : public QFrame {
 
   const SizeTable& sizes_;
   OrderContext ctx_;
-  OrderTopPanel* Panel7 = nullptr;
+  OrderTopPanel* topPanel_ = nullptr;
   OrderCardArea* sbSelect = nullptr;
   CropPreviewOpener openPreview_;
 };

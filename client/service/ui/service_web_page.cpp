@@ -3,7 +3,6 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-
 #include <utility>
 
 namespace brimvale {
