@@ -59,11 +59,11 @@ TTUpdate::TTUpdate(LauncherSetup setup, TTUpdateHooks hooks, QWidget* parent)
   note->setGeometry(14, 90, kClientWidth - 28, 18);
   note->setStyleSheet(QStringLiteral("color: rgb(190, 190, 196);"));
 
-  Timer1_ = new QTimer(this);
-  Timer1_->setObjectName(QStringLiteral("Timer1"));
-  Timer1_->setInterval(1000);
-  Timer1_->setSingleShot(false);
-  connect(Timer1_, &QTimer::timeout, this, &TTUpdate::Timer1Timer);
+  downloadTimer_ = new QTimer(this);
+  downloadTimer_->setObjectName(QStringLiteral("Timer1"));
+  downloadTimer_->setInterval(1000);
+  downloadTimer_->setSingleShot(false);
+  connect(downloadTimer_, &QTimer::timeout, this, &TTUpdate::DownloadTimerFired);
 
   if (!hooks.startClient) hooks.startClient = StartDetached;
   if (!hooks.clientRunning) hooks.clientRunning = IsClientWindowOpen;
@@ -86,12 +86,12 @@ LauncherState TTUpdate::FormCreate() {
   working_ = true;
   state_ = run_->FormCreate();
   working_ = false;
-  if (state_ == LauncherState::WaitingToDownload) Timer1_->start();
+  if (state_ == LauncherState::WaitingToDownload) downloadTimer_->start();
   return state_;
 }
 
-void TTUpdate::Timer1Timer() {
-  Timer1_->stop();
+void TTUpdate::DownloadTimerFired() {
+  downloadTimer_->stop();
   working_ = true;
   state_ = run_->Timer1Timer();
   working_ = false;
@@ -103,7 +103,7 @@ void TTUpdate::Timer1Timer() {
 
 void TTUpdate::closeEvent(QCloseEvent* event) {
   // A running download sequence goes on to its end; the window only disappears.
-  if (working_ || Timer1_->isActive()) {
+  if (working_ || downloadTimer_->isActive()) {
     closedByUser_ = true;
     event->accept();
     return;

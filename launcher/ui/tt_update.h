@@ -28,14 +28,14 @@ class TTUpdate : public QDialog, public UpdateView {
   ~TTUpdate() override;
 
   // The start: the running-client test and the version check. Ended or ClientRunning: the
-  // launcher ends; WaitingToDownload: show the window, Timer1 runs the downloads;
+  // launcher ends; WaitingToDownload: show the window, the download timer runs them;
   // StayingOpen: show the window until the user closes it.
   LauncherState FormCreate();
   LauncherState state() const { return state_; }
 
   QLabel* lbCurFile() const { return lbCurFile_; }
   CylinderBar* gPer() const { return gPer_; }
-  QTimer* Timer1() const { return Timer1_; }
+  QTimer* DownloadTimer() const { return downloadTimer_; }
 
   // UpdateView
   void ShowCurrentFile(const std::string& path) override;
@@ -52,14 +52,14 @@ class TTUpdate : public QDialog, public UpdateView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Timer1Timer();
+  void DownloadTimerFired();
   void Centre();
 
   QtMessageAsker ownAsker_;
   std::unique_ptr<UpdateRun> run_;
   QLabel* lbCurFile_ = nullptr;
   CylinderBar* gPer_ = nullptr;
-  QTimer* Timer1_ = nullptr;
+  QTimer* downloadTimer_ = nullptr;
   LauncherState state_ = LauncherState::StayingOpen;
   bool working_ = false;
   bool closedByUser_ = false;
