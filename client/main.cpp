@@ -35,7 +35,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   InstallFonts(app);
   InstallDarkTheme(app);
-  InstallQtImageDecoder();  // thumbnails of a PNG or GIF named like a photo
 
   // The session first: settings, the message boxes, the service documents' source. The
   // window then shows at once and fetches the documents without waiting on the host.
@@ -44,7 +43,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Brimvale: %s\n", warning.c_str());
   QtMessageAsker asker;
   TTExplore::Options options;
-  options.session = std::make_unique<FrameSession>(asker, DocumentFetcher{}, std::move(settings));
+  // Thumbnails of a PNG or GIF named like a photo go through Qt's readers.
+  options.session = std::make_unique<FrameSession>(asker, DocumentFetcher{}, std::move(settings),
+                                                   QtImageDecoder());
   options.inputs = CurrentEnvironmentInputs(argc, argv);
   // Development aids: a start folder and a picture of the window once its thumbnails are in.
   options.startFolder = qEnvironmentVariable("BRIMVALE_START_FOLDER");

@@ -67,7 +67,7 @@ LauncherState UpdateRun::CheckVersions() {
   return LauncherState::Ended;
 }
 
-LauncherState UpdateRun::Timer1Timer() {
+LauncherState UpdateRun::DownloadMarkedFiles() {
   if (DownloadUpdates() == DownloadResult::Abandoned) return LauncherState::StayingOpen;
   if (!lists_.UpdateFiles.empty() && !lists_.UpdateFiles[0].empty() &&
       Exists(setup_.launcherFolder + lists_.UpdateFiles[0]))

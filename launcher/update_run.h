@@ -50,7 +50,7 @@ struct LauncherSetup {
 enum class LauncherState {
   ClientRunning,      // the box was shown; the launcher ends
   Ended,              // the client was started (or could not be); the launcher ends
-  WaitingToDownload,  // the window shows and Timer1 starts the downloads
+  WaitingToDownload,  // the window shows and its timer starts the downloads
   StayingOpen,        // an error was shown; the window stays until the user closes it
 };
 
@@ -66,7 +66,7 @@ class UpdateRun {
             std::function<bool()> clientRunning);
 
   LauncherState FormCreate();
-  LauncherState Timer1Timer();
+  LauncherState DownloadMarkedFiles();
 
   LauncherState CheckVersions();
   DownloadResult DownloadUpdates();

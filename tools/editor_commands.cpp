@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/editor/editor_session.h"
@@ -96,8 +97,9 @@ int RunAdjust(const Args& args) {
     }
   }
   TextPainter paintText;
+  OtherImageCodec codec;  // PNG and GIF only with Qt's readers
 #ifdef BRIMVALE_TOOL_QT
-  SetEditorImageCodec(QtImageCodec());
+  codec = QtImageCodec();
   auto app = needsText ? StartFonts() : nullptr;
   if (needsText) paintText = QtTextPainter();
 #else
@@ -106,7 +108,7 @@ int RunAdjust(const Args& args) {
     return 2;
   }
 #endif
-  EditorSession session(paintText);
+  EditorSession session(std::move(codec), std::move(paintText));
   std::string error;
   if (!session.Open(in, &error)) {
     std::cerr << "brimvale-tool adjust: cannot open " << in << ": " << error << "\n";
@@ -138,7 +140,7 @@ int RunAdjust(const Args& args) {
     }
   }
   session.BurnIn();
-  if (!SaveEditorImage(out, session.Photo(), ReadExifSegment(in), &error)) {
+  if (!SaveEditorImage(out, session.Photo(), ReadExifSegment(in), &error, session.Codec())) {
     std::cerr << "brimvale-tool adjust: cannot write " << out << ": " << error << "\n";
     return 1;
   }

@@ -19,7 +19,7 @@ void EditorSession::ClearForOpen() {
 
 bool EditorSession::Open(const std::string& path, std::string* error) {
   ClearForOpen();
-  if (!LoadEditorImage(path, photo_, error)) {
+  if (!LoadEditorImage(path, photo_, error, codec_)) {
     photo_ = Image{};
     Changed();
     return false;
@@ -41,7 +41,7 @@ bool EditorSession::Reset(const std::string& path, std::string* error) {
   objects_.clear();
   selection_ = PixelRect{};
   Image fresh;
-  const bool ok = LoadEditorImage(path, fresh, error);
+  const bool ok = LoadEditorImage(path, fresh, error, codec_);
   if (ok) {
     ConvertToRgb(fresh);
     photo_ = std::move(fresh);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/editor/adjustments.h"
+#include "client/editor/photo_file.h"
 #include "client/editor/stamp_text.h"
 #include "client/editor/undo_history.h"
 #include "client/library/image.h"
@@ -29,8 +30,11 @@ class EditorSession {
  public:
   static constexpr int kObjectUndoLimit = 100;
 
-  // Without a painter the text objects are dropped unpainted by BurnIn.
-  explicit EditorSession(TextPainter paintText = {}) : paintText_(std::move(paintText)) {}
+  // codec: reads and writes the photos that are neither JPEG nor BMP (none: refused);
+  // without a painter the text objects are dropped unpainted by BurnIn.
+  explicit EditorSession(OtherImageCodec codec = {}, TextPainter paintText = {})
+      : codec_(std::move(codec)), paintText_(std::move(paintText)) {}
+  const OtherImageCodec& Codec() const { return codec_; }
 
   // Loads a photo: one layer, no objects, no selection, empty history, counters at 0.
   // ColourMark keeps its value. On failure the session is left empty.
@@ -114,6 +118,7 @@ class EditorSession {
   void Changed();
   void ClearForOpen();
 
+  OtherImageCodec codec_;
   TextPainter paintText_;
   Image photo_;
   std::optional<SignatureLayer> signature_;

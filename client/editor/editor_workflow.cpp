@@ -60,7 +60,7 @@ bool EditorWorkflow::SaveEdits(bool reopen) {
   if (KeepOriginal && !IsNt6) MakeBackupCopy(r->FolderPath, r->FileName);  // failure not told
   session_.BurnIn();
   std::string error;
-  if (!SaveEditorImage(path, session_.Photo(), exif, &error)) {
+  if (!SaveEditorImage(path, session_.Photo(), exif, &error, session_.Codec())) {
     if (onError) onError(error);
     return false;
   }

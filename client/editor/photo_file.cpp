@@ -16,11 +16,6 @@
 namespace brimvale {
 namespace {
 
-OtherImageCodec& Codec() {
-  static OtherImageCodec codec;
-  return codec;
-}
-
 std::string LowerExtension(const std::string& path) {
   const auto dot = path.find_last_of('.');
   const auto slash = path.find_last_of('/');
@@ -40,9 +35,8 @@ bool StartsWith(const std::string& bytes, std::initializer_list<unsigned char> s
 
 }  // namespace
 
-void SetEditorImageCodec(OtherImageCodec codec) { Codec() = std::move(codec); }
-
-bool LoadEditorImage(const std::string& path, Image& out, std::string* error) {
+bool LoadEditorImage(const std::string& path, Image& out, std::string* error,
+                     const OtherImageCodec& codec) {
   std::string head;
   {
     std::ifstream in(path, std::ios::binary);
@@ -77,7 +71,7 @@ bool LoadEditorImage(const std::string& path, Image& out, std::string* error) {
     }
     return true;
   }
-  if (Codec().load && Codec().load(path, out)) return true;
+  if (codec.load && codec.load(path, out)) return true;
   if (error) *error = path + ": not a picture the editor can open";
   return false;
 }
@@ -166,7 +160,7 @@ bool EncodeJpegWithExif(const Image& image, int quality, const std::string& exif
 }
 
 bool SaveEditorImage(const std::string& path, const Image& image, const std::string& exifSegment,
-                     std::string* error) {
+                     std::string* error, const OtherImageCodec& codec) {
   if (image.Empty()) {
     if (error) *error = "empty picture";
     return false;
@@ -178,8 +172,8 @@ bool SaveEditorImage(const std::string& path, const Image& image, const std::str
   } else if (ext == "bmp") {
     std::vector<std::uint8_t> bmp = EncodeBmp(image);
     bytes.assign(bmp.begin(), bmp.end());
-  } else if (Codec().save) {
-    return Codec().save(path, image, error);
+  } else if (codec.save) {
+    return codec.save(path, image, error);
   } else {
     if (error) *error = path + ": no writer for this file type";
     return false;

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a photo into the editor and writing it back: JPEG at the editor's quality with the
 // original's EXIF block kept, BMP by our own writer, other formats through a codec the window
-// layer installs. Every write goes through a temporary file and a rename.
+// layer passes in. Every write goes through a temporary file and a rename.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,16 +12,16 @@ namespace brimvale {
 
 constexpr int kEditorJpegQuality = 95;
 
-// Codecs for formats other than JPEG and BMP (PNG, GIF); none installed by default.
+// Codecs for formats other than JPEG and BMP (PNG, GIF); without one such files are refused.
 struct OtherImageCodec {
   std::function<bool(const std::string& path, Image& rgbOrBgraOut)> load;
   std::function<bool(const std::string& path, const Image& image, std::string* error)> save;
 };
-void SetEditorImageCodec(OtherImageCodec codec);
 
-// Loads a picture by its content (JPEG, BMP, else the installed codec). JPEGs and 24-bit
-// BMPs come out RGB; a picture with transparency comes out BGRA.
-bool LoadEditorImage(const std::string& path, Image& out, std::string* error = nullptr);
+// Loads a picture by its content (JPEG, BMP, else the codec). JPEGs and 24-bit BMPs come out
+// RGB; a picture with transparency comes out BGRA.
+bool LoadEditorImage(const std::string& path, Image& out, std::string* error = nullptr,
+                     const OtherImageCodec& codec = {});
 
 // Turns a BGRA picture into RGB over white (the photo layer is always RGB).
 void ConvertToRgb(Image& image);
@@ -33,11 +33,11 @@ std::string ReadExifSegment(const std::string& path);
 bool EncodeJpegWithExif(const Image& image, int quality, const std::string& exifSegment,
                         std::string& bytes, std::string* error = nullptr);
 
-// Writes image to path in the format of its extension (jpg/jpeg, bmp, else the installed
-// codec), atomically. For JPEG the EXIF segment of exifFrom (usually the file being
-// replaced, read before the write) is kept.
+// Writes image to path in the format of its extension (jpg/jpeg, bmp, else the codec),
+// atomically. For JPEG the EXIF segment of exifFrom (usually the file being replaced, read
+// before the write) is kept.
 bool SaveEditorImage(const std::string& path, const Image& image, const std::string& exifSegment,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, const OtherImageCodec& codec = {});
 
 // The backup name: the file name without its last four characters, "_bak", those four
 // (IMG_0001.JPG gives IMG_0001_bak.JPG).

@@ -1,17 +1,20 @@
 #include "client/editor/stamp_batch.h"
 
+#include <utility>
+
+#include "client/editor/editor_session.h"
 #include "client/editor/photo_file.h"
 
 namespace brimvale {
 
 bool StampFile(const std::string& path, const std::string& text, const StampStyle& style,
-               std::string* error) {
+               std::string* error, const OtherImageCodec& codec) {
   if (!style.paintText) {
     if (error) *error = "no text painter";
     return false;
   }
   Image image;
-  if (!LoadEditorImage(path, image, error)) return false;
+  if (!LoadEditorImage(path, image, error, codec)) return false;
   ConvertToRgb(image);
   TextObject o;
   o.text = text;
@@ -20,65 +23,65 @@ bool StampFile(const std::string& path, const std::string& text, const StampStyl
   o.colour = style.colour;
   o.box = PlaceTextBox(image.width, image.height, text, o.font.size);
   style.paintText(image, o);
-  return SaveEditorImage(path, image, ReadExifSegment(path), error);
+  return SaveEditorImage(path, image, ReadExifSegment(path), error, codec);
 }
 
-namespace {
+StampBatch::StampBatch(const PhotoList& photos, int skipIndex, StampTextFor textFor,
+                       StampStyle style, BatchHooks hooks)
+    : photos_(photos),
+      skipIndex_(skipIndex),
+      textFor_(std::move(textFor)),
+      style_(std::move(style)),
+      hooks_(std::move(hooks)),
+      total_(static_cast<int>(photos.size())) {}
 
-using TextFor = std::function<bool(PhotoItem&, std::string& text, std::string& error)>;
-
-BatchResult StampAll(const PhotoList& photos, int skipIndex, const TextFor& textFor,
-                     const StampStyle& style, const BatchHooks& hooks) {
-  BatchResult result;
-  const int total = static_cast<int>(photos.size());
-  for (int k = 0; k < total; ++k) {
-    if (hooks.progress) hooks.progress(k, total);
-    PhotoItem& r = *photos[static_cast<std::size_t>(k)];
-    std::string text, error;
-    if (k == skipIndex) {
-      ++result.skipped;
-      continue;
-    }
-    if (!textFor(r, text, error)) {
-      result.failed.push_back(r.FileName + ": " + error);
-      continue;
-    }
-    if (text.empty()) {
-      ++result.skipped;
-      continue;
-    }
-    if (!StampFile(r.FolderPath + r.FileName, text, style, &error)) {
-      result.failed.push_back(r.FileName + ": " + error);
-      continue;
-    }
-    ++result.stamped;
-    r.ThumbReady.store(0, std::memory_order_release);
-    r.Reserved1082 = 0;
-    if (hooks.remakeThumbnail) hooks.remakeThumbnail(r);
+void StampBatch::Step() {
+  if (Done()) return;
+  const int k = next_++;
+  if (hooks_.progress) hooks_.progress(k, total_);
+  if (k == total_) return;
+  PhotoItem& r = *photos_[static_cast<std::size_t>(k)];
+  std::string text, error;
+  if (k == skipIndex_) {
+    ++result_.skipped;
+    return;
   }
-  if (hooks.progress) hooks.progress(total, total);
-  return result;
+  if (!textFor_(r, text, error)) {
+    result_.failed.push_back(r.FileName + ": " + error);
+    return;
+  }
+  if (text.empty()) {
+    ++result_.skipped;
+    return;
+  }
+  if (!StampFile(r.FolderPath + r.FileName, text, style_, &error, hooks_.codec)) {
+    result_.failed.push_back(r.FileName + ": " + error);
+    return;
+  }
+  ++result_.stamped;
+  r.ThumbReady.store(0, std::memory_order_release);
+  r.Reserved1082 = 0;
+  if (hooks_.remakeThumbnail) hooks_.remakeThumbnail(r);
 }
 
-}  // namespace
-
-BatchResult CaptionAllInFolder(const PhotoList& photos, int skipIndex, const std::string& text,
-                               const StampStyle& style, const BatchHooks& hooks) {
-  return StampAll(
+StampBatch CaptionBatch(const PhotoList& photos, int skipIndex, std::string text,
+                        const StampStyle& style, BatchHooks hooks) {
+  return StampBatch(
       photos, skipIndex,
-      [&text](PhotoItem&, std::string& out, std::string&) {
+      [text = std::move(text)](PhotoItem&, std::string& out, std::string&) {
         out = text;
         return true;
       },
-      style, hooks);
+      style, std::move(hooks));
 }
 
-BatchResult DateAllInFolder(const PhotoList& photos, int skipIndex, bool perPhotoDate,
-                            const std::string& sharedDate, const StampStyle& style,
-                            const BatchHooks& hooks, std::string* lastDate) {
-  return StampAll(
+StampBatch DateBatch(const PhotoList& photos, int skipIndex, bool perPhotoDate,
+                     std::string sharedDate, const StampStyle& style, BatchHooks hooks,
+                     std::string* lastDate) {
+  return StampBatch(
       photos, skipIndex,
-      [&](PhotoItem& r, std::string& out, std::string& error) {
+      [perPhotoDate, sharedDate = std::move(sharedDate), lastDate](PhotoItem& r, std::string& out,
+                                                                   std::string& error) {
         if (perPhotoDate) {
           if (!PhotoDateText(r, out, &error)) return false;
         } else {
@@ -87,7 +90,27 @@ BatchResult DateAllInFolder(const PhotoList& photos, int skipIndex, bool perPhot
         if (lastDate && !out.empty()) *lastDate = out;
         return true;
       },
-      style, hooks);
+      style, std::move(hooks));
+}
+
+namespace {
+
+BatchResult RunToEnd(StampBatch batch) {
+  while (!batch.Done()) batch.Step();
+  return batch.Result();
+}
+
+}  // namespace
+
+BatchResult CaptionAllInFolder(const PhotoList& photos, int skipIndex, const std::string& text,
+                               const StampStyle& style, const BatchHooks& hooks) {
+  return RunToEnd(CaptionBatch(photos, skipIndex, text, style, hooks));
+}
+
+BatchResult DateAllInFolder(const PhotoList& photos, int skipIndex, bool perPhotoDate,
+                            const std::string& sharedDate, const StampStyle& style,
+                            const BatchHooks& hooks, std::string* lastDate) {
+  return RunToEnd(DateBatch(photos, skipIndex, perPhotoDate, sharedDate, style, hooks, lastDate));
 }
 
 }  // namespace brimvale

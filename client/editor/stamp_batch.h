@@ -1,12 +1,14 @@
 #pragma once
 // Stamping every photo of a folder at once: each photo is loaded, stamped in the corner and
 // written back in place (atomically, EXIF kept). A photo that fails is reported by name and
-// the others go on.
+// the others go on. StampBatch does it one photo per step, so a window can show progress
+// and stay responsive between photos.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "client/editor/editor_session.h"
+#include "client/editor/photo_file.h"
 #include "client/editor/stamp_text.h"
 #include "client/order/photo_lists.h"
 
@@ -28,11 +30,44 @@ struct BatchResult {
 struct BatchHooks {
   std::function<void(int done, int total)> progress;
   std::function<void(PhotoItem&)> remakeThumbnail;
+  OtherImageCodec codec;  // the photos neither JPEG nor BMP (none: they fail)
 };
 
 // Stamps text onto one picture file (loaded, stamped, written back).
 bool StampFile(const std::string& path, const std::string& text, const StampStyle& style,
-               std::string* error = nullptr);
+               std::string* error = nullptr, const OtherImageCodec& codec = {});
+
+// The text for a photo; false (error set) when it has none to give.
+using StampTextFor = std::function<bool(PhotoItem&, std::string& text, std::string& error)>;
+
+class StampBatch {
+ public:
+  // skipIndex: the photo open in the editor with unsaved edits (-1: none). The list must
+  // outlive the batch.
+  StampBatch(const PhotoList& photos, int skipIndex, StampTextFor textFor, StampStyle style,
+             BatchHooks hooks);
+
+  // One photo (progress told before it, and once more after the last).
+  void Step();
+  bool Done() const { return next_ > total_; }
+  const BatchResult& Result() const { return result_; }
+
+ private:
+  const PhotoList& photos_;
+  int skipIndex_;
+  StampTextFor textFor_;
+  StampStyle style_;
+  BatchHooks hooks_;
+  int total_;
+  int next_ = 0;  // total_: the closing progress is still to be told
+  BatchResult result_;
+};
+
+StampBatch CaptionBatch(const PhotoList& photos, int skipIndex, std::string text,
+                        const StampStyle& style, BatchHooks hooks);
+StampBatch DateBatch(const PhotoList& photos, int skipIndex, bool perPhotoDate,
+                     std::string sharedDate, const StampStyle& style, BatchHooks hooks,
+                     std::string* lastDate);
 
 // skipIndex: the photo open in the editor with unsaved edits (-1: none).
 BatchResult CaptionAllInFolder(const PhotoList& photos, int skipIndex, const std::string& text,

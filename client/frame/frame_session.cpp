@@ -7,8 +7,12 @@
 
 namespace brimvale {
 
-FrameSession::FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings settings)
-    : asker_(asker), fetch_(std::move(fetch)), settings_(std::move(settings)) {}
+FrameSession::FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings settings,
+                           OtherImageDecoder otherDecoder)
+    : asker_(asker),
+      fetch_(std::move(fetch)),
+      settings_(std::move(settings)),
+      loader_(std::move(otherDecoder)) {}
 
 FrameSession::~FrameSession() { loader_.StopThumbnailLoader(); }
 

@@ -22,8 +22,10 @@ namespace brimvale {
 class FrameSession {
  public:
   // fetch: how the service documents are read (a stand-in in tests); none: the service host
-  // of the settings.
-  FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings settings);
+  // of the settings. otherDecoder: the thumbnail loader's decoder of pictures neither JPEG
+  // nor BMP (none: they get no thumbnail).
+  FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings settings,
+               OtherImageDecoder otherDecoder = {});
   ~FrameSession();
   FrameSession(const FrameSession&) = delete;
   FrameSession& operator=(const FrameSession&) = delete;

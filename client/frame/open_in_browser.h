@@ -1,6 +1,6 @@
 #pragma once
-// Opening an address in the user's web browser. The window layer installs the opener that
-// hands the address to the desktop; without one nothing opens. Never a shell command line.
+// Opening an address in the user's web browser. The window layer makes the opener that hands
+// the address to the desktop and passes it to what needs one. Never a shell command line.
 #include <functional>
 #include <string>
 
@@ -9,12 +9,9 @@ namespace brimvale {
 // Opens the address; returns false when the desktop could not open it.
 using UrlOpener = std::function<bool(const std::string& address)>;
 
-// Installs the opener and returns the one it replaces.
-UrlOpener SetUrlOpener(UrlOpener opener);
-
 // "none" (exactly) opens nothing; every other text, the empty one included, is handed to
-// the opener. A failure is not reported: the caller's work goes on.
-void OpenInBrowser(const std::string& address);
+// the opener (none: nothing opens). A failure is not reported: the caller's work goes on.
+void OpenInBrowser(const UrlOpener& opener, const std::string& address);
 
 // True for an http or https address (scheme in any letter case). The desktop opener hands
 // only such addresses on: texts from the network must not start local files or other

@@ -1,29 +1,17 @@
 #include "client/frame/order_submission.h"
 
 #include <iostream>
-#include <utility>
 
 #include "client/frame/open_in_browser.h"
 #include "client/order/order_workflow.h"
 #include "common/ini_file.h"
 
 namespace brimvale {
-namespace {
-ShowUploadWindowFn& CurrentUploadWindow() {
-  static ShowUploadWindowFn show;
-  return show;
-}
-}  // namespace
 
-ShowUploadWindowFn SetUploadWindow(ShowUploadWindowFn show) {
-  return std::exchange(CurrentUploadWindow(), std::move(show));
-}
-
-const ShowUploadWindowFn& UploadWindow() { return CurrentUploadWindow(); }
-
-bool HandBackOrder(const Environment& env, const UploadInfo& info, std::string* error) {
+bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpener& openInBrowser,
+                   std::string* error) {
   if (!env.WebMode) {
-    OpenInBrowser(info.RedirectUrl);
+    OpenInBrowser(openInBrowser, info.RedirectUrl);
     return true;
   }
   const IniFile config(env.ConfigFile);
@@ -34,17 +22,19 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, std::string* 
 
 SubmitOutcome SubmitOrder(PhotoLists& lists, Environment& env, const DocumentFetcher& fetch,
                           UploadInfo& info, MessageAsker& asker, PaperFinish finish,
-                          const ShowUploadWindowFn& showUploadWindow) {
+                          const ShowUploadWindowFn& showUploadWindow,
+                          const UrlOpener& openInBrowser) {
   const DocumentResult doc =
       NeedsUploadInfoFetch(env) ? FetchUploadInfoDocument(fetch) : DocumentResult{};
-  return SubmitFetchedOrder(doc, lists, env, info, asker, finish, showUploadWindow);
+  return SubmitFetchedOrder(doc, lists, env, info, asker, finish, showUploadWindow, openInBrowser);
 }
 
 bool NeedsUploadInfoFetch(const Environment& env) { return env.UploadInfoOverride.empty(); }
 
 SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
                                  Environment& env, UploadInfo& info, MessageAsker& asker,
-                                 PaperFinish finish, const ShowUploadWindowFn& showUploadWindow) {
+                                 PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
+                                 const UrlOpener& openInBrowser) {
   if (!ReadUploadInfo(uploadInfoDoc, env.UploadInfoOverride, info, asker))
     return SubmitOutcome::Stopped;
   lists.UploadList = BuildUploadList(lists.Cart);
@@ -52,7 +42,7 @@ SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists
       showUploadWindow ? showUploadWindow(lists.UploadList, info, finish) : kResultCancel;
   if (result != kResultOk) return SubmitOutcome::Stopped;
   std::string error;
-  if (!HandBackOrder(env, info, &error)) {
+  if (!HandBackOrder(env, info, openInBrowser, &error)) {
     // The order is on the service already; the program that started this one has to do
     // without the file.
     std::cerr << "Brimvale: the order number could not be handed back: " << error << "\n";

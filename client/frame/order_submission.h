@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "client/frame/environment.h"
+#include "client/frame/open_in_browser.h"
 #include "client/order/order_options.h"
 #include "client/order/photo_lists.h"
 #include "client/service/get_document.h"
@@ -17,24 +18,23 @@ namespace brimvale {
 using ShowUploadWindowFn = std::function<int(const PhotoList& uploadList,
                                              const UploadInfo& uploadInfo, PaperFinish finish)>;
 
-// The window layer installs the upload window here; without one no order is sent (the
-// attempt stops as a failed upload would). Returns the one it replaces.
-ShowUploadWindowFn SetUploadWindow(ShowUploadWindowFn show);
-const ShowUploadWindowFn& UploadWindow();
-
 // The hand-back after a submitted order: in WebMode RedirectUrl and OrderNo go to the
 // configuration file (CP949, created when missing); otherwise the browser opens RedirectUrl
-// ("none" opens nothing). False (error set) when the file could not be written.
-bool HandBackOrder(const Environment& env, const UploadInfo& info, std::string* error = nullptr);
+// through openInBrowser ("none" opens nothing). False (error set) when the file could not be
+// written.
+bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpener& openInBrowser,
+                   std::string* error = nullptr);
 
 enum class SubmitOutcome { Stopped, Submitted };
 
 // FetchUploadInfo (it tells the user when it fails), UploadList filled afresh, the upload
 // window, and on success the hand-back, the cart emptied and ClosingAfterOrder set: the
-// caller then closes the main window. Any stop leaves the cart as it was.
+// caller then closes the main window. Any stop leaves the cart as it was. Without an upload
+// window no order is sent (the attempt stops as a failed upload would).
 SubmitOutcome SubmitOrder(PhotoLists& lists, Environment& env, const DocumentFetcher& fetch,
                           UploadInfo& info, MessageAsker& asker, PaperFinish finish,
-                          const ShowUploadWindowFn& showUploadWindow);
+                          const ShowUploadWindowFn& showUploadWindow,
+                          const UrlOpener& openInBrowser);
 
 // The same in two halves for a window: whether the UploadInfo document must be fetched (the
 // command line may give it), the fetch itself on a worker (FetchUploadInfoDocument), and
@@ -42,6 +42,7 @@ SubmitOutcome SubmitOrder(PhotoLists& lists, Environment& env, const DocumentFet
 bool NeedsUploadInfoFetch(const Environment& env);
 SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
                                  Environment& env, UploadInfo& info, MessageAsker& asker,
-                                 PaperFinish finish, const ShowUploadWindowFn& showUploadWindow);
+                                 PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
+                                 const UrlOpener& openInBrowser);
 
 }  // namespace brimvale

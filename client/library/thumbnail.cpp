@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -70,9 +69,6 @@ ThumbWork& Work() {
   thread_local ThumbWork work;
   return work;
 }
-
-std::mutex otherDecoderLock;
-OtherImageDecoder otherDecoder;
 
 // The canvas: tw x th, fully transparent, the reduced picture fw x fh to go at its centre.
 struct Placement {
@@ -196,8 +192,8 @@ bool ReduceQuick(ThumbWork& work, int& w, int& h, Placement& p, bool& fastTried)
   return true;
 }
 
-// Pictures that are not JPEG: BMP by our reader, others through an installed decoder.
-bool DecodeOther(const std::string& path, Image& rgb) {
+// Pictures that are not JPEG: BMP by our reader, others through the given decoder.
+bool DecodeOther(const std::string& path, Image& rgb, const OtherImageDecoder& other) {
   std::ifstream in(path, std::ios::binary);
   char magic[2] = {};
   in.read(magic, 2);
@@ -219,11 +215,6 @@ bool DecodeOther(const std::string& path, Image& rgb) {
       }
     }
     return true;
-  }
-  OtherImageDecoder other;
-  {
-    std::lock_guard<std::mutex> hold(otherDecoderLock);
-    other = otherDecoder;
   }
   return other && other(path, rgb) && !rgb.Empty() && rgb.format == PixelFormat::kRgb24;
 }
@@ -259,7 +250,8 @@ void GradePhoto(PhotoItem& r, const SizeTable& sizes) {
         i < static_cast<int>(sizes.size()) ? GradeQuality(r.Width, r.Height, sizes[i]) : 0;
 }
 
-bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes) {
+bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
+                   const OtherImageDecoder& other) {
   if (sizes.size() > static_cast<std::size_t>(kSizeSlots))
     throw std::length_error("the print-size table has more than 12 rows");
   std::error_code ec;
@@ -301,7 +293,7 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
         throw std::runtime_error(dec.Error());
       case JpegOpenStatus::kNotDecodable: {
         Image rgb;
-        if (!DecodeOther(path, rgb)) return false;
+        if (!DecodeOther(path, rgb, other)) return false;
         w = rgb.width;
         h = rgb.height;
         p = PlaceFor(w, h);
@@ -330,11 +322,6 @@ bool ScaleImageTo(Image& image, int width, int height) {
   ResampleImage(image, scaled, width, height, ResampleKernel::kBilinear);
   image = std::move(scaled);
   return true;
-}
-
-void SetOtherImageDecoder(OtherImageDecoder decoder) {
-  std::lock_guard<std::mutex> hold(otherDecoderLock);
-  otherDecoder = std::move(decoder);
 }
 
 }  // namespace brimvale

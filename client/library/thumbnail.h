@@ -32,20 +32,21 @@ std::int32_t GradeQuality(int w, int h, const PrintSize& row);
 // Throws std::length_error when the table has more rows than Quality has slots.
 void GradePhoto(PhotoItem& r, const SizeTable& sizes);
 
+// Decoders for files that are neither JPEG nor BMP (GIF, PNG named like a photo), built by the
+// window layer on its image library. Called on the loader's thread.
+using OtherImageDecoder = std::function<bool(const std::string& path, Image& rgbOut)>;
+
 // Measures the photo at path and writes r's Width, Height, ScalePercent, ResolutionText,
 // ThumbStream (a 32-bit BMP with alpha), ThumbBytes and Quality. Leaves ThumbReady alone.
+// Files neither JPEG nor BMP go to `other` (none: they cannot be decoded).
 // False (r untouched) when no file is there or it cannot be decoded; throws on a read error
 // or a size table of more than 12 rows.
-bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes);
+bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
+                   const OtherImageDecoder& other = {});
 
 // Replaces image by an image of exactly width x height in the same pixel format, the old
 // picture stretched over it (bilinear; averaging wider when shrinking more than twofold).
 // False, with image unchanged, for a size below 1 x 1 or above 2^28 pixels, or an empty image.
 bool ScaleImageTo(Image& image, int width, int height);
-
-// Decoders for files that are neither JPEG nor BMP (GIF, PNG named like a photo). The window
-// layer may install one built on its image library; none is installed by default.
-using OtherImageDecoder = std::function<bool(const std::string& path, Image& rgbOut)>;
-void SetOtherImageDecoder(OtherImageDecoder decoder);
 
 }  // namespace brimvale

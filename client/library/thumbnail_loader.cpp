@@ -9,8 +9,9 @@
 
 namespace brimvale {
 
-TLocalFunc::TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify)
-    : mode_(mode), sizes_(std::move(sizes)), notify_(std::move(notify)) {}
+TLocalFunc::TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify,
+                       OtherImageDecoder other)
+    : mode_(mode), sizes_(std::move(sizes)), other_(std::move(other)), notify_(std::move(notify)) {}
 
 TLocalFunc::~TLocalFunc() {
   Terminate();
@@ -75,7 +76,7 @@ void TLocalFunc::Process(PhotoItem* r) {
     } else {
       bool made = false;
       try {
-        made = MakeThumbnail(r->FullPath, *r, sizes_);
+        made = MakeThumbnail(r->FullPath, *r, sizes_, other_);
       } catch (const std::exception&) {
         made = false;  // a read error or a bad size table: the record stays without thumbnail
       }
@@ -140,7 +141,7 @@ void TLocalFunc::RememberFailure(PhotoItem* r) {
 void ThumbnailLoaderSlot::StartThumbnailLoader(LoaderMode mode, const SizeTable& sizes,
                                                LoaderNotify notify) {
   if (loader_) return;
-  loader_ = std::make_unique<TLocalFunc>(mode, sizes, std::move(notify));
+  loader_ = std::make_unique<TLocalFunc>(mode, sizes, std::move(notify), other_);
   loader_->Start();
 }
 

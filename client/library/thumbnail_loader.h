@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/library/thumbnail.h"
 #include "client/order/photo_item.h"
 #include "client/order/print_size.h"
 
@@ -35,8 +36,9 @@ using LoaderNotify = std::function<void(int message, std::int32_t param, PhotoIt
 class TLocalFunc {
  public:
   // Created suspended: requests made before Start are queued and served once it runs.
-  // The size table is copied; it grades every record the worker measures.
-  TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify);
+  // The size table is copied; it grades every record the worker measures. `other` decodes
+  // the pictures that are neither JPEG nor BMP (none: they get no thumbnail).
+  TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify, OtherImageDecoder other = {});
   ~TLocalFunc();  // sets the stop flag and waits for the worker
   TLocalFunc(const TLocalFunc&) = delete;
   TLocalFunc& operator=(const TLocalFunc&) = delete;
@@ -60,6 +62,7 @@ class TLocalFunc {
 
   const LoaderMode mode_;
   const SizeTable sizes_;
+  const OtherImageDecoder other_;
   const LoaderNotify notify_;
 
   mutable std::mutex lock_;  // guards queue_
@@ -80,6 +83,8 @@ class TLocalFunc {
 // The main window's hold on the one running worker.
 class ThumbnailLoaderSlot {
  public:
+  // Every worker it starts decodes the pictures that are neither JPEG nor BMP with `other`.
+  explicit ThumbnailLoaderSlot(OtherImageDecoder other = {}) : other_(std::move(other)) {}
   ~ThumbnailLoaderSlot() { StopThumbnailLoader(); }
 
   // Starts a worker in the given mode unless one is running.
@@ -92,6 +97,7 @@ class ThumbnailLoaderSlot {
   TLocalFunc* Loader() const { return loader_.get(); }
 
  private:
+  OtherImageDecoder other_;
   std::unique_ptr<TLocalFunc> loader_;
 };
 

@@ -81,11 +81,11 @@ TTUpdate::TTUpdate(LauncherSetup setup, TTUpdateHooks hooks, QWidget* parent)
   note->setGeometry(14, 90, kClientWidth - 28, 18);
   note->setStyleSheet(QStringLiteral("color: rgb(190, 190, 196);"));
 
-  Timer1_ = new QTimer(this);
-  Timer1_->setObjectName(QStringLiteral("Timer1"));
-  Timer1_->setInterval(1000);
-  Timer1_->setSingleShot(false);
-  connect(Timer1_, &QTimer::timeout, this, &TTUpdate::Timer1Timer);
+  downloadTimer_ = new QTimer(this);
+  downloadTimer_->setObjectName(QStringLiteral("Timer1"));
+  downloadTimer_->setInterval(1000);
+  downloadTimer_->setSingleShot(false);
+  connect(downloadTimer_, &QTimer::timeout, this, &TTUpdate::DownloadTimerFired);
 
   if (!hooks.startClient) hooks.startClient = StartDetached;
   if (!hooks.clientRunning) hooks.clientRunning = IsClientWindowOpen;
@@ -136,7 +136,7 @@ void TTUpdate::FormCreated(LauncherState state) {
       emit ended();
       return;
     case LauncherState::WaitingToDownload:
-      Timer1_->start();
+      downloadTimer_->start();
       show();
       return;
     case LauncherState::StayingOpen:
@@ -145,12 +145,14 @@ void TTUpdate::FormCreated(LauncherState state) {
   }
 }
 
-void TTUpdate::Timer1Timer() {
-  Timer1_->stop();
+void TTUpdate::DownloadTimerFired() {
+  downloadTimer_->stop();
   working_ = true;
   UpdateRun* run = run_.get();
   runner_->Run<LauncherState>(
-      [run](const CancelToken&, const RequestRunner::Progress&) { return run->Timer1Timer(); },
+      [run](const CancelToken&, const RequestRunner::Progress&) {
+        return run->DownloadMarkedFiles();
+      },
       [this](LauncherState state) { DownloadsEnded(state); });
 }
 
@@ -165,7 +167,7 @@ void TTUpdate::DownloadsEnded(LauncherState state) {
 
 void TTUpdate::closeEvent(QCloseEvent* event) {
   // A running download sequence goes on to its end; the window only disappears.
-  if (working_ || Timer1_->isActive()) {
+  if (working_ || downloadTimer_->isActive()) {
     closedByUser_ = true;
     event->accept();
     return;

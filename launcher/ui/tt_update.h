@@ -32,14 +32,14 @@ class TTUpdate : public QDialog {
 
   // The start: the running-client test and the version check, on the worker. When they are
   // done (formCreated): Ended or ClientRunning: the launcher ends (ended); WaitingToDownload:
-  // the window shows and Timer1 runs the downloads; StayingOpen: the window shows until the
+  // the window shows and the download timer runs them; StayingOpen: the window shows until the
   // user closes it.
   void FormCreate();
   LauncherState state() const { return state_; }
 
   QLabel* lbCurFile() const { return lbCurFile_; }
   CylinderBar* gPer() const { return gPer_; }
-  QTimer* Timer1() const { return Timer1_; }
+  QTimer* DownloadTimer() const { return downloadTimer_; }
 
   // What the run shows, on the window's thread.
   void ShowCurrentFile(const std::string& path);
@@ -58,7 +58,7 @@ class TTUpdate : public QDialog {
 
  private:
   class WorkerView;
-  void Timer1Timer();
+  void DownloadTimerFired();
   void Centre();
   void FormCreated(LauncherState state);
   void DownloadsEnded(LauncherState state);
@@ -70,7 +70,7 @@ class TTUpdate : public QDialog {
   std::unique_ptr<RequestRunner> runner_;
   QLabel* lbCurFile_ = nullptr;
   CylinderBar* gPer_ = nullptr;
-  QTimer* Timer1_ = nullptr;
+  QTimer* downloadTimer_ = nullptr;
   LauncherState state_ = LauncherState::StayingOpen;
   bool working_ = false;
   bool closedByUser_ = false;

@@ -181,7 +181,7 @@ TEST_F(Session, BurnInMergesTheSignatureAndDrawsTheObjects) {
   const std::uint8_t px[8] = {0, 0, 255, 255, 0, 255, 0, 0};  // opaque red, clear green
   std::copy(px, px + 8, sig.pixels.begin());
   int painted = 0;
-  EditorSession painting([&](Image&, const TextObject&) { ++painted; });
+  EditorSession painting({}, [&](Image&, const TextObject&) { ++painted; });
   painting.OpenImage(original);
   painting.AttachSignature(sig);
   painting.MoveSignature(3, 4);

@@ -10,16 +10,15 @@ namespace {
 
 TEST(OpenInBrowser, NoneOpensNothingEverythingElseIsHandedOn) {
   std::vector<std::string> opened;
-  UrlOpener old = SetUrlOpener([&](const std::string& a) {
+  const UrlOpener opener = [&](const std::string& a) {
     opened.push_back(a);
     return true;
-  });
+  };
   for (const char* a : {"none", "http://127.0.0.1:8790/guide.asp", "", "None", "none "})
-    OpenInBrowser(a);
-  SetUrlOpener(old);
+    OpenInBrowser(opener, a);
   EXPECT_EQ(opened,
             (std::vector<std::string>{"http://127.0.0.1:8790/guide.asp", "", "None", "none "}));
-  OpenInBrowser("http://127.0.0.1/");  // no opener installed: nothing happens, no crash
+  OpenInBrowser(UrlOpener{}, "http://127.0.0.1/");  // no opener: nothing happens, no crash
 }
 
 TEST(OpenInBrowser, OnlyWebAddressesReachTheDesktop) {

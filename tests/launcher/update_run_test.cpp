@@ -122,7 +122,7 @@ class UpdateRunTest : public ::testing::TestWithParam<Backend> {
         },
         [this] { return clientRunning; });
     LauncherState state = run.FormCreate();
-    if (state == LauncherState::WaitingToDownload) state = run.Timer1Timer();
+    if (state == LauncherState::WaitingToDownload) state = run.DownloadMarkedFiles();
     return state;
   }
 

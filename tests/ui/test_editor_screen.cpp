@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <memory>
 
@@ -211,6 +212,30 @@ class TestEditorScreen : public QObject {
     asker_.answers = {kResultCancel};
     Find<QPushButton>("btnPre")->click();  // Cancel drops the signature, then steps
     QCOMPARE(screen_->Workflow().EditorIndex, 0);
+  }
+
+  // A batch stamp goes one photo per turn of the event loop: the call returns at once and
+  // the window's timers run between two photos.
+  void captionAllLeavesTheWindowAnsweringBetweenPhotos() {
+    screen_->Session().EditorModified = false;  // no photo is skipped
+    Find<QLineEdit>("edtText")->setText(QStringLiteral("여행"));
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    tick.start();
+    std::vector<int> ticksAtSave;
+    connect(screen_.get(), &EditorScreen::photoSaved, this,
+            [&](PhotoItem*) { ticksAtSave.push_back(ticks); });
+    asker_.answers = {kResultOk};
+    screen_->CaptionAll();
+    QVERIFY(ticksAtSave.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(ticksAtSave.size(), list_.size(), 30000);
+    for (std::size_t i = 1; i < ticksAtSave.size(); ++i)
+      QVERIFY2(ticksAtSave[i] > ticksAtSave[i - 1], "no turn of the event loop between photos");
+    QCOMPARE(
+        asker_.asked.back().text,
+        std::string("폴더에 모든 이미지에 적용하시겠습니까? 전체적용은 적용시 바로 저장됩니다."));
   }
 
   void cleanupTestCase() { screen_.reset(); }

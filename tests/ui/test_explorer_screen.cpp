@@ -215,8 +215,34 @@ class TestExplorerScreen : public QObject {
     screen_->ShowIconView();
     auto* icons = Find<QListView>("lvLocal");
     icons->setFocus();
-    screen_->SelectAllInFocusedIconList();
+    QTest::keyClick(icons, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(SelectedRows(icons).size(), 4);
+  }
+
+  // The screen's keys work on the screen alone: F5 lists the folder again wherever the focus
+  // is, Ctrl+A selects all in the focused icon list only.
+  void keysReloadAndSelectAllInTheFocusedList() {
+    screen_->ShowFolderPath(dir_.path());
+    const std::size_t before = lists_.FolderPhotos.size();
+    QSignalSpy status(screen_, &ExplorerScreen::statusTextChanged);
+    WriteJpeg(dir_.filePath("f.jpg"), 8, 8);
+    auto* icons = Find<QListView>("lvLocal");
+    auto* select = Find<QListView>("lvSelect");
+    select->setFocus();
+    QTest::keyClick(select, Qt::Key_F5);
+    QCOMPARE(lists_.FolderPhotos.size(), before + 1);
+    QVERIFY(status.last().at(0).toString().endsWith(QString("사진수는%1장").arg(before + 1)));
+    QFile::remove(dir_.filePath("f.jpg"));
+
+    icons->selectAll();
+    screen_->AddToSelectBox();
+    icons->clearSelection();
+    QTest::keyClick(select, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(SelectedRows(select).size(), static_cast<int>(before + 1));
+    QVERIFY(SelectedRows(icons).isEmpty());
+    icons->setFocus();
+    QTest::keyClick(icons, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(SelectedRows(icons).size(), static_cast<int>(before + 1));
   }
 
   void addingToTheSelectionBox() {

@@ -15,13 +15,11 @@ class TestNoticeStrip : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    InstallServicePages(nullptr, [this](const std::string& a) { opened_.push_back(a); });
-  }
   void init() { opened_.clear(); }
 
   void idleWithoutNotices() {
     NoticeStrip strip;
+    Watch(strip);
     QCOMPARE(strip.objectName(), QStringLiteral("pbScroll"));
     QCOMPARE(strip.size(), QSize(436, 23));
     QCOMPARE(strip.cursor().shape(), Qt::PointingHandCursor);
@@ -35,6 +33,7 @@ class TestNoticeStrip : public QObject {
 
   void movesPaintsAndPausesUnderTheMouse() {
     NoticeStrip strip;
+    Watch(strip);
     strip.SetNotices({"알림 하나"}, {"http://x/1"});
     QCOMPARE(strip.Timer()->interval(), 50);
     QVERIFY(strip.Timer()->isActive());
@@ -62,13 +61,21 @@ class TestNoticeStrip : public QObject {
 
   void noneOpensNothing() {
     NoticeStrip strip;
+    Watch(strip);
     strip.SetNotices({"a"}, {"none"});
     QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(50, 10));
     QVERIFY(opened_.empty());
   }
 
  private:
+  // The strip's clicks go to the browser through the service pages, as in the main window.
+  void Watch(NoticeStrip& strip) {
+    connect(&strip, &NoticeStrip::noticeClicked, this,
+            [this](const QString& a) { pages_.OpenInSystemBrowser(a.toStdString()); });
+  }
+
   std::vector<std::string> opened_;
+  ServicePages pages_{nullptr, [this](const std::string& a) { opened_.push_back(a); }};
 };
 
 QTEST_MAIN(TestNoticeStrip)

@@ -111,7 +111,6 @@ void TestOrderScreen::Open(int width, int height) {
   ctx.totals = &totals_;
   ctx.asker = &asker_;
   ctx.requestThumbnail = [this](PhotoItem* p) { requested_.insert(p); };
-  ctx.serviceUrl = "http://127.0.0.1:9";
   screen_->Attach(std::move(ctx));
   screen_->setStyleSheet(
       QStringLiteral("QFrame#pnOrder { background: rgb(82,82,82); }"

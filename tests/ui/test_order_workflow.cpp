@@ -48,7 +48,6 @@ class TestOrderWorkflow : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
   void init();
   void cleanup();
   void keptCartShowsItsTotalsAndCards();
@@ -73,19 +72,6 @@ class TestOrderWorkflow : public QObject {
   int uploadResult_ = kResultOk;
   PaperFinish finish_ = PaperFinish::Glossy;
 };
-
-void TestOrderWorkflow::initTestCase() {
-  SetUrlOpener([this](const std::string& a) {
-    opened_.push_back(a);
-    return true;
-  });
-  SetUploadWindow([this](const PhotoList& list, const UploadInfo& info, PaperFinish finish) {
-    uploaded_.clear();
-    finish_ = finish;
-    for (const PhotoItem* p : list) uploaded_.push_back(info.OrderNo + ":" + p->FileName);
-    return uploadResult_;
-  });
-}
 
 void TestOrderWorkflow::init() {
   tmp_ = brimvale::testing::MakeClientHome();
@@ -133,6 +119,16 @@ TTExplore* TestOrderWorkflow::StartWithKeptCart(std::vector<std::string> args) {
   options.inputs.Arguments = std::move(args);
   options.asker = &asker_;
   options.startFolder = QString::fromStdString((tmp_->path() / "photos").string());
+  options.openInBrowser = [this](const std::string& a) {
+    opened_.push_back(a);
+    return true;
+  };
+  options.uploadWindow = [this](const PhotoList& list, const UploadInfo& info, PaperFinish finish) {
+    uploaded_.clear();
+    finish_ = finish;
+    for (const PhotoItem* p : list) uploaded_.push_back(info.OrderNo + ":" + p->FileName);
+    return uploadResult_;
+  };
   windows_ = CreateStartupWindows(std::move(options));
   windows_.main->show();
   asker_.answers = {kResultCancel};  // keep the restored cart: the order screen opens
@@ -142,7 +138,9 @@ TTExplore* TestOrderWorkflow::StartWithKeptCart(std::vector<std::string> args) {
   QTimer* timer = w->findChild<QTimer*>(QStringLiteral("Timer1"));
   if (!QTest::qWaitFor([timer] { return !timer->isActive(); }, 5000))
     qFatal("no start-up continuation");
-  QTest::qWait(20);
+  // The order screen is built once the wait picture has shown.
+  if (!QTest::qWaitFor([w] { return w->CurrentScreen() == TTExplore::Screen::Order; }, 5000))
+    qFatal("the order screen did not open");
   asker_.asked.clear();
   return windows_.main;
 }

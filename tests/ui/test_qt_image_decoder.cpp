@@ -19,18 +19,15 @@ class TestQtImageDecoder : public QObject {
     QVERIFY(png.save(path, "PNG"));
 
     brimvale::PhotoItem r;
-    brimvale::SetOtherImageDecoder({});
     QVERIFY(!brimvale::MakeThumbnail(path.toStdString(), r, {}));
 
-    brimvale::InstallQtImageDecoder();
-    QVERIFY(brimvale::MakeThumbnail(path.toStdString(), r, {}));
+    QVERIFY(brimvale::MakeThumbnail(path.toStdString(), r, {}, brimvale::QtImageDecoder()));
     QCOMPARE(r.ResolutionText, std::string("240x120"));
     brimvale::Image thumb;
     QVERIFY(brimvale::DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), thumb));
     QCOMPARE(thumb.width, 100);
     QCOMPARE(thumb.height, 50);
     QCOMPARE(int(thumb.Row(25)[2 + 4 * 50]), 200);  // red, in B G R A order
-    brimvale::SetOtherImageDecoder({});
   }
 };
 

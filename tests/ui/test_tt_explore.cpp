@@ -95,16 +95,7 @@ class TestTTExplore : public QObject {
   DocumentFetcher fetch_;  // none: the service of the settings
 };
 
-void TestTTExplore::initTestCase() {
-  SetUrlOpener([this](const std::string& a) {
-    opened_.push_back(a);
-    return true;
-  });
-  SetWebWindowPresenter(
-      [this](const QString& caption, const QString& address, int height, int width) {
-        shown_ << QStringLiteral("%1 %2 %3x%4").arg(caption, address).arg(width).arg(height);
-      });
-}
+void TestTTExplore::initTestCase() {}
 
 void TestTTExplore::init() {
   tmp_ = brimvale::testing::MakeClientHome();
@@ -134,6 +125,14 @@ StartupWindows TestTTExplore::Start(std::vector<std::string> args, bool waitForD
   options.asker = &asker_;
   options.fetch = fetch_;
   options.startFolder = QString::fromStdString((tmp_->path() / "photos").string());
+  options.openInBrowser = [this](const std::string& a) {
+    opened_.push_back(a);
+    return true;
+  };
+  options.showWebPage = [this](const QString& caption, const QString& address, int height,
+                               int width) {
+    shown_ << QStringLiteral("%1 %2 %3x%4").arg(caption, address).arg(width).arg(height);
+  };
   windows_ = CreateStartupWindows(std::move(options));
   windows_.main->show();
   if (!waitForDocuments) return windows_;
@@ -219,7 +218,7 @@ void TestTTExplore::restoredCartAnsweredCancelOpensTheOrderScreen() {
   QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
   QVERIFY(w->Session().LoaderRunning());
   QCOMPARE(w->Session().RunningLoaderMode(), OrderMode);
-  QVERIFY(!CurrentWaitWindow() || !CurrentWaitWindow()->isVisible());
+  QVERIFY(!w->Busy().WaitWindow() || !w->Busy().WaitWindow()->isVisible());
   QVERIFY(!windows_.dimmer->isVisible());
   // The three order buttons touch each other at the right of the bar.
   QWidget* del = Find<QWidget>(w, "btnOderDel");
@@ -245,6 +244,7 @@ void TestTTExplore::restoredCartAnsweredCancelOpensTheOrderScreen() {
 
   // Emptying the cart asks first.
   w->btnNextStepClick();
+  QTRY_COMPARE(w->CurrentScreen(), TTExplore::Screen::Order);
   asker_.answers = {kResultCancel, kResultOk};
   QTest::mouseClick(del, Qt::LeftButton);
   QCOMPARE(w->Session().Lists().Cart.size(), 2u);
@@ -272,7 +272,10 @@ void TestTTExplore::nextStepRefusesAnEmptyOrder() {
   lists.SelectBox = {lists.FolderPhotos[0], lists.FolderPhotos[2]};
   w->Explorer()->SelectBoxChanged();
   w->btnNextStepClick();
-  QVERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
+  // The cards are built once the wait picture is up, on the next turn of the event loop.
+  QVERIFY(w->Busy().WaitWindow()->isVisible());
+  QTRY_VERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
+  QVERIFY(!w->Busy().WaitWindow()->isVisible());
   QCOMPARE(lists.Cart, (PhotoList{lists.FolderPhotos[0], lists.FolderPhotos[2]}));
   QVERIFY(lists.SelectBox.empty());
 }
@@ -408,26 +411,43 @@ void TestTTExplore::noticesMoveInTheTitleStripAndThePopupOpensAtStart() {
 void TestTTExplore::busyOverlayShowsAndHides() {
   Start();
   TTExplore* w = windows_.main;
-  ShowBusy(w);
-  QPointer<QWidget> wait = CurrentWaitWindow();
+  BusyOverlay& busy = w->Busy();
+  busy.Show();
+  QPointer<QWidget> wait = busy.WaitWindow();
   QVERIFY(wait && wait->isVisible());
   QCOMPARE(wait->size(), QSize(297, 85));
   QVERIFY(windows_.dimmer->isVisible());
   QCOMPARE(windows_.dimmer->geometry(), w->rect());  // the whole window, above its controls
-  HideBusy();
+  busy.Hide();
   QVERIFY(!wait->isVisible());
   QVERIFY(!windows_.dimmer->isVisible());
-  // A closed wait window is gone; the next ShowBusy makes another.
+  // A closed wait window is gone; the next Show makes another.
   wait->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(!wait);
-  QVERIFY(!CurrentWaitWindow());
-  ShowBusy(w);
-  QVERIFY(CurrentWaitWindow() && CurrentWaitWindow()->isVisible());
-  HideBusy();
-  ShowDimmer();
+  QVERIFY(!busy.WaitWindow());
+  busy.Show();
+  QVERIFY(busy.WaitWindow() && busy.WaitWindow()->isVisible());
+  busy.Hide();
+  busy.ShowDimmer();
   QVERIFY(windows_.dimmer->isVisible());
-  HideDimmer();
+  busy.HideDimmer();
+  QVERIFY(!windows_.dimmer->isVisible());
+
+  // Long work starts on a later turn of the event loop, with the overlay already up, and
+  // the overlay goes when it ends.
+  bool ran = false;
+  bool upWhileRunning = false;
+  busy.RunBusy([&] {
+    ran = true;
+    upWhileRunning =
+        busy.WaitWindow() && busy.WaitWindow()->isVisible() && windows_.dimmer->isVisible();
+  });
+  QVERIFY(!ran);
+  QVERIFY(busy.WaitWindow()->isVisible());
+  QTRY_VERIFY(ran);
+  QVERIFY(upWhileRunning);
+  QVERIFY(!busy.WaitWindow()->isVisible());
   QVERIFY(!windows_.dimmer->isVisible());
 }
 
@@ -573,7 +593,7 @@ void TestTTExplore::stalledHostLeavesTheWindowUpAndBusy() {
   TTExplore* w = windows_.main;
   QVERIFY(w->isVisible());
   QVERIFY(!w->Session().DocumentsReady());
-  QTRY_VERIFY_WITH_TIMEOUT(CurrentWaitWindow() && CurrentWaitWindow()->isVisible(), 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(w->Busy().WaitWindow() && w->Busy().WaitWindow()->isVisible(), 2000);
   // Closing now asks as ever, and leaves the unread cart alone.
   asker_.answers = {kResultOk};
   w->close();
@@ -584,7 +604,7 @@ void TestTTExplore::stalledHostLeavesTheWindowUpAndBusy() {
   w = windows_.main;
   QSignalSpy ready(w, &TTExplore::startupDocumentsReady);
   QVERIFY(ready.wait(20000));
-  QVERIFY(!CurrentWaitWindow()->isVisible());
+  QVERIFY(!w->Busy().WaitWindow()->isVisible());
   QCOMPARE(w->Session().Sizes().size(), 8u);  // the built-in table
   QVERIFY(!w->Session().Guide().Items.empty());
   QCOMPARE(w->Session().Lists().Cart.size(), 2u);

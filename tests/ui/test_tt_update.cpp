@@ -49,8 +49,8 @@ class TestTTUpdate : public QObject {
     QCOMPARE(w.lbCurFile()->pos(), QPoint(14, 42));
     QCOMPARE(w.gPer()->geometry(), QRect(12, 57, 346, 21));
     QCOMPARE(w.gPer()->shownText(), QStringLiteral("0%  0.0MB/0.0MB"));
-    QCOMPARE(w.Timer1()->interval(), 1000);
-    QVERIFY(!w.Timer1()->isActive());
+    QCOMPARE(w.DownloadTimer()->interval(), 1000);
+    QVERIFY(!w.DownloadTimer()->isActive());
     w.SetProgress(57, "%  1.2MB/3.4MB");
     QCOMPARE(w.gPer()->shownText(), QStringLiteral("57%  1.2MB/3.4MB"));
     w.SetProgress(100, "%  3.4MB/3.4MB");
@@ -100,7 +100,7 @@ class TestTTUpdate : public QObject {
     w.FormCreate();
     QVERIFY(created.wait(30000));
     QCOMPARE(w.state(), LauncherState::WaitingToDownload);
-    QVERIFY(w.Timer1()->isActive());
+    QVERIFY(w.DownloadTimer()->isActive());
     QVERIFY(w.isVisible());
 
     // Watched from a timer of the window's thread, which fires on while the download runs

@@ -28,13 +28,16 @@ namespace {
 // Generous: the engine's first start on a cold machine takes seconds.
 constexpr int kLoadTimeoutMs = 30000;
 
-// Runs check on the web window that ShowWebWindow opens, then closes it, so the modal call
-// returns whatever the check found.
+// The pages the tests open, over their owner window.
+ServicePages* pages = nullptr;
+
+// Runs check on the web window that ServicePages::Show opens, then closes it, so the modal
+// call returns whatever the check found.
 void WhileShowing(std::function<void(TTWeb*)> check) {
   auto* poll = new QTimer;
   poll->setInterval(10);
   QObject::connect(poll, &QTimer::timeout, [poll, check] {
-    TTWeb* web = CurrentWebWindow();
+    TTWeb* web = pages->Current();
     if (!web || !web->isVisible()) return;
     poll->stop();
     poll->deleteLater();
@@ -75,6 +78,7 @@ class TestTTWeb : public QObject {
   std::unique_ptr<DevServiceProcess> service_;
   std::unique_ptr<QWidget> owner_;
   std::vector<std::string> opened_;
+  std::unique_ptr<ServicePages> pages_;
 };
 
 void TestTTWeb::initTestCase() {
@@ -91,10 +95,16 @@ void TestTTWeb::initTestCase() {
   owner_->setGeometry(100, 80, 1000, 700);
   owner_->show();
   QVERIFY(QTest::qWaitForWindowExposed(owner_.get()));
-  InstallServicePages(owner_.get(), [this](const std::string& a) { opened_.push_back(a); });
+  pages_ = std::make_unique<ServicePages>(owner_.get(),
+                                          [this](const std::string& a) { opened_.push_back(a); });
+  pages = pages_.get();
 }
 
-void TestTTWeb::cleanupTestCase() { owner_.reset(); }
+void TestTTWeb::cleanupTestCase() {
+  pages = nullptr;
+  pages_.reset();
+  owner_.reset();
+}
 
 void TestTTWeb::ownSizeCaptionAndCentre() {
   QSize size;
@@ -105,12 +115,12 @@ void TestTTWeb::ownSizeCaptionAndCentre() {
     caption = web->windowTitle();
     centre = web->frameGeometry().center();
   });
-  ShowWebWindow(QStringLiteral("브림베일사진인화"), Page("/notice/popup.asp"), 0, 0);
+  pages_->Show(QStringLiteral("브림베일사진인화"), Page("/notice/popup.asp"), 0, 0);
   QCOMPARE(size, QSize(525, 390));
   QCOMPARE(caption, QStringLiteral("브림베일사진인화"));
   QVERIFY2((centre - owner_->frameGeometry().center()).manhattanLength() <= 2,
            "centred on the main window");
-  QVERIFY(CurrentWebWindow() == nullptr);  // released when it closed
+  QVERIFY(pages_->Current() == nullptr);  // released when it closed
 }
 
 void TestTTWeb::outerSizeWhenGivenAndOneWindowAtATime() {
@@ -123,12 +133,12 @@ void TestTTWeb::outerSizeWhenGivenAndOneWindowAtATime() {
     outer = web->frameGeometry().size();
     first = web;
     // A second call while it is open shows its page in the same window.
-    ShowWebWindow(QStringLiteral("둘째"), Page("/t/b.html"), 0, 0);
-    sameWindow = CurrentWebWindow() == web;
+    pages_->Show(QStringLiteral("둘째"), Page("/t/b.html"), 0, 0);
+    sameWindow = pages_->Current() == web;
     caption = web->windowTitle();
     address = web->Address();
   });
-  ShowWebWindow(QStringLiteral("알림"), Page("/t/a.html"), 360, 420);
+  pages_->Show(QStringLiteral("알림"), Page("/t/a.html"), 360, 420);
   QCOMPARE(outer, QSize(420, 360));
   QVERIFY2(sameWindow, "the open window shows the second page");
   QCOMPARE(caption, QStringLiteral("둘째"));
@@ -153,7 +163,7 @@ void TestTTWeb::pricePageFromTheLocalService() {
     });
     QTRY_VERIFY_WITH_TIMEOUT(done, kLoadTimeoutMs);
   });
-  OpenPricePage(service_->url() + "/");
+  pages_->OpenPricePage(service_->url() + "/");
   QVERIFY(loaded);
   QCOMPARE(caption, QStringLiteral("가격정보"));
   QCOMPARE(outer, QSize(670, 510));
@@ -163,7 +173,7 @@ void TestTTWeb::pricePageFromTheLocalService() {
 }
 
 void TestTTWeb::activationGoesBackToTheKeptAddress() {
-  TTWeb web(owner_.get());
+  TTWeb web(owner_.get(), [this](const std::string& a) { opened_.push_back(a); });
   web.setWindowTitle(QStringLiteral("안내"));
   web.SetAddress(Page("/t/a.html"));
   QSignalSpy loads(web.Browser(), &QWebEngineView::loadFinished);
@@ -198,7 +208,7 @@ void TestTTWeb::newWindowsStayInsideTheWindow() {
   QVERIFY(!ServiceWebPage::IsWebUrl(QUrl(QStringLiteral("file:///etc/hostname"))));
   QVERIFY(!ServiceWebPage::IsWebUrl(QUrl(QStringLiteral("mailto:a@b"))));
 
-  TTWeb web(owner_.get());
+  TTWeb web(owner_.get(), [this](const std::string& a) { opened_.push_back(a); });
   web.SetAddress(Page("/t/a.html"));
   QSignalSpy loads(web.Browser(), &QWebEngineView::loadFinished);
   web.show();

@@ -1,7 +1,7 @@
 #include "client/editor/ui/editor_screen.h"
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -17,9 +17,8 @@
 namespace brimvale {
 
 EditorScreen::EditorScreen(EditorContext ctx, QWidget* parent)
-    : QWidget(parent), ctx_(std::move(ctx)), session_(ctx_.paintText) {
+    : QWidget(parent), ctx_(std::move(ctx)), session_(ctx_.codec, ctx_.paintText) {
   setObjectName(QStringLiteral("pnEdit"));
-  InstallEditorQtSupport();
   workflow_ = std::make_unique<EditorWorkflow>(session_, *ctx_.asker);
   workflow_->IsNt6 = ctx_.isNt6;
 
@@ -92,9 +91,9 @@ QWidget* EditorScreen::BuildToolPanel() {
     tabs->addWidget(b);
     return b;
   };
-  btnEdit1_ = pageButton(QStringLiteral("사진보정"), QStringLiteral("btnEdit1"), 0);
-  btnEdit3_ = pageButton(QStringLiteral("날짜넣기"), QStringLiteral("btnEdit3"), 1);
-  btnEdit2_ = pageButton(QStringLiteral("글씨·서명"), QStringLiteral("btnEdit2"), 2);
+  btnAdjustPage_ = pageButton(QStringLiteral("사진보정"), QStringLiteral("btnEdit1"), 0);
+  btnDatePage_ = pageButton(QStringLiteral("날짜넣기"), QStringLiteral("btnEdit3"), 1);
+  btnCaptionPage_ = pageButton(QStringLiteral("글씨·서명"), QStringLiteral("btnEdit2"), 2);
   v->addLayout(tabs);
   pcEdit_ = new QStackedWidget(panel);
   pcEdit_->setObjectName(QStringLiteral("pcEdit"));
@@ -140,9 +139,9 @@ QWidget* EditorScreen::BuildToolPanel() {
 
 void EditorScreen::ShowPage(int page) {
   pcEdit_->setCurrentIndex(page);
-  btnEdit1_->setEnabled(page != 0);
-  btnEdit3_->setEnabled(page != 1);
-  btnEdit2_->setEnabled(page != 2);
+  btnAdjustPage_->setEnabled(page != 0);
+  btnDatePage_->setEnabled(page != 1);
+  btnCaptionPage_->setEnabled(page != 2);
   if (page == 2) ApplyCaptionStyle();
   if (page == 1) ApplyDateStyle(false);
 }
@@ -196,7 +195,6 @@ void EditorScreen::UpdateRedEyePreview() {
 
 void EditorScreen::OpenFolderAt(const PhotoList* photos, int k) {
   ShowPage(0);
-  QApplication::processEvents();
   workflow_->SetPhotos(photos);
   workflow_->EnterEditor(k);
 }
@@ -222,7 +220,8 @@ QImage EditorScreen::MiddleCellPicture() const {
 
 void EditorScreen::OnOpened() {
   RefreshStrip();
-  QApplication::processEvents();
+  // The fit needs the view's size after the screen switch: the layouts settle first.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   adjust_->rbRedEye->setChecked(false);
   adjust_->invRedeye->clear();
   view_->SetMouseMode(EditorView::MouseMode::None);

@@ -4,6 +4,8 @@
 // talks to it through OpenFolderAt, LeaveEditor and the two signals.
 #include <QDate>
 #include <QImage>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -11,6 +13,8 @@
 #include "client/editor/editor_session.h"
 #include "client/editor/editor_workflow.h"
 #include "client/editor/gui/qt_text_painter.h"
+#include "client/editor/photo_file.h"
+#include "client/editor/stamp_batch.h"
 #include "client/order/photo_lists.h"
 #include "common/message_asker.h"
 
@@ -34,6 +38,7 @@ struct EditorContext {
   std::function<void()> showBusy, hideBusy;         // the dimmer around batches (optional)
   std::function<QString()> chooseSignatureFile;     // the picture-open dialog (tests replace it)
   TextPainter paintText = QtTextPainter();          // the stamps' text (burn-in and batches)
+  OtherImageCodec codec;                            // photos neither JPEG nor BMP (none: refused)
   bool isNt6 = false;
 };
 
@@ -88,8 +93,10 @@ class EditorScreen : public QWidget {
   void ApplyCaptionStyle();
   void ApplyDateStyle(bool onlyDateObject);
   int SkipIndexForBatch() const;
-  template <typename Batch>
-  void RunBatch(const Batch& batch);
+  BatchHooks HooksForBatch();
+  // Runs the batch one photo per turn of the event loop, with its progress showing.
+  void RunBatch(StampBatch batch);
+  void StepBatch();
 
   EditorContext ctx_;
   EditorSession session_;
@@ -98,9 +105,9 @@ class EditorScreen : public QWidget {
   EditorStrip* strip_ = nullptr;
   NavigatorWindow* navigator_ = nullptr;
   QStackedWidget* pcEdit_ = nullptr;
-  QPushButton* btnEdit1_ = nullptr;
-  QPushButton* btnEdit2_ = nullptr;
-  QPushButton* btnEdit3_ = nullptr;
+  QPushButton* btnAdjustPage_ = nullptr;
+  QPushButton* btnCaptionPage_ = nullptr;
+  QPushButton* btnDatePage_ = nullptr;
   QCheckBox* cbSyn_ = nullptr;
   AdjustPage* adjust_ = nullptr;
   DatePage* date_ = nullptr;
@@ -112,6 +119,9 @@ class EditorScreen : public QWidget {
   Rgb captionColour_;
   FontSpec dateFont_;
   Rgb dateColour_;
+
+  std::unique_ptr<StampBatch> batch_;  // while a batch runs
+  QPointer<QProgressDialog> batchProgress_;
 };
 
 }  // namespace brimvale

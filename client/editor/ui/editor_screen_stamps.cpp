@@ -1,9 +1,9 @@
 // The editor screen's date and caption pages: fonts, colours, the stamps, the signature and
 // the two folder batches.
-#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include "client/editor/photo_file.h"
 #include "client/editor/stamp_batch.h"
@@ -50,7 +50,7 @@ void EditorScreen::WireStampPages() {
     captionColour_ = ToRgb(colour);
     ApplyCaptionStyle();
   });
-  connect(c->Label33, &LinkLabel::clicked, this, [this] {
+  connect(c->lbOtherCaptionColours, &LinkLabel::clicked, this, [this] {
     const QColor colour = QColorDialog::getColor(ToQColor(captionColour_), this);
     if (!colour.isValid()) return;
     captionColour_ = ToRgb(colour);
@@ -80,21 +80,21 @@ void EditorScreen::WireStampPages() {
     dateColour_ = ToRgb(colour);
     ApplyDateStyle(true);
   });
-  connect(d->Label1, &LinkLabel::clicked, this, [this] {
+  connect(d->lbOtherDateColours, &LinkLabel::clicked, this, [this] {
     const QColor colour = QColorDialog::getColor(ToQColor(dateColour_), this);
     if (!colour.isValid()) return;
     dateColour_ = ToRgb(colour);
     date_->palette->SetCurrent(colour);
     ApplyDateStyle(true);
   });
-  connect(d->rbSelect, &QRadioButton::clicked, d->mc1, &QWidget::show);
+  connect(d->rbSelect, &QRadioButton::clicked, d->calDate, &QWidget::show);
   connect(d->insertDate, &QPushButton::clicked, this, &EditorScreen::InsertDate);
   connect(d->askAll, &QPushButton::clicked, this, [this] {
     pnAsk_->show();
     pnAsk_->raise();
   });
   connect(pnAsk_->close, &QPushButton::clicked, pnAsk_, &QWidget::hide);
-  connect(pnAsk_->RbRadioButton4, &QRadioButton::clicked, d->mc1, &QWidget::show);
+  connect(pnAsk_->RbRadioButton4, &QRadioButton::clicked, d->calDate, &QWidget::show);
   connect(pnAsk_->apply, &QPushButton::clicked, this, &EditorScreen::DateAll);
 }
 
@@ -127,7 +127,7 @@ void EditorScreen::InsertCaption() {
 void EditorScreen::InsertDate() {
   ApplyDateStyle(false);
   const std::string picked =
-      date_->mc1->selectedDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
+      date_->calDate->selectedDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
   if (workflow_->InsertDate(date_->rbRealDate->isChecked(), picked, dateFont_, dateColour_,
                             date_->cbFontSize2->currentText().toInt()))
     view_->SetMouseMode(EditorView::MouseMode::Objects);
@@ -140,7 +140,8 @@ void EditorScreen::AttachSignature() {
   }
   Image picture;
   std::string error;
-  if (!LoadEditorImage(caption_->edtSelPhoto->text().toStdString(), picture, &error)) {
+  if (!LoadEditorImage(caption_->edtSelPhoto->text().toStdString(), picture, &error,
+                       session_.Codec())) {
     ctx_.asker->Ask(kEditorCaption, error, MessageIcon::Warning, MessageButtons::Ok);
     return;
   }
@@ -152,25 +153,45 @@ int EditorScreen::SkipIndexForBatch() const {
   return session_.EditorModified ? workflow_->EditorIndex : -1;
 }
 
-template <typename Batch>
-void EditorScreen::RunBatch(const Batch& batch) {
-  if (ctx_.showBusy) ctx_.showBusy();
-  QProgressDialog progress(QStringLiteral("사진에 적용하는 중입니다..."), QString(), 0,
-                           std::max(1, workflow_->PhotoCount()), this);
-  progress.setWindowTitle(QStringLiteral("글씨입력"));
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(300);
+BatchHooks EditorScreen::HooksForBatch() {
   BatchHooks hooks;
-  hooks.progress = [&progress](int done, int) {
-    progress.setValue(done);
-    QApplication::processEvents();
+  hooks.progress = [this](int done, int) {
+    if (batchProgress_) batchProgress_->setValue(done);
   };
   hooks.remakeThumbnail = [this](PhotoItem& r) {
     if (ctx_.remakeThumbnail) ctx_.remakeThumbnail(r);
     emit photoSaved(&r);
   };
-  const BatchResult result = batch(hooks);
-  progress.reset();
+  hooks.codec = session_.Codec();
+  return hooks;
+}
+
+void EditorScreen::RunBatch(StampBatch batch) {
+  if (batch_) return;  // one batch at a time
+  batch_ = std::make_unique<StampBatch>(std::move(batch));
+  if (ctx_.showBusy) ctx_.showBusy();
+  batchProgress_ = new QProgressDialog(QStringLiteral("사진에 적용하는 중입니다..."), QString(), 0,
+                                       std::max(1, workflow_->PhotoCount()), this);
+  batchProgress_->setWindowTitle(QStringLiteral("글씨입력"));
+  batchProgress_->setWindowModality(Qt::WindowModal);
+  batchProgress_->setMinimumDuration(300);
+  QTimer::singleShot(0, this, &EditorScreen::StepBatch);
+}
+
+void EditorScreen::StepBatch() {
+  if (!batch_) return;
+  batch_->Step();
+  if (!batch_->Done()) {
+    // The window repaints and answers between two photos.
+    QTimer::singleShot(0, this, &EditorScreen::StepBatch);
+    return;
+  }
+  const BatchResult result = batch_->Result();
+  batch_.reset();
+  if (batchProgress_) {
+    batchProgress_->reset();
+    batchProgress_->deleteLater();
+  }
   if (ctx_.hideBusy) ctx_.hideBusy();
   if (!result.failed.empty()) {
     std::string text = "다음 사진은 저장하지 못했습니다.";
@@ -189,9 +210,7 @@ void EditorScreen::CaptionAll() {
   const std::string text = caption_->edtText->text().toStdString();
   const StampStyle style{captionFont_, captionColour_, caption_->cbFontSize->currentText().toInt(),
                          ctx_.paintText};
-  RunBatch([&](const BatchHooks& hooks) {
-    return CaptionAllInFolder(*workflow_->Photos(), SkipIndexForBatch(), text, style, hooks);
-  });
+  RunBatch(CaptionBatch(*workflow_->Photos(), SkipIndexForBatch(), text, style, HooksForBatch()));
 }
 
 void EditorScreen::DateAll() {
@@ -217,10 +236,8 @@ void EditorScreen::DateAll() {
   const StampStyle style{dateFont_, dateColour_, date_->cbFontSize2->currentText().toInt(),
                          ctx_.paintText};
   const bool perPhoto = pnAsk_->rbExif->isChecked();
-  RunBatch([&](const BatchHooks& hooks) {
-    return DateAllInFolder(*workflow_->Photos(), SkipIndexForBatch(), perPhoto, shared, style,
-                           hooks, &workflow_->DateText);
-  });
+  RunBatch(DateBatch(*workflow_->Photos(), SkipIndexForBatch(), perPhoto, shared, style,
+                     HooksForBatch(), &workflow_->DateText));
   pnAsk_->hide();
 }
 

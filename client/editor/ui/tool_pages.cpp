@@ -113,9 +113,9 @@ DatePage::DatePage(QWidget* parent) : QWidget(parent) {
   auto* colour = Row(page, MakeRowLabel(QStringLiteral("색상"), this));
   colour->addWidget(palette = new ColourPalette(QStringLiteral("spSelMonth"), this));
   colour->addStretch(1);
-  page->addWidget(
-      Label1 = new LinkLabel(QStringLiteral("→ 다른색보기"), QStringLiteral("Label1"), this), 0,
-      Qt::AlignRight);
+  page->addWidget(lbOtherDateColours =
+                      new LinkLabel(QStringLiteral("→ 다른색보기"), QStringLiteral("Label1"), this),
+                  0, Qt::AlignRight);
 
   rbRealDate = new QRadioButton(QStringLiteral("실제 촬영일 입력"), this);
   rbRealDate->setObjectName(QStringLiteral("rbRealDate"));
@@ -124,13 +124,13 @@ DatePage::DatePage(QWidget* parent) : QWidget(parent) {
   rbSelect->setObjectName(QStringLiteral("rbSelect"));
   page->addWidget(rbRealDate);
   page->addWidget(rbSelect);
-  mc1 = new QCalendarWidget(this);
-  mc1->setObjectName(QStringLiteral("mc1"));
-  mc1->setGridVisible(false);
-  mc1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-  mc1->setMaximumHeight(190);
-  mc1->hide();
-  page->addWidget(mc1);
+  calDate = new QCalendarWidget(this);
+  calDate->setObjectName(QStringLiteral("mc1"));
+  calDate->setGridVisible(false);
+  calDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  calDate->setMaximumHeight(190);
+  calDate->hide();
+  page->addWidget(calDate);
   insertDate = MakeStepButton(QStringLiteral("날짜넣기"), QStringLiteral("ImageButton31"), this);
   askAll =
       MakeStepButton(QStringLiteral("폴더 전체에 날짜넣기"), QStringLiteral("ImageButton27"), this);
@@ -154,9 +154,9 @@ CaptionPage::CaptionPage(QWidget* parent) : QWidget(parent) {
   auto* colour = Row(page, MakeRowLabel(QStringLiteral("색상"), this));
   colour->addWidget(palette = new ColourPalette(QStringLiteral("spSel"), this));
   colour->addStretch(1);
-  page->addWidget(
-      Label33 = new LinkLabel(QStringLiteral("→ 다른색보기"), QStringLiteral("Label33"), this), 0,
-      Qt::AlignRight);
+  page->addWidget(lbOtherCaptionColours = new LinkLabel(QStringLiteral("→ 다른색보기"),
+                                                        QStringLiteral("Label33"), this),
+                  0, Qt::AlignRight);
   edtText = new QLineEdit(this);
   edtText->setObjectName(QStringLiteral("edtText"));
   edtText->setPlaceholderText(QStringLiteral("사진에 넣을 글씨"));

@@ -33,9 +33,9 @@ class DatePage : public QWidget {
   explicit DatePage(QWidget* parent = nullptr);
   QComboBox *cbFonts2, *cbFontSize2;
   ColourPalette* palette;
-  LinkLabel* Label1;
+  LinkLabel* lbOtherDateColours;
   QRadioButton *rbRealDate, *rbSelect;
-  QCalendarWidget* mc1;
+  QCalendarWidget* calDate;
   QPushButton *insertDate, *askAll;  // ImageButton31, ImageButton27
 };
 
@@ -47,7 +47,7 @@ class CaptionPage : public QWidget {
   QComboBox *cbFonts, *cbFontSize;
   QPushButton *bold, *italic;  // ImageButton18, ImageButton21
   ColourPalette* palette;
-  LinkLabel* Label33;
+  LinkLabel* lbOtherCaptionColours;
   QLineEdit* edtText;
   QPushButton *insertCaption, *removeSelected;  // ImageButton22, ImageButton23
   QLineEdit* edtSelPhoto;

@@ -1,62 +1,49 @@
 #include "client/frame/ui/busy_overlay.h"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include <QTimer>
 
 #include "client/frame/ui/tt_disable.h"
 #include "client/frame/ui/tt_wait.h"
 
 namespace brimvale {
-namespace {
 
-struct Overlay {
-  QPointer<QWidget> mainWindow;
-  QPointer<TTDisable> dimmer;
-  QPointer<TTWAIT> wait;  // cleared by Qt when the window is destroyed
-};
-
-Overlay& State() {
-  static Overlay overlay;
-  return overlay;
+BusyOverlay::BusyOverlay(QWidget* mainWindow)
+    : QObject(mainWindow), mainWindow_(mainWindow), dimmer_(new TTDisable(mainWindow)) {
+  setObjectName(QStringLiteral("busyOverlay"));
 }
 
-}  // namespace
-
-void InstallBusyOverlay(QWidget* mainWindow, TTDisable* dimmer) {
-  State().mainWindow = mainWindow;
-  State().dimmer = dimmer;
+void BusyOverlay::ShowDimmer() {
+  if (dimmer_ && mainWindow_) dimmer_->CoverWindow(mainWindow_);
 }
 
-void ShowDimmer() {
-  Overlay& s = State();
-  if (s.dimmer && s.mainWindow) s.dimmer->CoverWindow(s.mainWindow);
+void BusyOverlay::HideDimmer() {
+  if (dimmer_) dimmer_->hide();
 }
 
-void HideDimmer() {
-  if (State().dimmer) State().dimmer->hide();
-}
-
-void CreateWaitWindow(QWidget* owner) {
-  if (!State().wait) State().wait = new TTWAIT(owner);
-}
-
-void ShowBusy(QWidget* owner) {
-  Overlay& s = State();
-  CreateWaitWindow(owner);
+void BusyOverlay::Show() {
+  if (!wait_) wait_ = new TTWAIT(mainWindow_);
   ShowDimmer();
-  s.wait->CentreOnOwner();
-  s.wait->show();
-  s.wait->raise();
-  QCoreApplication::processEvents();  // both appear before the work starts
+  wait_->CentreOnOwner();
+  wait_->show();
+  wait_->raise();
 }
 
-void HideBusy() {
-  Overlay& s = State();
-  if (s.wait) s.wait->hide();
+void BusyOverlay::Hide() {
+  if (wait_) wait_->hide();
   HideDimmer();
-  QCoreApplication::processEvents();
 }
 
-QWidget* CurrentWaitWindow() { return State().wait; }
+void BusyOverlay::RunBusy(std::function<void()> work) {
+  Show();
+  // The shown windows paint on this turn; the work follows on the next one.
+  QTimer::singleShot(0, this, [this, work = std::move(work)] {
+    work();
+    Hide();
+  });
+}
+
+TTDisable* BusyOverlay::Dimmer() const { return dimmer_; }
+
+QWidget* BusyOverlay::WaitWindow() const { return wait_; }
 
 }  // namespace brimvale

@@ -1,7 +1,6 @@
 #pragma once
-// The four windows the client creates at start, in their order: the main window, the
-// navigator, the dimmer and the wait window. They live until the process ends (the wait
-// window is made again after it was closed).
+// The windows the client creates at start: the main window (with its dimmer) and the
+// navigator. They live until the process ends.
 #include <QPointer>
 
 #include "client/frame/ui/tt_explore.h"
@@ -17,8 +16,7 @@ struct StartupWindows {
   QPointer<TTDisable> dimmer;
 };
 
-// Creates the windows, hands the overlay its windows and sets StartupDone; the main window
-// is not shown yet.
+// Creates the windows and sets StartupDone; the main window is not shown yet.
 StartupWindows CreateStartupWindows(TTExplore::Options options);
 
 }  // namespace brimvale

@@ -1,12 +1,7 @@
 #include "client/frame/ui/tt_explore.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QMoveEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -14,28 +9,24 @@
 #include <QVBoxLayout>
 
 #include "client/editor/ui/editor_screen.h"
-#include "client/frame/open_in_browser.h"
+#include "client/editor/ui/qt_editor_support.h"
 #include "client/frame/screen_steps.h"
 #include "client/frame/ui/busy_overlay.h"
+#include "client/frame/ui/desktop_opener.h"
 #include "client/frame/ui/loader_events.h"
-#include "client/frame/ui/picture_button.h"
+#include "client/frame/ui/title_strip.h"
+#include "client/frame/ui/tt_disable.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
 #include "client/library/ui/explorer_screen.h"
+#include "client/library/ui/qt_image_decoder.h"
 #include "client/order/ui/order_screen.h"
 #include "client/service/ui/notice_strip.h"
 #include "client/service/ui/queued_delivery.h"
-#include "client/service/ui/web_window.h"
 #include "common/ui/qt_message_asker.h"
 
 namespace brimvale {
 namespace {
-
-constexpr int kTileHeight = 44;
-constexpr int kBottomHeight = 33;
-constexpr int kTickerWidth = 436;
-constexpr int kTickerHeight = 23;
-constexpr int kGuideMenuWidth = 147;
 
 const char* kStyleSheet = R"(
 TTExplore { background: rgb(82,82,82); }
@@ -74,7 +65,10 @@ QFrame* Panel(const char* name, QWidget* parent) {
 }  // namespace
 
 TTExplore::TTExplore(Options options, QWidget* parent)
-    : QWidget(parent), startFolder_(options.startFolder) {
+    : QWidget(parent),
+      openInBrowser_(options.openInBrowser ? std::move(options.openInBrowser) : DesktopUrlOpener()),
+      uploadWindow_(std::move(options.uploadWindow)),
+      startFolder_(options.startFolder) {
   setObjectName(QStringLiteral("TTExplore"));
   setAttribute(Qt::WA_DeleteOnClose);  // the close ends in destruction
   setWindowTitle(QString::fromUtf8(kMainWindowCaption));
@@ -95,11 +89,15 @@ TTExplore::TTExplore(Options options, QWidget* parent)
     }
     Settings settings = ReadSettings();
     for (const std::string& warning : settings.Warnings) qWarning("Brimvale: %s", warning.c_str());
-    session_ =
-        std::make_unique<FrameSession>(*asker_, std::move(options.fetch), std::move(settings));
+    session_ = std::make_unique<FrameSession>(*asker_, std::move(options.fetch),
+                                              std::move(settings), QtImageDecoder());
   }
   // Command line, folders, lists, start values; the documents and the cart follow.
   session_->CreateWithoutDocuments(options.inputs);
+  // Web windows and the ticker's clicks; what belongs outside goes to the browser.
+  pages_ = std::make_unique<ServicePages>(
+      this, [this](const std::string& address) { OpenInBrowser(openInBrowser_, address); },
+      std::move(options.showWebPage));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -132,10 +130,9 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   BuildBottomBar();
   layout->addWidget(pnBottom);
 
-  connect(pnExplore, &ExplorerScreen::statusTextChanged, lbLocalStatus, &QLabel::setText);
-
-  // Key preview: this window sees key presses before its controls.
-  qApp->installEventFilter(this);
+  connect(pnExplore, &ExplorerScreen::statusTextChanged, pnBottom, &BottomBar::SetStatus);
+  // Above every control, so made last; the order screen comes later and is kept below.
+  busy_ = new BusyOverlay(this);
 
   // The loader's notices arrive on its thread; posted events bring them to this one.
   session_->SetLoaderNotify([this](int message, std::int32_t param, PhotoItem*) {
@@ -148,7 +145,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   startupContinuation->setObjectName(QStringLiteral("Timer1"));
   startupContinuation->setSingleShot(true);
   startupContinuation->setInterval(500);
-  connect(startupContinuation, &QTimer::timeout, this, &TTExplore::Timer1Timer);
+  connect(startupContinuation, &QTimer::timeout, this, &TTExplore::ContinueStartup);
 
   StartServiceDocuments();
 }
@@ -158,8 +155,9 @@ void TTExplore::BuildEditor() {
   ctx.asker = asker_;
   // The loader remakes a saved photo's thumbnail; the window thread never writes one it owns.
   ctx.remakeThumbnail = [this](PhotoItem& item) { session_->RequestThumbnail(&item); };
-  ctx.showBusy = [this] { ShowBusy(this); };
-  ctx.hideBusy = [] { HideBusy(); };
+  ctx.showBusy = [this] { busy_->Show(); };
+  ctx.hideBusy = [this] { busy_->Hide(); };
+  ctx.codec = QtImageCodec();  // PNG and GIF photos
   ctx.isNt6 = session_->Env().IsNt6;
   auto* layout = new QVBoxLayout(pnEdit);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -184,15 +182,16 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
   // The cart and the size table, then what depends on them: the guide menu, the order
   // screen's size slots, the loader's grading.
   session_->CompleteStartup(std::move(fetched));
-  BuildGuideMenu();
-  pbScroll->SetNotices(session_->Notices().NoticeCaptions, session_->Notices().NoticeUrls);
+  pnTile->SetGuideItems(session_->Guide().Items);
+  pnTile->SetNotices(session_->Notices().NoticeCaptions, session_->Notices().NoticeUrls);
   pnOrder = new OrderScreen(session_->Sizes(), this);
   pnOrder->hide();
   static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnOrder, 1);
+  pnOrder->stackUnder(busy_->Dimmer());
   session_->StartLoader(ExplorerMode);
   if (busyForDocuments_) {
     busyForDocuments_ = false;
-    HideBusy();
+    busy_->Hide();
   }
   startupContinuation->start();
   emit startupDocumentsReady();
@@ -205,104 +204,32 @@ void TTExplore::showEvent(QShowEvent* event) {
   if (!session_->DocumentsReady() && !busyForDocuments_) {
     busyForDocuments_ = true;
     QTimer::singleShot(0, this, [this] {
-      if (busyForDocuments_ && !session_->DocumentsReady()) ShowBusy(this);
+      if (busyForDocuments_ && !session_->DocumentsReady()) busy_->Show();
     });
   }
 }
 
 TTExplore::~TTExplore() {
-  qApp->removeEventFilter(this);
   documentsRunner_.reset();
   // No notice may be posted to a window that is going away.
   session_->StopLoader();
 }
 
 void TTExplore::BuildTitleStrip() {
-  pnTile = Panel("pnTile", this);
-  pnTile->setFixedHeight(kTileHeight);
-  imgTitle = new QLabel(pnTile);
-  imgTitle->setObjectName(QStringLiteral("imgTitle"));
-  imgTitle->setPixmap(QPixmap(QStringLiteral(":/title/imgTitle.png")));
-  imgTitle->adjustSize();
-  imgTitle->move(6, 0);
-  imgTitleOrder = new QLabel(pnTile);
-  imgTitleOrder->setObjectName(QStringLiteral("imgTitleOrder"));
-  imgTitleOrder->setPixmap(QPixmap(QStringLiteral(":/title/imgTitleOrder.png")));
-  imgTitleOrder->adjustSize();
-  imgTitleOrder->move(6, 0);
-  imgTitleOrder->hide();
-
-  // The notice ticker's strip, moving while there are notices.
-  // The notices arrive with the service documents.
-  pbScroll = new NoticeStrip(pnTile);
-
-  cbHelp = new QComboBox(pnTile);
-  cbHelp->setObjectName(QStringLiteral("cbHelp"));
-  cbHelp->setFixedSize(kGuideMenuWidth, 24);
-  cbHelp->setCursor(Qt::PointingHandCursor);
-  BuildGuideMenu();
-  connect(cbHelp, &QComboBox::activated, this, &TTExplore::cbHelpChange);
-  pnTile->installEventFilter(this);
-}
-
-void TTExplore::BuildGuideMenu() {
-  cbHelp->clear();
-  for (const std::string& item : session_->Guide().Items)
-    cbHelp->addItem(QString::fromStdString(item));
-  cbHelp->setPlaceholderText(QString::fromUtf8(kGuideMenuTitle));
-  cbHelp->setCurrentIndex(-1);
+  pnTile = new TitleStrip(this);
+  pnTile->SetGuideItems(session_->Guide().Items);
+  connect(pnTile, &TitleStrip::guideItemChosen, this, &TTExplore::OpenGuideItem);
+  connect(pnTile->Notices(), &NoticeStrip::noticeClicked, this,
+          [this](const QString& address) { pages_->OpenInSystemBrowser(address.toStdString()); });
 }
 
 void TTExplore::BuildBottomBar() {
-  pnBottom = Panel("pnBottom", this);
-  pnBottom->setFixedHeight(kBottomHeight);
-  lbLocalStatus = new QLabel(QStringLiteral("0개/0KB"), pnBottom);
-  lbLocalStatus->setObjectName(QStringLiteral("lbLocalStatus"));
-  btnNextStep =
-      new PictureButton(QStringLiteral("btnNextStep"), QStringLiteral("인화주문하기"), pnBottom);
-  btnReturnExplore = new PictureButton(QStringLiteral("btnReturnExplore"),
-                                       QStringLiteral("편집 마치기"), pnBottom);
-  btnOderDel =
-      new PictureButton(QStringLiteral("btnOderDel"), QStringLiteral("전체삭제"), pnBottom);
-  btnOderAdd =
-      new PictureButton(QStringLiteral("btnOderAdd"), QStringLiteral("사진추가"), pnBottom);
-  btnOderNext =
-      new PictureButton(QStringLiteral("btnOderNext"), QStringLiteral("주문하기"), pnBottom);
-  for (QWidget* b : {static_cast<QWidget*>(btnReturnExplore), static_cast<QWidget*>(btnOderDel),
-                     static_cast<QWidget*>(btnOderAdd), static_cast<QWidget*>(btnOderNext)})
-    b->hide();
-  connect(btnNextStep, &QAbstractButton::clicked, this, &TTExplore::btnNextStepClick);
-  connect(btnReturnExplore, &QAbstractButton::clicked, this, &TTExplore::btnReturnExploreClick);
-  connect(btnOderDel, &QAbstractButton::clicked, this, &TTExplore::btnOderDelClick);
-  connect(btnOderAdd, &QAbstractButton::clicked, this, &TTExplore::btnOderAddClick);
-  connect(btnOderNext, &QAbstractButton::clicked, this, &TTExplore::btnOderNextClick);
-  pnBottom->installEventFilter(this);
-}
-
-void TTExplore::LayoutBottomBar() {
-  const int w = pnBottom->width();
-  BottomBarLefts at = brimvale::LayoutBottomBar(
-      w, {btnNextStep->width(), btnReturnExplore->width(), btnOderDel->width(), btnOderAdd->width(),
-          btnOderNext->width()});
-  const int h = pnBottom->height();
-  auto place = [h](QWidget* b, int left) { b->move(left, (h - b->height()) / 2); };
-  place(btnNextStep, at.nextStep);
-  place(btnReturnExplore, at.returnExplore);
-  place(btnOderDel, at.orderDel);
-  place(btnOderAdd, at.orderAdd);
-  place(btnOderNext, at.orderNext);
-  // The status line takes what the buttons leave.
-  int right = btnOderNext->isVisible() ? at.orderDel : std::min(at.nextStep, at.returnExplore);
-  lbLocalStatus->setGeometry(2, 1, std::max(0, right - 8), h - 2);
-}
-
-void TTExplore::LayoutTitleStrip() {
-  const int w = pnTile->width();
-  const int h = pnTile->height();
-  const int helpLeft = GuideMenuLeft(w, cbHelp->width());
-  cbHelp->move(helpLeft, (h - cbHelp->height()) / 2);
-  const int titleRight = imgTitle->x() + imgTitle->width();
-  pbScroll->move(std::max(titleRight + 10, helpLeft - kTickerWidth - 24), (h - kTickerHeight) / 2);
+  pnBottom = new BottomBar(this);
+  connect(pnBottom, &BottomBar::nextStepClicked, this, &TTExplore::btnNextStepClick);
+  connect(pnBottom, &BottomBar::returnExploreClicked, this, &TTExplore::btnReturnExploreClick);
+  connect(pnBottom, &BottomBar::orderDeleteClicked, this, &TTExplore::btnOderDelClick);
+  connect(pnBottom, &BottomBar::orderAddClicked, this, &TTExplore::btnOderAddClick);
+  connect(pnBottom, &BottomBar::orderNextClicked, this, &TTExplore::btnOderNextClick);
 }
 
 FrameExtents TTExplore::CurrentFrame() const {
@@ -368,38 +295,9 @@ void TTExplore::resizeEvent(QResizeEvent* event) {
   PlaceForKnownFrame();
 }
 
-bool TTExplore::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && widget->window() == this && HandleKey(static_cast<QKeyEvent*>(event)))
-      return true;
-  } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
-    if (watched == pnBottom) LayoutBottomBar();
-    if (watched == pnTile) LayoutTitleStrip();
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-bool TTExplore::HandleKey(QKeyEvent* key) {
-  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-  if (key->key() == Qt::Key_F5) {
-    pnExplore->ShowFolder();
-    return true;
-  }
-  if (key->key() == Qt::Key_A && mods == Qt::ControlModifier) {
-    // Only the icon views select all; the report lists are left as they are.
-    if (qobject_cast<QAbstractItemView*>(QApplication::focusWidget())) {
-      pnExplore->SelectAllInFocusedIconList();
-      return true;
-    }
-  }
-  return false;
-}
-
-void TTExplore::cbHelpChange(int index) {
+void TTExplore::OpenGuideItem(int index, const QString& caption) {
   std::string url = GuideUrlFor(session_->Guide(), index);
-  if (!url.empty()) ShowWebWindow(cbHelp->itemText(index), QString::fromStdString(url));
-  cbHelp->setCurrentIndex(-1);
+  if (!url.empty()) pages_->Show(caption, QString::fromStdString(url));
 }
 
 void TTExplore::SetMaximizeAllowed(bool allowed) {

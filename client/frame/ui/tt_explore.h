@@ -1,7 +1,7 @@
 #pragma once
-// The main window: the top strip, the explorer and editor screens inside pnMain, the order
-// screen, the bottom bar; its start-up continuation, keys, resize rules, loader notices and
-// the close question. The steps themselves are plain code (client/frame); this wires them.
+// The main window: the title strip, the explorer and editor screens inside pnMain, the order
+// screen, the bottom bar; its start-up continuation, resize rules, loader notices and the
+// close question. The steps themselves are plain code (client/frame); this wires them.
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -9,25 +9,27 @@
 
 #include "client/frame/environment.h"
 #include "client/frame/frame_session.h"
+#include "client/frame/open_in_browser.h"
+#include "client/frame/order_submission.h"
+#include "client/frame/ui/bottom_bar.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
 #include "client/order/order_options.h"
 #include "client/service/request_runner.h"
+#include "client/service/ui/web_window.h"
 #include "common/instance_lock.h"
 
-class QComboBox;
 class QFrame;
-class QLabel;
 class QTimer;
 
 namespace brimvale {
 
+class BusyOverlay;
 class EditorScreen;
 class ExplorerScreen;
-class NoticeStrip;
 class OrderScreen;
-class PictureButton;
 class QtMessageAsker;
+class TitleStrip;
 
 class TTExplore : public QWidget {
   Q_OBJECT
@@ -41,16 +43,21 @@ class TTExplore : public QWidget {
     // The session built before the window (the program's start); none: the window makes one
     // from the settings, `asker` and `fetch`.
     std::unique_ptr<FrameSession> session;
+    ShowUploadWindowFn uploadWindow;  // none: the real upload window
+    UrlOpener openInBrowser;          // none: the desktop's browser, web addresses only
+    WebWindowPresenter showWebPage;   // none: the real web window
   };
 
   // Which screen the window shows; applied in one place (ShowScreen).
-  enum class Screen { Explorer, Order, Editor };
+  using Screen = MainScreen;
 
   explicit TTExplore(Options options, QWidget* parent = nullptr);
   ~TTExplore() override;
 
   FrameSession& Session() { return *session_; }
   ExplorerScreen* Explorer() const { return pnExplore; }
+  BusyOverlay& Busy() const { return *busy_; }
+  ServicePages& Pages() const { return *pages_; }
 
   // The navigator created after this window; it follows the window's moves.
   void SetNavigator(TTNavi* navi) { navi_ = navi; }
@@ -82,17 +89,13 @@ class TTExplore : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildTitleStrip();
   void BuildBottomBar();
-  void BuildGuideMenu();
-  void LayoutBottomBar();
-  void LayoutTitleStrip();
-  bool HandleKey(QKeyEvent* key);
-  void Timer1Timer();
-  void cbHelpChange(int index);
+  void ContinueStartup();
+  void OpenGuideItem(int index, const QString& caption);
+  void ShowOrderScreen();
   void SetMaximizeAllowed(bool allowed);
   void ReturnToExplorer();
   int ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info, PaperFinish finish);
@@ -106,6 +109,9 @@ class TTExplore : public QWidget {
 
   std::unique_ptr<QtMessageAsker> ownAsker_;
   MessageAsker* asker_ = nullptr;
+  UrlOpener openInBrowser_;
+  ShowUploadWindowFn uploadWindow_;
+  std::unique_ptr<ServicePages> pages_;
   std::unique_ptr<FrameSession> session_;
   std::optional<InstanceLock> windowLock_;  // held exactly while this window exists
   QPointer<TTNavi> navi_;
@@ -118,28 +124,17 @@ class TTExplore : public QWidget {
   // Declared after the session: destroyed (cancelled and waited for) before it.
   std::unique_ptr<RequestRunner> documentsRunner_;
 
-  // Top strip
-  QFrame* pnTile = nullptr;
-  QLabel* imgTitle = nullptr;
-  QLabel* imgTitleOrder = nullptr;
-  NoticeStrip* pbScroll = nullptr;
-  QComboBox* cbHelp = nullptr;
+  TitleStrip* pnTile = nullptr;
   // Screens
   QFrame* pnMain = nullptr;
   ExplorerScreen* pnExplore = nullptr;
   QFrame* pnEdit = nullptr;
   EditorScreen* editor_ = nullptr;
   OrderScreen* pnOrder = nullptr;
-  // Bottom bar
-  QFrame* pnBottom = nullptr;
-  QLabel* lbLocalStatus = nullptr;
-  PictureButton* btnNextStep = nullptr;
-  PictureButton* btnReturnExplore = nullptr;
-  PictureButton* btnOderDel = nullptr;
-  PictureButton* btnOderAdd = nullptr;
-  PictureButton* btnOderNext = nullptr;
+  BottomBar* pnBottom = nullptr;
   QFrame* pnAsk = nullptr;
-  QTimer* startupContinuation = nullptr;  // Timer1: 500 ms after the documents are in
+  QTimer* startupContinuation = nullptr;  // 500 ms after the documents are in
+  BusyOverlay* busy_ = nullptr;
 };
 
 }  // namespace brimvale

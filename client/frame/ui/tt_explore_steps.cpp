@@ -1,16 +1,13 @@
 // The main window's steps: the start-up continuation, the bottom bar's screen steps and the
 // close question with the close sequence.
 #include <QCloseEvent>
-#include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
 
 #include "client/editor/ui/editor_screen.h"
-#include "client/frame/open_in_browser.h"
-#include "client/frame/order_submission.h"
 #include "client/frame/screen_steps.h"
 #include "client/frame/ui/busy_overlay.h"
-#include "client/frame/ui/picture_button.h"
+#include "client/frame/ui/title_strip.h"
 #include "client/frame/ui/tt_explore.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/library/ui/explorer_screen.h"
@@ -18,27 +15,27 @@
 #include "client/order/ui/order_screen.h"
 #include "client/order/ui/tt_order_result.h"
 #include "client/service/endpoint_from_settings.h"
-#include "client/service/ui/web_window.h"
 #include "client/upload/ui/tt_progress.h"
 
 namespace brimvale {
 namespace {
 
 // The order screen works on the session's cart, totals and message boxes; once is enough.
-void AttachOrderScreen(OrderScreen* screen, FrameSession& session, MessageAsker* asker) {
+void AttachOrderScreen(OrderScreen* screen, FrameSession& session, MessageAsker* asker,
+                       ServicePages& pages) {
   if (screen->Attached()) return;
   OrderContext ctx;
   ctx.lists = &session.Lists();
   ctx.totals = &session.Totals();
   ctx.asker = asker;
   ctx.requestThumbnail = [&session](PhotoItem* item) { session.RequestThumbnail(item); };
-  ctx.serviceUrl = session.AppSettings().ServiceUrl;
+  ctx.showPrices = [&pages, url = session.AppSettings().ServiceUrl] { pages.OpenPricePage(url); };
   screen->Attach(std::move(ctx));
 }
 
 }  // namespace
 
-void TTExplore::Timer1Timer() {
+void TTExplore::ContinueStartup() {
   startupContinuation->stop();
   if (startFolder_.isEmpty())
     pnExplore->ShowFolder();
@@ -49,7 +46,7 @@ void TTExplore::Timer1Timer() {
       session_->DiscardRestoredCart();
       break;
     case RestoredCartAnswer::OpenOrder:
-      AttachOrderScreen(pnOrder, *session_, asker_);
+      AttachOrderScreen(pnOrder, *session_, asker_, *pages_);
       pnOrder->RecomputeTotals();  // the kept cart's quantities, shown at once
       btnNextStepClick();
       break;
@@ -58,8 +55,8 @@ void TTExplore::Timer1Timer() {
   }
   const NoticeInfo& notices = session_->Notices();
   if (!notices.PopupUrl.empty())
-    ShowWebWindow(windowTitle(), QString::fromStdString(notices.PopupUrl), notices.PopupHeight,
-                  notices.PopupWidth);
+    pages_->Show(windowTitle(), QString::fromStdString(notices.PopupUrl), notices.PopupHeight,
+                 notices.PopupWidth);
 }
 
 void TTExplore::ShowScreen(Screen screen) {
@@ -69,16 +66,10 @@ void TTExplore::ShowScreen(Screen screen) {
   pnExplore->setVisible(screen == Screen::Explorer);
   pnEdit->setVisible(screen == Screen::Editor);
   if (pnOrder) pnOrder->setVisible(order);
-  btnNextStep->setVisible(screen == Screen::Explorer);
-  btnReturnExplore->setVisible(screen == Screen::Editor);
-  for (QWidget* b : {static_cast<QWidget*>(btnOderDel), static_cast<QWidget*>(btnOderAdd),
-                     static_cast<QWidget*>(btnOderNext)})
-    b->setVisible(order);
-  imgTitle->setVisible(!order);
-  imgTitleOrder->setVisible(order);
+  pnBottom->ShowButtonsFor(screen);
+  pnTile->ShowOrderTitle(order);
   if (navi_ && screen != Screen::Editor) navi_->hide();
   SetMaximizeAllowed(!order);
-  LayoutBottomBar();
 }
 
 void TTExplore::ShowEditorScreen() { ShowScreen(Screen::Editor); }
@@ -94,9 +85,14 @@ void TTExplore::btnNextStepClick() {
   PhotoLists& lists = session_->Lists();
   if (!CanStepToOrder(lists, EditorShowing(), *asker_)) return;
   session_->StopLoader();
-  lbLocalStatus->setText(QString::fromUtf8(kTextLowQualityHint));
-  ShowBusy(this);
-  AttachOrderScreen(pnOrder, *session_, asker_);
+  pnBottom->SetStatus(QString::fromUtf8(kTextLowQualityHint));
+  // The cards are built once the wait picture is up.
+  busy_->RunBusy([this] { ShowOrderScreen(); });
+}
+
+void TTExplore::ShowOrderScreen() {
+  PhotoLists& lists = session_->Lists();
+  AttachOrderScreen(pnOrder, *session_, asker_, *pages_);
   TransferToCart(lists);
   pnOrder->BuildCards();
   // What follows runs whatever the transfer did.
@@ -105,7 +101,6 @@ void TTExplore::btnNextStepClick() {
   PlaceWindow();
   ShowScreen(Screen::Order);
   pnOrder->CardArea()->setFocus();
-  HideBusy();
 }
 
 // The editor offers to save first, then tells (leftEditor) that the explorer comes back.
@@ -128,22 +123,23 @@ void TTExplore::btnOderNextClick() {
   FrameSession& s = *session_;
   PhotoLists& lists = s.Lists();
   if (!CheckOrderQuantities(lists, s.Totals().PrintCount, s.Sizes().size(), *asker_)) return;
-  ShowDimmer();
+  busy_->ShowDimmer();
   const int answer = ConfirmOrder(this, lists.Cart, s.Sizes(), *asker_);
-  HideDimmer();
+  busy_->HideDimmer();
   if (answer != kResultOk) return;
   lists.UploadList.clear();
   const ShowUploadWindowFn showUploadWindow = [this](const PhotoList& list, const UploadInfo& info,
                                                      PaperFinish finish) {
-    ShowDimmer();
+    busy_->ShowDimmer();
     const int result = ShowUploadWindow(list, info, finish);
-    HideDimmer();
+    busy_->HideDimmer();
     return result;
   };
   auto submit = [this, showUploadWindow](const DocumentResult& uploadInfoDoc) {
     FrameSession& session = *session_;
     if (SubmitFetchedOrder(uploadInfoDoc, session.Lists(), session.Env(), session.Upload(), *asker_,
-                           pnOrder->Finish(), showUploadWindow) != SubmitOutcome::Submitted)
+                           pnOrder->Finish(), showUploadWindow,
+                           openInBrowser_) != SubmitOutcome::Submitted)
       return;
     pnOrder->CardArea()->hide();
     close();  // ClosingAfterOrder: no question, the close sequence runs
@@ -153,21 +149,21 @@ void TTExplore::btnOderNextClick() {
     return;
   }
   // The UploadInfo document waits on the host: fetched on the worker, the rest follows here.
-  ShowBusy(this);
+  busy_->Show();
   documentsRunner_->Run<DocumentResult>(
       [session = &s](const CancelToken& cancel, const RequestRunner::Progress&) {
         return FetchUploadInfoDocument(session->Fetcher(cancel));
       },
       [this, submit](DocumentResult doc) {
-        HideBusy();
+        busy_->Hide();
         if (!session_->Closed()) submit(doc);
       });
 }
 
 int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info,
                                 PaperFinish finish) {
-  // A stand-in installed by a test takes the real window's place.
-  if (const ShowUploadWindowFn& standIn = UploadWindow()) return standIn(uploadList, info, finish);
+  // A stand-in given at construction takes the real window's place.
+  if (uploadWindow_) return uploadWindow_(uploadList, info, finish);
   FrameSession& s = *session_;
   // The run writes thumbnails and sizes of the records on this thread: the loader must rest.
   s.StopLoader();
@@ -182,7 +178,7 @@ int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& i
   const ServiceEndpoint endpoint = EndpointFromSettings(s.AppSettings());
   const int result = ExecUploadWindow(
       std::move(setup), *asker_, endpoint.ServiceUrl, endpoint.EffectiveHomeUrl(),
-      [](const std::string& address) { OpenInBrowser(address); }, this);
+      [this](const std::string& address) { OpenInBrowser(openInBrowser_, address); }, this);
   if (result != kResultOk) s.StartLoader(OrderMode);
   return result;
 }

@@ -5,13 +5,11 @@
 #include <QString>
 #include <cstring>
 
-#include "client/library/thumbnail.h"
-
 namespace brimvale {
 
-void InstallQtImageDecoder() {
+OtherImageDecoder QtImageDecoder() {
   // QImageReader and QImage are reentrant: the loader thread may use them on its own objects.
-  SetOtherImageDecoder([](const std::string& path, Image& out) {
+  return [](const std::string& path, Image& out) {
     QImageReader reader(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
     reader.setDecideFormatFromContent(true);  // the name says jpg; the bytes say what it is
     reader.setAutoTransform(false);           // as stored, like every other picture here
@@ -22,7 +20,7 @@ void InstallQtImageDecoder() {
     for (int y = 0; y < picture.height(); ++y)
       std::memcpy(out.Row(y), picture.constScanLine(y), out.Stride());
     return true;
-  });
+  };
 }
 
 }  // namespace brimvale

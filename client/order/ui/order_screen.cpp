@@ -9,7 +9,6 @@
 #include "client/order/ui/order_card_area.h"
 #include "client/order/ui/order_top_panel.h"
 #include "client/order/ui/tt_trim.h"
-#include "client/service/ui/web_window.h"
 #include "common/ui_texts.h"
 
 namespace brimvale {
@@ -19,31 +18,33 @@ OrderScreen::OrderScreen(const SizeTable& sizes, QWidget* parent) : QFrame(paren
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  Panel7 = new OrderTopPanel(sizes, this);
-  layout->addWidget(Panel7);
+  topPanel_ = new OrderTopPanel(sizes, this);
+  layout->addWidget(topPanel_);
   sbSelect = new OrderCardArea(this);
   layout->addWidget(sbSelect, 1);
 
   connect(sbSelect, &OrderCardArea::cardReleased, this, &OrderScreen::CardReleased);
   connect(sbSelect, &OrderCardArea::paperTypeChosen, this, &OrderScreen::PaperTypeChosen);
-  connect(Panel7, &OrderTopPanel::quantityForAllChanged, this, &OrderScreen::QuantityForAll);
-  connect(Panel7, &OrderTopPanel::paperTypeForAllClicked, this, [this] {
+  connect(topPanel_, &OrderTopPanel::quantityForAllChanged, this, &OrderScreen::QuantityForAll);
+  connect(topPanel_, &OrderTopPanel::paperTypeForAllClicked, this, [this] {
     if (!Attached()) return;
-    SetPaperTypeForAll(ctx_.lists->Cart, Panel7->PaperTypeChoice());
+    SetPaperTypeForAll(ctx_.lists->Cart, topPanel_->PaperTypeChoice());
     sbSelect->RepaintCards();
   });
-  connect(Panel7, &OrderTopPanel::reviseForAllClicked, this, [this](bool on) {
+  connect(topPanel_, &OrderTopPanel::reviseForAllClicked, this, [this](bool on) {
     if (!Attached()) return;
     SetReviseForAll(ctx_.lists->Cart, on, *ctx_.asker);
     sbSelect->RepaintCards();
   });
-  connect(Panel7, &OrderTopPanel::resetClicked, this, [this] {
+  connect(topPanel_, &OrderTopPanel::resetClicked, this, [this] {
     if (!Attached() || !ResetOrder(ctx_.lists->Cart, *ctx_.totals, *ctx_.asker)) return;
-    Panel7->ZeroEditors();
+    topPanel_->ZeroEditors();
     ShowTotals();
     sbSelect->RepaintCards();
   });
-  connect(Panel7, &OrderTopPanel::priceClicked, this, [this] { OpenPricePage(ctx_.serviceUrl); });
+  connect(topPanel_, &OrderTopPanel::priceClicked, this, [this] {
+    if (ctx_.showPrices) ctx_.showPrices();
+  });
   openPreview_ = [this](PhotoItem& photo) { OpenCropPreview(window(), photo, sizes_); };
 }
 
@@ -55,7 +56,7 @@ void OrderScreen::Attach(OrderContext context) {
 
 QScrollArea* OrderScreen::CardArea() const { return sbSelect; }
 
-PaperFinish OrderScreen::Finish() const { return Panel7->Finish(); }
+PaperFinish OrderScreen::Finish() const { return topPanel_->Finish(); }
 
 void OrderScreen::BuildCards() {
   sbSelect->BuildCards();
@@ -64,7 +65,7 @@ void OrderScreen::BuildCards() {
 
 void OrderScreen::CartEmptied() {
   sbSelect->DestroyAllCards();
-  Panel7->ZeroEditors();
+  topPanel_->ZeroEditors();
   if (ctx_.totals) ctx_.totals->Reset();
   ShowCartCount();
   ShowTotals();
@@ -77,18 +78,18 @@ void OrderScreen::RecomputeTotals() {
 }
 
 void OrderScreen::ShowTotals() {
-  if (ctx_.totals) Panel7->ShowTotals(brimvale::ShowTotals(*ctx_.totals));
+  if (ctx_.totals) topPanel_->ShowTotals(brimvale::ShowTotals(*ctx_.totals));
 }
 
 void OrderScreen::ShowCartCount() {
-  Panel7->ShowCounts(QString::number(ctx_.lists ? ctx_.lists->Cart.size() : 0));
+  topPanel_->ShowCounts(QString::number(ctx_.lists ? ctx_.lists->Cart.size() : 0));
 }
 
 void OrderScreen::QuantityForAll(int sizeRow, int value) {
   if (!Attached()) return;
   if (!SetQuantityForAll(ctx_.lists->Cart, sizeRow, value, sizes_, *ctx_.totals)) {
     // A negative entry: the editor goes back to 0, which sets the size to 0 for everyone.
-    Panel7->Editor(sizeRow)->setValue(0);
+    topPanel_->Editor(sizeRow)->setValue(0);
     return;
   }
   ShowTotals();

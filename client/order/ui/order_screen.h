@@ -25,7 +25,7 @@ struct OrderContext {
   OrderTotals* totals = nullptr;
   MessageAsker* asker = nullptr;
   std::function<void(PhotoItem*)> requestThumbnail;  // puts a record first in the loader's queue
-  std::string serviceUrl;                            // the price page's host
+  std::function<void()> showPrices;                  // the service's price page (optional)
 };
 
 class OrderScreen : public QFrame {
@@ -42,7 +42,7 @@ class OrderScreen : public QFrame {
 
   QScrollArea* CardArea() const;
   OrderCardArea* Cards() const { return sbSelect; }
-  OrderTopPanel* TopPanel() const { return Panel7; }
+  OrderTopPanel* TopPanel() const { return topPanel_; }
   PaperFinish Finish() const;
 
   // The cards of the cart photos without one, and the photo count.
@@ -65,7 +65,7 @@ class OrderScreen : public QFrame {
 
   const SizeTable& sizes_;
   OrderContext ctx_;
-  OrderTopPanel* Panel7 = nullptr;
+  OrderTopPanel* topPanel_ = nullptr;
   OrderCardArea* sbSelect = nullptr;
   CropPreviewOpener openPreview_;
 };

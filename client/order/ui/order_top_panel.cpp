@@ -94,26 +94,27 @@ OrderTopPanel::OrderTopPanel(const SizeTable& sizes, QWidget* parent) : QFrame(p
     return b;
   };
   const int ox = kOptionsLeft + 10;
-  cb2 = radio("cb2", "유광", 1, ox, 30);
-  cb1 = radio("cb1", "무광", 2, ox + 86, 30);
+  rbGlossy = radio("cb2", "유광", 1, ox, 30);
+  rbMatte = radio("cb1", "무광", 2, ox + 86, 30);
   rbTN = radio("rbTN", "무테", 4, ox, 56);
   rbTT = radio("rbTT", "유테", 3, ox + 86, 56);
   rbPF = radio("rbPF", "인화지풀", 6, ox, 82);
   rbIF = radio("rbIF", "이미지풀", 5, ox + 86, 82);
-  for (auto [a, b] : {std::pair{cb2, cb1}, std::pair{rbTN, rbTT}, std::pair{rbPF, rbIF}}) {
+  for (auto [a, b] : {std::pair{rbGlossy, rbMatte}, std::pair{rbTN, rbTT}, std::pair{rbPF, rbIF}}) {
     auto* group = new QButtonGroup(this);
     group->addButton(a);
     group->addButton(b);
     a->setChecked(true);
   }
-  cb3 = Tagged(new QCheckBox(QStringLiteral("밝게 보정 인화하기"), this), "cb3", 7);
-  cb3->setGeometry(ox, 108, 170, 20);
+  cbBrighten = Tagged(new QCheckBox(QStringLiteral("밝게 보정 인화하기"), this), "cb3", 7);
+  cbBrighten->setGeometry(ox, 108, 170, 20);
   cbDateAll = Tagged(new QCheckBox(QStringLiteral("촬영일자 일괄적용"), this), "cbDateAll", 8);
   cbDateAll->setGeometry(ox, 128, 170, 20);
   cbDateAll->hide();
   for (QRadioButton* b : {rbTN, rbTT, rbPF, rbIF})
     connect(b, &QAbstractButton::clicked, this, [this] { emit paperTypeForAllClicked(); });
-  connect(cb3, &QAbstractButton::clicked, this, [this](bool on) { emit reviseForAllClicked(on); });
+  connect(cbBrighten, &QAbstractButton::clicked, this,
+          [this](bool on) { emit reviseForAllClicked(on); });
 
   for (int n = 0; n < kIllustrations; ++n) {
     imCart[n] = new QLabel(this);
@@ -133,16 +134,16 @@ OrderTopPanel::OrderTopPanel(const SizeTable& sizes, QWidget* parent) : QFrame(p
   btnReset->setObjectName(QStringLiteral("btnReset"));
   btnReset->setGeometry(kTotalsLeft + 14, 112, 120, 26);
   btnReset->setCursor(Qt::PointingHandCursor);
-  ImageButton24 = new QPushButton(QStringLiteral("가격정보"), this);
-  ImageButton24->setObjectName(QStringLiteral("ImageButton24"));
-  ImageButton24->setGeometry(kTotalsLeft + 144, 112, 150, 26);
-  ImageButton24->setCursor(Qt::PointingHandCursor);
+  btnPrices = new QPushButton(QStringLiteral("가격정보"), this);
+  btnPrices->setObjectName(QStringLiteral("ImageButton24"));
+  btnPrices->setGeometry(kTotalsLeft + 144, 112, 150, 26);
+  btnPrices->setCursor(Qt::PointingHandCursor);
   connect(btnReset, &QPushButton::clicked, this, &OrderTopPanel::resetClicked);
-  connect(ImageButton24, &QPushButton::clicked, this, &OrderTopPanel::priceClicked);
+  connect(btnPrices, &QPushButton::clicked, this, &OrderTopPanel::priceClicked);
 }
 
 PaperFinish OrderTopPanel::Finish() const {
-  return cb1->isChecked() ? PaperFinish::Matte : PaperFinish::Glossy;
+  return rbMatte->isChecked() ? PaperFinish::Matte : PaperFinish::Glossy;
 }
 
 int OrderTopPanel::PaperTypeChoice() const {

@@ -56,20 +56,20 @@ class OrderTopPanel : public QFrame {
 
   std::array<QLabel*, kSlots> rb{};
   std::array<QSpinBox*, kSlots> ed{};
-  QRadioButton* cb2 = nullptr;  // glossy
-  QRadioButton* cb1 = nullptr;  // matte
+  QRadioButton* rbGlossy = nullptr;  // glossy
+  QRadioButton* rbMatte = nullptr;   // matte
   QRadioButton* rbTN = nullptr;
   QRadioButton* rbTT = nullptr;
   QRadioButton* rbPF = nullptr;
   QRadioButton* rbIF = nullptr;
-  QCheckBox* cb3 = nullptr;
+  QCheckBox* cbBrighten = nullptr;
   QCheckBox* cbDateAll = nullptr;  // never shown: date stamps are set per card
   std::array<QLabel*, kIllustrations> imCart{};
   QLabel* lbCountTotal = nullptr;
   QLabel* lbDisOrdercount = nullptr;
   QLabel* lbOrderPay = nullptr;
   QPushButton* btnReset = nullptr;
-  QPushButton* ImageButton24 = nullptr;
+  QPushButton* btnPrices = nullptr;
 };
 
 }  // namespace brimvale

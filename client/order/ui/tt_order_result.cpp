@@ -78,17 +78,17 @@ TTORDERRESULT::TTORDERRESULT(QWidget* parent) : QDialog(parent) {
   QFont big = lbLocalStatus->font();
   big.setPixelSize(15);
   lbLocalStatus->setFont(big);
-  Label1 = new QLabel(QStringLiteral("주문하시겠습니까?"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(20, 266, 140, 26);
+  lbQuestion = new QLabel(QStringLiteral("주문하시겠습니까?"), this);
+  lbQuestion->setObjectName(QStringLiteral("Label1"));
+  lbQuestion->setGeometry(20, 266, 140, 26);
   btnOK = new QPushButton(QStringLiteral("주문하기"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnOK->setGeometry(170, 266, 84, 28);
-  ImageButton3 = new QPushButton(QStringLiteral("취소"), this);
-  ImageButton3->setObjectName(QStringLiteral("ImageButton3"));
-  ImageButton3->setGeometry(262, 266, 84, 28);
+  btnCancel = new QPushButton(QStringLiteral("취소"), this);
+  btnCancel->setObjectName(QStringLiteral("ImageButton3"));
+  btnCancel->setGeometry(262, 266, 84, 28);
   connect(btnOK, &QPushButton::clicked, this, [this] { done(kResultOk); });
-  connect(ImageButton3, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
 }
 
 void TTORDERRESULT::ShowSummary(const OrderSummary& summary) {

@@ -30,9 +30,9 @@ class TTORDERRESULT : public QDialog {
  private:
   QTreeWidget* lvList = nullptr;
   QLabel* lbLocalStatus = nullptr;
-  QLabel* Label1 = nullptr;
+  QLabel* lbQuestion = nullptr;
   QPushButton* btnOK = nullptr;
-  QPushButton* ImageButton3 = nullptr;
+  QPushButton* btnCancel = nullptr;
 };
 
 // The confirmation of an order: the paper-full warning (at most once; Cancel answers 2), the

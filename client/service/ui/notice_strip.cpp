@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "client/service/ui/web_window.h"
-
 namespace brimvale {
 
 NoticeStrip::NoticeStrip(QWidget* parent) : QFrame(parent) {
@@ -20,8 +18,6 @@ NoticeStrip::NoticeStrip(QWidget* parent) : QFrame(parent) {
   tmScroll->setObjectName(QStringLiteral("tmScroll"));
   tmScroll->setInterval(NoticeTicker::kTickMs);
   connect(tmScroll, &QTimer::timeout, this, &NoticeStrip::tmScrollTimer);
-  connect(this, &NoticeStrip::noticeClicked, this,
-          [](const QString& address) { OpenInSystemBrowser(address.toStdString()); });
 }
 
 void NoticeStrip::SetNotices(std::vector<std::string> captions, std::vector<std::string> urls) {

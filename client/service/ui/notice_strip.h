@@ -1,7 +1,7 @@
 #pragma once
 // pbScroll: the black strip of the title bar through which the notices rise, with its
 // 50 ms timer tmScroll. The mouse over it freezes the text; a click opens the address of the
-// notice showing in the system browser.
+// notice showing (the owner hands it to the system browser).
 #include <QFrame>
 #include <string>
 #include <vector>
@@ -28,7 +28,7 @@ class NoticeStrip : public QFrame {
   void tmScrollTimer();
 
  signals:
-  // A click chose this notice's address (the system browser opens it).
+  // A click chose this notice's address.
   void noticeClicked(const QString& address);
 
  protected:

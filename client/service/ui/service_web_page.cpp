@@ -3,8 +3,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-
-#include "client/service/ui/web_window.h"
+#include <utility>
 
 namespace brimvale {
 namespace {
@@ -33,7 +32,9 @@ class CaughtWindowPage : public QWebEnginePage {
 
 }  // namespace
 
-ServiceWebPage::ServiceWebPage(QObject* parent) : QWebEnginePage(parent) {
+ServiceWebPage::ServiceWebPage(std::function<void(const std::string&)> openInBrowser,
+                               QObject* parent)
+    : QWebEnginePage(parent), openInBrowser_(std::move(openInBrowser)) {
   settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
   settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   // Downloads are not kept here: the system browser gets the address.
@@ -41,8 +42,8 @@ ServiceWebPage::ServiceWebPage(QObject* parent) : QWebEnginePage(parent) {
           [this](QWebEngineDownloadRequest* download) {
             if (download->page() != this) return;
             download->cancel();
-            if (IsWebUrl(download->url()))
-              OpenInSystemBrowser(download->url().toString().toStdString());
+            if (IsWebUrl(download->url()) && openInBrowser_)
+              openInBrowser_(download->url().toString().toStdString());
           });
 }
 

@@ -12,7 +12,8 @@
 
 namespace brimvale {
 
-TTWeb::TTWeb(QWidget* owner) : QDialog(owner) {
+TTWeb::TTWeb(QWidget* owner, std::function<void(const std::string&)> openInBrowser)
+    : QDialog(owner) {
   setObjectName(QStringLiteral("TTWeb"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -20,7 +21,7 @@ TTWeb::TTWeb(QWidget* owner) : QDialog(owner) {
   layout->setContentsMargins(0, 0, 0, 0);
   browser_ = new QWebEngineView(this);
   browser_->setObjectName(QStringLiteral("ewbWeb"));
-  browser_->setPage(new ServiceWebPage(browser_));
+  browser_->setPage(new ServiceWebPage(std::move(openInBrowser), browser_));
   layout->addWidget(browser_);
   resize(kClientWidth, kClientHeight);
 }

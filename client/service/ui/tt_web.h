@@ -3,6 +3,8 @@
 // opened with and goes back to it every time it becomes the active window.
 #include <QDialog>
 #include <QUrl>
+#include <functional>
+#include <string>
 
 class QWebEngineView;
 
@@ -15,7 +17,8 @@ class TTWeb : public QDialog {
   static constexpr int kClientWidth = 525;
   static constexpr int kClientHeight = 390;
 
-  explicit TTWeb(QWidget* owner);
+  // openInBrowser takes the downloads a page starts (none: they are dropped).
+  TTWeb(QWidget* owner, std::function<void(const std::string&)> openInBrowser = {});
 
   // Outer size (frame included); 0 keeps the window's own client size.
   void SetOuterSize(int width, int height);

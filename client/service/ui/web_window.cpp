@@ -1,54 +1,28 @@
 #include "client/service/ui/web_window.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <utility>
 
 #include "client/service/document_paths.h"
 #include "client/service/ui/tt_web.h"
 
 namespace brimvale {
-namespace {
 
-struct ServicePages {
-  QPointer<QWidget> owner;
-  std::function<void(const std::string&)> openInBrowser;
-  QPointer<TTWeb> current;
-  WebWindowPresenter presenter;
-};
+ServicePages::ServicePages(QWidget* owner, BrowserOpener openInBrowser,
+                           WebWindowPresenter presenter)
+    : owner_(owner), openInBrowser_(std::move(openInBrowser)), presenter_(std::move(presenter)) {}
 
-ServicePages& Pages() {
-  static ServicePages pages;
-  return pages;
-}
-
-}  // namespace
-
-void InstallServicePages(QWidget* mainWindow,
-                         std::function<void(const std::string&)> openInBrowser) {
-  Pages().owner = mainWindow;
-  Pages().openInBrowser = std::move(openInBrowser);
-}
-
-void OpenInSystemBrowser(const std::string& address) {
+void ServicePages::OpenInSystemBrowser(const std::string& address) const {
   if (address == "none") return;
-  if (Pages().openInBrowser) Pages().openInBrowser(address);
+  if (openInBrowser_) openInBrowser_(address);
 }
 
-WebWindowPresenter SetWebWindowPresenter(WebWindowPresenter presenter) {
-  return std::exchange(Pages().presenter, std::move(presenter));
-}
-
-TTWeb* CurrentWebWindow() { return Pages().current; }
-
-void ShowWebWindow(const QString& caption, const QString& address, int height, int width) {
-  ServicePages& pages = Pages();
-  if (pages.presenter) {
-    WebWindowPresenter presenter = pages.presenter;  // it may replace itself
-    presenter(caption, address, height, width);
+void ServicePages::Show(const QString& caption, const QString& address, int height, int width) {
+  if (presenter_) {
+    presenter_(caption, address, height, width);
     return;
   }
-  if (TTWeb* open = pages.current) {
+  if (TTWeb* open = current_) {
     // One web window at a time: the open one shows the new page.
     open->setWindowTitle(caption);
     open->SetAddress(address);
@@ -57,9 +31,10 @@ void ShowWebWindow(const QString& caption, const QString& address, int height, i
     open->activateWindow();
     return;
   }
-  QWidget* owner = pages.owner ? pages.owner.data() : QApplication::activeWindow();
-  QPointer<TTWeb> web = new TTWeb(owner);
-  pages.current = web;
+  QWidget* owner = owner_ ? owner_.data() : QApplication::activeWindow();
+  QPointer<TTWeb> web =
+      new TTWeb(owner, [this](const std::string& address) { OpenInSystemBrowser(address); });
+  current_ = web;
   if (width != 0) web->SetOuterSize(width, height);
   web->setWindowTitle(caption);
   web->SetAddress(address);
@@ -67,11 +42,12 @@ void ShowWebWindow(const QString& caption, const QString& address, int height, i
   delete web.data();  // already gone when its owner went away meanwhile
 }
 
-void OpenPricePage(const std::string& serviceUrl) {
+TTWeb* ServicePages::Current() const { return current_; }
+
+void ServicePages::OpenPricePage(const std::string& serviceUrl) {
   std::string base = serviceUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();
-  ShowWebWindow(QStringLiteral("가격정보"), QString::fromStdString(base + kPriceInfoPath), 510,
-                670);
+  Show(QStringLiteral("가격정보"), QString::fromStdString(base + kPriceInfoPath), 510, 670);
 }
 
 }  // namespace brimvale

@@ -1,6 +1,7 @@
 #pragma once
-// The service's pages inside the program: ShowWebWindow opens the one modal web window
+// The service's pages inside the program: ServicePages opens the one modal web window
 // (TTWeb) over the main window; addresses that belong outside go to the system browser.
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <string>
@@ -11,30 +12,39 @@ namespace brimvale {
 
 class TTWeb;
 
-// The main window that owns web windows, and how an address reaches the system browser.
-// Set once at start-up; without an owner the web window is centred on the active window.
-void InstallServicePages(QWidget* mainWindow,
-                         std::function<void(const std::string&)> openInBrowser);
+// Hands an address to the system browser.
+using BrowserOpener = std::function<void(const std::string& address)>;
 
-// Hands an address to the system browser through the installed opener ("none" opens
-// nothing; without an opener nothing opens).
-void OpenInSystemBrowser(const std::string& address);
-
-// Opens the web window modally with the caption and address and returns when it closes.
-// width 0: the window's own client size (525 x 390); otherwise width and height are its
-// outer size. While a web window is open, a further call shows its page in that window.
-void ShowWebWindow(const QString& caption, const QString& address, int height = 0, int width = 0);
-
-// Tests of the callers put their own presenter in place of the window; returns the one it
-// replaces (none: the real window).
+// Shows a page in place of the web window (tests of the callers).
 using WebWindowPresenter =
     std::function<void(const QString& caption, const QString& address, int height, int width)>;
-WebWindowPresenter SetWebWindowPresenter(WebWindowPresenter presenter);
 
-// The web window showing now, if any.
-TTWeb* CurrentWebWindow();
+class ServicePages {
+ public:
+  // owner: the main window the web windows belong to (none: the active window);
+  // openInBrowser: how an address reaches the system browser (none: nothing opens);
+  // presenter: none, the real web window.
+  ServicePages(QWidget* owner, BrowserOpener openInBrowser, WebWindowPresenter presenter = {});
 
-// The price list of the service host (scheme, host and port), at 670 x 510.
-void OpenPricePage(const std::string& serviceUrl);
+  // Hands an address to the system browser ("none" opens nothing).
+  void OpenInSystemBrowser(const std::string& address) const;
+
+  // Opens the web window modally with the caption and address and returns when it closes.
+  // width 0: the window's own client size (525 x 390); otherwise width and height are its
+  // outer size. While a web window is open, a further call shows its page in that window.
+  void Show(const QString& caption, const QString& address, int height = 0, int width = 0);
+
+  // The price list of the service host (scheme, host and port), at 670 x 510.
+  void OpenPricePage(const std::string& serviceUrl);
+
+  // The web window showing now, if any.
+  TTWeb* Current() const;
+
+ private:
+  QPointer<QWidget> owner_;
+  BrowserOpener openInBrowser_;
+  WebWindowPresenter presenter_;
+  QPointer<TTWeb> current_;
+};
 
 }  // namespace brimvale

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kClientWidth = 415;
 constexpr int kClientHeight = 224;
-constexpr QSize kThumbnailBox(126, 83);  // Image1
+constexpr QSize kThumbnailBox(126, 83);  // imgThumbnail
 
 const char* const kBarStyle =
     "QProgressBar { background: white; border: 1px solid rgb(0, 128, 255); color: black;"
@@ -123,12 +123,12 @@ TTProgress::~TTProgress() {
 }
 
 void TTProgress::BuildControls() {
-  Image2 = new QLabel(this);
-  Image2->setObjectName("Image2");
-  Image2->setGeometry(0, 0, kClientWidth, kClientHeight);
-  Image2->setPixmap(QPixmap(":/upload/Image2.png"));
-  Image2->setCursor(Qt::PointingHandCursor);
-  Image2->installEventFilter(this);
+  imgBackground = new QLabel(this);
+  imgBackground->setObjectName("Image2");
+  imgBackground->setGeometry(0, 0, kClientWidth, kClientHeight);
+  imgBackground->setPixmap(QPixmap(":/upload/Image2.png"));
+  imgBackground->setCursor(Qt::PointingHandCursor);
+  imgBackground->installEventFilter(this);
 
   ewbBanner = new QWebEngineView(this);
   ewbBanner->setObjectName("ewbBanner");
@@ -139,14 +139,15 @@ void TTProgress::BuildControls() {
   // Clicks go through to the background picture, which opens the banner link.
   ewbBanner->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  Shape1 = new QFrame(this);
-  Shape1->setObjectName("Shape1");
-  Shape1->setGeometry(8, 108, 128, 85);
-  Shape1->setStyleSheet("QFrame#Shape1 { background: black; border: 1px solid rgb(0, 128, 255); }");
-  Image1 = new QLabel(this);
-  Image1->setObjectName("Image1");
-  Image1->setGeometry(9, 109, 126, 83);
-  Image1->setAlignment(Qt::AlignCenter);
+  frmThumbnailRim = new QFrame(this);
+  frmThumbnailRim->setObjectName("Shape1");
+  frmThumbnailRim->setGeometry(8, 108, 128, 85);
+  frmThumbnailRim->setStyleSheet(
+      "QFrame#Shape1 { background: black; border: 1px solid rgb(0, 128, 255); }");
+  imgThumbnail = new QLabel(this);
+  imgThumbnail->setObjectName("Image1");
+  imgThumbnail->setGeometry(9, 109, 126, 83);
+  imgThumbnail->setAlignment(Qt::AlignCenter);
 
   const QColor white(255, 255, 255), yellow(255, 255, 0);
   lbTotalPrograss =
@@ -157,19 +158,19 @@ void TTProgress::BuildControls() {
   gPer = Bar(this, "gPer", 157, 166);
   lbCur = TextLabel(this, "lbCur", QString::fromUtf8("현재진행률"), yellow, 13, 202, 310);
 
-  ImageButton1 = new QPushButton(QString(), this);
-  ImageButton1->setObjectName("ImageButton1");
-  ImageButton1->setAccessibleName(QString::fromUtf8("취소"));
-  ImageButton1->setGeometry(330, 190, 71, 25);
-  ImageButton1->setStyleSheet(kCancelStyle);
-  ImageButton1->setCursor(Qt::PointingHandCursor);
-  ImageButton1->setFocusPolicy(Qt::NoFocus);
-  connect(ImageButton1, &QPushButton::clicked, this, &TTProgress::ImageButton1Click);
+  btnCancel = new QPushButton(QString(), this);
+  btnCancel->setObjectName("ImageButton1");
+  btnCancel->setAccessibleName(QString::fromUtf8("취소"));
+  btnCancel->setGeometry(330, 190, 71, 25);
+  btnCancel->setStyleSheet(kCancelStyle);
+  btnCancel->setCursor(Qt::PointingHandCursor);
+  btnCancel->setFocusPolicy(Qt::NoFocus);
+  connect(btnCancel, &QPushButton::clicked, this, &TTProgress::btnCancelClick);
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(100);
-  connect(Timer1, &QTimer::timeout, this, &TTProgress::Timer1Timer);
+  tmStart = new QTimer(this);
+  tmStart->setObjectName("Timer1");
+  tmStart->setInterval(100);
+  connect(tmStart, &QTimer::timeout, this, &TTProgress::tmStartTimer);
 }
 
 void TTProgress::ShowBanner(const std::string& bannerUrl) {
@@ -185,11 +186,11 @@ void TTProgress::showEvent(QShowEvent* event) {
     const QRect o = owner->window()->frameGeometry();
     move(o.center() - QPoint(width() / 2, height() / 2));
   }
-  if (!started_) Timer1->start();  // FormShow
+  if (!started_) tmStart->start();  // FormShow
 }
 
-void TTProgress::Timer1Timer() {
-  Timer1->stop();
+void TTProgress::tmStartTimer() {
+  tmStart->stop();
   if (started_) return;
   started_ = true;
   std::string base = serviceUrl_;
@@ -211,7 +212,7 @@ void TTProgress::RunEnded(int result) {
   done(result);
 }
 
-void TTProgress::ImageButton1Click() {
+void TTProgress::btnCancelClick() {
   if (finished_ || asking_ || run_->Canceled()) return;
   // The transfer goes on while the question is open; the run's own questions wait for it.
   asking_ = true;
@@ -224,8 +225,8 @@ void TTProgress::ImageButton1Click() {
     // connection; the run then ends with the warning, and the window closes with 2.
     run_->Cancel();
     if (!started_) {  // cancelled before the run began: run it now, it ends at once
-      Timer1->stop();
-      Timer1Timer();
+      tmStart->stop();
+      tmStartTimer();
     }
   }
   runAsker_.Release();
@@ -237,7 +238,7 @@ void TTProgress::imBannerClick() {
 }
 
 bool TTProgress::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image2 && event->type() == QEvent::MouseButtonRelease &&
+  if (watched == imgBackground && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     imBannerClick();
     return true;
@@ -250,7 +251,7 @@ void TTProgress::reject() {
     QDialog::reject();
     return;
   }
-  ImageButton1Click();
+  btnCancelClick();
 }
 
 void TTProgress::closeEvent(QCloseEvent* event) {
@@ -259,7 +260,7 @@ void TTProgress::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  ImageButton1Click();
+  btnCancelClick();
 }
 
 void TTProgress::OnPhotoStart(const std::string& fileName) {
@@ -269,10 +270,10 @@ void TTProgress::OnPhotoStart(const std::string& fileName) {
 
 void TTProgress::OnThumbnail(const QImage& thumb) {
   if (thumb.isNull()) {
-    Image1->clear();
+    imgThumbnail->clear();
     return;
   }
-  Image1->setPixmap(QPixmap::fromImage(thumb));
+  imgThumbnail->setPixmap(QPixmap::fromImage(thumb));
 }
 
 void TTProgress::OnProgress(const UploadProgress& p) {

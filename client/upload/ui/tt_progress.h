@@ -53,8 +53,8 @@ class TTProgress : public QDialog {
   void reject() override;  // Esc asks as the cancel button does
 
  private slots:
-  void Timer1Timer();
-  void ImageButton1Click();
+  void tmStartTimer();
+  void btnCancelClick();
   void imBannerClick();
 
  private:
@@ -82,17 +82,17 @@ class TTProgress : public QDialog {
   bool finished_ = false;
   bool asking_ = false;
 
-  QLabel* Image2 = nullptr;
+  QLabel* imgBackground = nullptr;
   QWebEngineView* ewbBanner = nullptr;
-  QFrame* Shape1 = nullptr;
-  QLabel* Image1 = nullptr;
+  QFrame* frmThumbnailRim = nullptr;
+  QLabel* imgThumbnail = nullptr;
   QLabel* lbTotalPrograss = nullptr;
   QProgressBar* gtotal = nullptr;
   QLabel* lbPerPrograss = nullptr;
   QProgressBar* gPer = nullptr;
   QLabel* lbCur = nullptr;
-  QPushButton* ImageButton1 = nullptr;
-  QTimer* Timer1 = nullptr;
+  QPushButton* btnCancel = nullptr;
+  QTimer* tmStart = nullptr;
 };
 
 // Creates the window owned by `owner`, shows it modally, and returns its result (1 or 2).

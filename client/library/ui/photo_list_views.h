@@ -1,0 +1,72 @@
+#pragma once
+// One photo list shown two ways in one place: the icon view and the report view, one of them
+// visible. The switch carries the list's count and the selection across. Ctrl+A selects all
+// in the icon view and nothing in the report view.
+#include <QWidget>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "client/order/photo_item.h"
+#include "client/order/photo_lists.h"
+
+class QAbstractItemDelegate;
+class QAbstractItemView;
+class QListView;
+class QTableView;
+
+namespace brimvale {
+
+class PhotoListModel;
+class PhotoTableModel;
+
+class PhotoListViews : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Names {
+    const char* pane;    // this widget
+    const char* icons;   // the icon view
+    const char* report;  // the report view
+  };
+
+  // list: the records shown (owned elsewhere); dragSource: photos are dragged out of it;
+  // cellDelegate paints the icon cells (shared, not owned).
+  PhotoListViews(Names names, PhotoList* list, bool dragSource, QAbstractItemDelegate* cellDelegate,
+                 QWidget* parent = nullptr);
+
+  QListView* Icons() const { return icons_; }
+  QTableView* Report() const { return report_; }
+  QAbstractItemView* Visible() const;
+  bool ReportShown() const;
+
+  // Shows the report view (true) or the icon view, with the list's count and the selection
+  // of the other one.
+  void ShowReport(bool report);
+  // Both views forget their rows (before the list changes under them).
+  void ForgetRows();
+  // The visible view takes the list's count afresh.
+  void ResetCount();
+  void Repaint();
+  // The rows selected in the visible view, in order.
+  std::vector<std::size_t> SelectedRows() const;
+  // Sorts the list through sortList with the report view's rows kept in step.
+  void SortWith(const std::function<void()>& sortList);
+
+ signals:
+  void fileOpenFailed(const QString& message);
+  void reportHeaderClicked(int column);
+  void contextMenuRequested(const QPoint& globalPos);
+  void doubleClicked();
+  // The selection changed; photo is the one it changed last.
+  void selectionMoved(brimvale::PhotoItem* photo);
+
+ private:
+  PhotoList* list_;
+  QListView* icons_ = nullptr;
+  QTableView* report_ = nullptr;
+  PhotoListModel* iconModel_ = nullptr;
+  PhotoTableModel* tableModel_ = nullptr;
+};
+
+}  // namespace brimvale
