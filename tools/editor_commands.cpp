@@ -9,6 +9,7 @@
 #include "client/editor/editor_session.h"
 #include "client/editor/photo_file.h"
 #include "client/editor/stamp_text.h"
+#include "client/editor/upright_metadata.h"
 #include "tools/tool_command.h"
 
 #ifdef BRIMVALE_TOOL_QT
@@ -135,7 +136,8 @@ int RunAdjust(const Args& args) {
     }
   }
   session.BurnIn();
-  if (!SaveEditorImage(out, session.Photo(), ReadExifSegment(in), &error)) {
+  if (!SaveEditorImage(out, session.Photo(), UprightSegments(ReadKeptMetadata(in), session.Photo()),
+                       &error)) {
     std::cerr << "brimvale-tool adjust: cannot write " << out << ": " << error << "\n";
     return 1;
   }

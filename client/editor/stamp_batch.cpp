@@ -2,6 +2,7 @@
 
 #include "client/editor/editor_session.h"
 #include "client/editor/photo_file.h"
+#include "client/editor/upright_metadata.h"
 
 namespace brimvale {
 
@@ -21,7 +22,7 @@ bool StampFile(const std::string& path, const std::string& text, const StampStyl
   o.colour = style.colour;
   o.box = PlaceTextBox(image.width, image.height, text, o.font.size);
   PaintTextObject(image, o);
-  return SaveEditorImage(path, image, ReadExifSegment(path), error);
+  return SaveEditorImage(path, image, UprightSegments(ReadKeptMetadata(path), image), error);
 }
 
 namespace {
