@@ -163,19 +163,12 @@ std::string UprightExifSegment(const std::string& segment, int width, int height
   // The reader takes a negative first offset by its absolute value; so does this.
   const std::int64_t signedIfd0 = static_cast<std::int32_t>(ifd0);
   const std::uint64_t first = static_cast<std::uint64_t>(signedIfd0 < 0 ? -signedIfd0 : signedIfd0);
+  // First only look: where the Exif directory and the thumbnail link are.
   std::uint32_t exifIfd = 0;
   std::uint64_t linkAt = 0;
   const bool read = WalkDirectory(
       t, first, true,
       [&](const Entry& e) {
-        if (e.tag == kTagOrientation) {
-          t.Put16(e.at + 2, kTypeShort);
-          t.Put32(e.at + 4, 1);
-          t.Put32(e.at + 8, 0);
-          t.Put16(e.at + 8, 1);
-        }
-        if (e.tag == kTagImageWidth) PutDimension(t, e, static_cast<std::uint32_t>(width));
-        if (e.tag == kTagImageLength) PutDimension(t, e, static_cast<std::uint32_t>(height));
         if (e.tag == kTagExifIfd) exifIfd = e.value;
       },
       &linkAt);
@@ -187,12 +180,25 @@ std::string UprightExifSegment(const std::string& segment, int width, int height
       if (e.tag == kTagPixelYDimension) PutDimension(t, e, static_cast<std::uint32_t>(height));
     });
   }
-
   std::uint32_t ifd1 = 0;
   if (linkAt != 0 && t.U32(linkAt, ifd1) && ifd1 != 0) {
     if (ifd1 != first && ifd1 != exifIfd) ClearThumbnailDirectory(t, ifd1);
     t.Put32(linkAt, 0);
   }
+
+  // The first directory last: in a damaged block the other directories may overlap it, and
+  // whatever their edits left there, no Orientation but 1 remains. These writes never touch a
+  // tag or the entry count, so the walk meets the same entries it patches.
+  WalkDirectory(t, first, true, [&](const Entry& e) {
+    if (e.tag == kTagOrientation) {
+      t.Put16(e.at + 2, kTypeShort);
+      t.Put32(e.at + 4, 1);
+      t.Put32(e.at + 8, 0);
+      t.Put16(e.at + 8, 1);
+    }
+    if (e.tag == kTagImageWidth) PutDimension(t, e, static_cast<std::uint32_t>(width));
+    if (e.tag == kTagImageLength) PutDimension(t, e, static_cast<std::uint32_t>(height));
+  });
   return out;
 }
 
