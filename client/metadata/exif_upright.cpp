@@ -90,8 +90,10 @@ void PutDimension(Tiff& t, const Entry& e, std::uint32_t v) {
     t.Put32(e.at + 8, v);
 }
 
-// The entries of the directory at `at`, up to a tag 0 or the end of the bytes; `linkAt` gets
-// the place of the link to the next directory (0 when the count does not tell where it is).
+// The entries of the directory at `at`, up to its count or a tag 0; `linkAt` gets the place
+// of the link to the next directory (0 when the count does not tell where it is). False when
+// the directory runs past the end of the block: a reader of the whole file would go on into
+// the bytes after it, which this cannot rewrite.
 template <typename Visit>
 bool WalkDirectory(const Tiff& t, std::uint64_t at, bool emptyMeansHundred, Visit visit,
                    std::uint64_t* linkAt = nullptr) {
@@ -101,7 +103,8 @@ bool WalkDirectory(const Tiff& t, std::uint64_t at, bool emptyMeansHundred, Visi
   const unsigned entries = count == 0 && emptyMeansHundred ? kEmptyFirstDirectoryCount : count;
   for (unsigned i = 0; i < entries; ++i) {
     Entry e;
-    if (!ReadEntry(t, at + 2 + 12ull * i, e) || e.tag == 0) break;
+    if (!ReadEntry(t, at + 2 + 12ull * i, e)) return false;
+    if (e.tag == 0) break;
     visit(e);
   }
   return true;

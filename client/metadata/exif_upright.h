@@ -18,7 +18,7 @@ std::vector<std::uint8_t> OrientationOnlyExif(int orientation);
 // directory take the new size; the thumbnail directory (IFD1) is unlinked and its directory and
 // picture bytes are cleared. All other bytes stay where they were, so offsets inside maker
 // notes keep pointing right. Empty (the block is better dropped) when the first directory
-// cannot be read.
+// cannot be read whole inside the block.
 std::string UprightExifSegment(const std::string& segment, int width, int height);
 
 }  // namespace brimvale
