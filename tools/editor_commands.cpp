@@ -10,6 +10,7 @@
 #include "client/editor/editor_session.h"
 #include "client/editor/photo_file.h"
 #include "client/editor/stamp_text.h"
+#include "client/editor/upright_metadata.h"
 #include "tools/tool_command.h"
 
 #ifdef BRIMVALE_TOOL_QT
@@ -140,7 +141,8 @@ int RunAdjust(const Args& args) {
     }
   }
   session.BurnIn();
-  if (!SaveEditorImage(out, session.Photo(), ReadExifSegment(in), &error, session.Codec())) {
+  if (!SaveEditorImage(out, session.Photo(), UprightSegments(ReadKeptMetadata(in), session.Photo()),
+                       &error, session.Codec())) {
     std::cerr << "brimvale-tool adjust: cannot write " << out << ": " << error << "\n";
     return 1;
   }

@@ -15,6 +15,8 @@
 #include "client/library/staged_file.h"
 #include "client/library/thumbnail.h"
 #include "client/library/thumbnail_loader.h"
+#include "client/metadata/exif.h"
+#include "client/metadata/orientation.h"
 #include "client/service/size_info.h"
 #include "client/upload/image_prep.h"
 #include "tools/tool_command.h"
@@ -55,7 +57,8 @@ int RunThumbnail(const Args& args) {
               << "\n";
     return 1;
   }
-  const ThumbSize t = FitIntoBox(r.Width, r.Height);
+  const GridSize shown = ShownSize(r.Width, r.Height, ReadPhotoOrientation(args[0]));
+  const ThumbSize t = FitIntoBox(shown.width, shown.height);
   nlohmann::json j = {{"width", t.width},
                       {"height", t.height},
                       {"scalePercent", r.ScalePercent},

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "client/metadata/orientation.h"
 #include "client/order/cart_file.h"
 #include "client/order/crop_math.h"
 #include "client/order/order_fields.h"
@@ -25,25 +26,42 @@ bool ParsePositive(const std::string& text, int& out) {
 }
 
 int CropWindow(const Args& args) {
-  int w = 0, h = 0, long100 = 0, short100 = 0;
-  if (args.size() != 4 || !ParsePositive(args[0], w) || !ParsePositive(args[1], h) ||
-      !ParsePositive(args[2], long100) || !ParsePositive(args[3], short100)) {
-    std::cerr << "usage: brimvale-tool crop-window W H LONG100 SHORT100 (positive whole numbers)\n";
+  int w = 0, h = 0, long100 = 0, short100 = 0, orientation = kOrientationUpright;
+  if ((args.size() != 4 && args.size() != 5) || !ParsePositive(args[0], w) ||
+      !ParsePositive(args[1], h) || !ParsePositive(args[2], long100) ||
+      !ParsePositive(args[3], short100) ||
+      (args.size() == 5 && (!ParsePositive(args[4], orientation) || orientation > 8))) {
+    std::cerr << "usage: brimvale-tool crop-window W H LONG100 SHORT100 [ORIENTATION] (positive "
+                 "whole numbers; W x H as stored, ORIENTATION the EXIF tag 1 to 8, default 1)\n";
     return 64;
   }
-  const PixelSize preview = PreviewSize(w, h);
+  // The preview shows the photo upright; the window is in its pixels.
+  const GridSize shown = ShownSize(w, h, orientation);
+  const PixelSize preview = PreviewSize(shown.width, shown.height);
   const PixelRect window = CentredCropWindow(
       preview.width, preview.height, LayPaper(preview.width, preview.height, long100, short100));
+  // What the upload would send for this window, were it set: the offset in stored pixels.
+  PhotoItem photo;
+  photo.Width = w;
+  photo.Height = h;
+  photo.CropSet[0] = 1;
+  photo.CropLeft[0] = window.left;
+  photo.CropTop[0] = window.top;
+  PrintSize paper;
+  paper.LongSide100 = long100;
+  paper.ShortSide100 = short100;
   Json j;
   j["previewWidth"] = preview.width;
   j["previewHeight"] = preview.height;
-  j["scalePercent"] = PreviewScalePercent(w, preview.width);
+  j["scalePercent"] = PreviewScalePercent(shown.width, preview.width);
   j["previewTop"] = PreviewTopFor(preview.height);
   j["previewLeft"] = PreviewLeftFor(preview.width);
   j["cropWidth"] = window.width;
   j["cropHeight"] = window.height;
   j["cropLeft"] = window.left;
   j["cropTop"] = window.top;
+  j["orientation"] = orientation;
+  j["sTrimInfo"] = CropEntry(photo, 0, paper, {}, orientation);
   std::cout << j.dump() << "\n";
   return 0;
 }
@@ -95,7 +113,9 @@ int OrderFieldsCommand(const Args& args) {
   for (const PhotoItem* photo : BuildUploadList(lists.Cart)) {
     Reduction reduction;
     if (NeedsReduction(*photo)) reduction = {true, ResizePercent(photo->Width)};
-    const OrderFields f = BuildOrderFields(*photo, sizes, finish, orderNo, reduction);
+    // The tag of the photo's own file, as the upload reads it.
+    const int orientation = PhotoOrientation(*photo);
+    const OrderFields f = BuildOrderFields(*photo, sizes, finish, orderNo, reduction, orientation);
     Json j;
     j["sOrderNo"] = f.sOrderNo;
     j["sSize"] = f.sSize;
@@ -109,6 +129,7 @@ int OrderFieldsCommand(const Args& args) {
     j["sFile"] = f.sFile;
     j["reduced"] = f.Reduced;
     j["resizePercent"] = f.ResizePercent;
+    j["orientation"] = orientation;
     out.push_back(std::move(j));
   }
   std::cout << out.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
@@ -117,7 +138,8 @@ int OrderFieldsCommand(const Args& args) {
 
 Registrar cropWindow(
     "crop-window",
-    "crop-window W H LONG100 SHORT100   the crop preview's picture and centred window as JSON",
+    "crop-window W H LONG100 SHORT100 [ORIENTATION]   the crop preview's picture and centred "
+    "window as JSON",
     CropWindow);
 Registrar orderFields(
     "order-fields",

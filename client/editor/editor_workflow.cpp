@@ -1,6 +1,7 @@
 #include "client/editor/editor_workflow.h"
 
 #include "client/editor/photo_file.h"
+#include "client/editor/upright_metadata.h"
 
 namespace brimvale {
 
@@ -55,12 +56,13 @@ bool EditorWorkflow::SaveEdits(bool reopen) {
     return false;
   }
   const std::string path = r->FolderPath + r->FileName;
-  // The EXIF block is read before the file is replaced; the backup copy likewise.
-  const std::string exif = ReadExifSegment(path);
+  // The metadata is read before the file is replaced; the backup copy likewise.
+  const KeptMetadata kept = ReadKeptMetadata(path);
   if (KeepOriginal && !IsNt6) MakeBackupCopy(r->FolderPath, r->FileName);  // failure not told
   session_.BurnIn();
   std::string error;
-  if (!SaveEditorImage(path, session_.Photo(), exif, &error, session_.Codec())) {
+  if (!SaveEditorImage(path, session_.Photo(), UprightSegments(kept, session_.Photo()), &error,
+                       session_.Codec())) {
     if (onError) onError(error);
     return false;
   }

@@ -11,6 +11,8 @@
 
 #include "client/library/bmp_image.h"
 #include "client/library/jpeg_codec.h"
+#include "client/library/orient_image.h"
+#include "client/metadata/exif.h"
 #include "common/atomic_file.h"
 
 namespace brimvale {
@@ -48,7 +50,11 @@ bool LoadEditorImage(const std::string& path, Image& out, std::string* error,
     in.read(head.data(), 4);
     head.resize(static_cast<std::size_t>(in.gcount()));
   }
-  if (StartsWith(head, {0xFF, 0xD8})) return DecodeJpegFile(path, 0, 0, out, error);
+  if (StartsWith(head, {0xFF, 0xD8})) {
+    if (!DecodeJpegFile(path, 0, 0, out, error)) return false;
+    OrientImage(out, ReadPhotoOrientation(path));  // the editor works on the photo upright
+    return true;
+  }
   if (StartsWith(head, {'B', 'M'})) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes, error)) return false;

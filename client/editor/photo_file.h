@@ -19,7 +19,8 @@ struct OtherImageCodec {
 };
 
 // Loads a picture by its content (JPEG, BMP, else the codec). JPEGs and 24-bit BMPs come out
-// RGB; a picture with transparency comes out BGRA.
+// RGB; a picture with transparency comes out BGRA. A JPEG comes out upright, turned as its
+// EXIF Orientation says.
 bool LoadEditorImage(const std::string& path, Image& out, std::string* error = nullptr,
                      const OtherImageCodec& codec = {});
 
@@ -29,13 +30,14 @@ void ConvertToRgb(Image& image);
 // The APP1 "Exif" segment of a JPEG file, marker and length included; empty when none.
 std::string ReadExifSegment(const std::string& path);
 
-// Encodes image as JPEG bytes; a non-empty exifSegment is placed right after the start marker.
+// Encodes image as JPEG bytes; non-empty exifSegment bytes (whole segments: EXIF, colour
+// profile) are placed right after the start marker.
 bool EncodeJpegWithExif(const Image& image, int quality, const std::string& exifSegment,
                         std::string& bytes, std::string* error = nullptr);
 
 // Writes image to path in the format of its extension (jpg/jpeg, bmp, else the codec),
-// atomically. For JPEG the EXIF segment of exifFrom (usually the file being replaced, read
-// before the write) is kept.
+// atomically. A JPEG carries exifSegment (see UprightSegments: the metadata of the file being
+// replaced, read before the write) right after its start marker.
 bool SaveEditorImage(const std::string& path, const Image& image, const std::string& exifSegment,
                      std::string* error = nullptr, const OtherImageCodec& codec = {});
 

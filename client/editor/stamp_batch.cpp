@@ -4,6 +4,7 @@
 
 #include "client/editor/editor_session.h"
 #include "client/editor/photo_file.h"
+#include "client/editor/upright_metadata.h"
 
 namespace brimvale {
 
@@ -23,7 +24,7 @@ bool StampFile(const std::string& path, const std::string& text, const StampStyl
   o.colour = style.colour;
   o.box = PlaceTextBox(image.width, image.height, text, o.font.size);
   style.paintText(image, o);
-  return SaveEditorImage(path, image, ReadExifSegment(path), error, codec);
+  return SaveEditorImage(path, image, UprightSegments(ReadKeptMetadata(path), image), error, codec);
 }
 
 StampBatch::StampBatch(const PhotoList& photos, int skipIndex, StampTextFor textFor,

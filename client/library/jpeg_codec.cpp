@@ -372,6 +372,20 @@ bool JpegEncoder::WriteRows(const std::uint8_t* const* rows, int count) {
   return true;
 }
 
+bool JpegEncoder::WriteMarker(int code, const std::uint8_t* payload, std::size_t size) {
+  if (!active_ || size > 65533 || !((code >= 0xE0 && code <= 0xEF) || code == 0xFE)) {
+    if (error_.empty()) error_ = "cannot write this marker";
+    return false;
+  }
+  if (setjmp(s_->trap.jump)) {
+    error_ = std::string("cannot encode: ") + s_->trap.message;
+    Abort();
+    return false;
+  }
+  jpeg_write_marker(&s_->cinfo, code, payload, static_cast<unsigned int>(size));
+  return true;
+}
+
 bool JpegEncoder::Finish() {
   if (!active_) return false;
   if (setjmp(s_->trap.jump)) {

@@ -81,6 +81,9 @@ class JpegEncoder {
   // Starts a baseline JFIF JPEG of width x height RGB pixels at quality (1..100) into out.
   // No metadata of any source is written.
   bool Begin(std::FILE* out, int width, int height, int quality);
+  // Writes a marker segment (code 0xE0..0xEF or 0xFE) with payload after the JFIF header;
+  // only between Begin and the first rows. At most 65533 payload bytes.
+  bool WriteMarker(int code, const std::uint8_t* payload, std::size_t size);
   // Writes the next rows, 3 bytes per pixel.
   bool WriteRows(const std::uint8_t* const* rows, int count);
   // Writes the end of the image and flushes the libjpeg buffer into out.

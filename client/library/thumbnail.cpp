@@ -18,7 +18,10 @@
 #include "client/library/bmp_image.h"
 #include "client/library/jpeg_codec.h"
 #include "client/library/jpeg_dc_decoder.h"
+#include "client/library/orient_image.h"
 #include "client/library/resample.h"
+#include "client/metadata/exif.h"
+#include "client/metadata/orientation.h"
 
 namespace brimvale {
 namespace {
@@ -63,6 +66,11 @@ struct ThumbWork {
   std::vector<std::uint8_t> rows;
   std::vector<std::uint8_t*> rowPtrs;
   Image canvas;
+  // A photo with an EXIF orientation is reduced in its stored grid into `stored`, then
+  // turned into `shown` and placed on the canvas.
+  int orientation = kOrientationUpright;
+  Image stored;
+  Image shown;
 };
 
 ThumbWork& Work() {
@@ -70,18 +78,25 @@ ThumbWork& Work() {
   return work;
 }
 
-// The canvas: tw x th, fully transparent, the reduced picture fw x fh to go at its centre.
+// The canvas: tw x th, fully transparent, the reduced picture fw x fh to go at its centre, all
+// upright; rw x rh is the reduced picture in the photo's stored grid (fw x fh, or swapped).
 struct Placement {
-  int tw, th, fw, fh, x0, y0;
+  int tw, th, fw, fh, x0, y0, rw, rh;
 };
 
-Placement PlaceFor(int w, int h) {
+// w x h: the photo as stored, shown as orientation says.
+Placement PlaceFor(int w, int h, int orientation) {
+  const GridSize shown = ShownSize(w, h, orientation);
+  w = shown.width;
+  h = shown.height;
   ThumbSize t = FitIntoBox(w, h);
   float s = std::min(static_cast<float>(t.width) / static_cast<float>(w),
                      static_cast<float>(t.height) / static_cast<float>(h));
   int fw = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) * s)), 1, t.width);
   int fh = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * s)), 1, t.height);
-  return {t.width, t.height, fw, fh, (t.width - fw) / 2, (t.height - fh) / 2};
+  const GridSize reduced = StoredSize(fw, fh, orientation);
+  return {t.width,       t.height,      fw, fh, (t.width - fw) / 2, (t.height - fh) / 2,
+          reduced.width, reduced.height};
 }
 
 void PutRgbRow(Image& canvas, const Placement& p, int y, const std::uint8_t* rgb) {
@@ -94,25 +109,41 @@ void PutRgbRow(Image& canvas, const Placement& p, int y, const std::uint8_t* rgb
   }
 }
 
-void ClearCanvas(Image& canvas, const Placement& p) {
-  canvas.Reset(p.tw, p.th, PixelFormat::kBgra32);
-  std::fill(canvas.pixels.begin(), canvas.pixels.end(), std::uint8_t{0});
+void ClearCanvas(ThumbWork& work, const Placement& p) {
+  work.canvas.Reset(p.tw, p.th, PixelFormat::kBgra32);
+  std::fill(work.canvas.pixels.begin(), work.canvas.pixels.end(), std::uint8_t{0});
+  if (work.orientation != kOrientationUpright) work.stored.Reset(p.rw, p.rh, PixelFormat::kRgb24);
+}
+
+// Row y of the reduced picture, in the stored grid.
+void EmitReducedRow(ThumbWork& work, const Placement& p, int y, const std::uint8_t* rgb) {
+  if (work.orientation == kOrientationUpright)
+    PutRgbRow(work.canvas, p, y, rgb);
+  else
+    std::memcpy(work.stored.Row(y), rgb, work.stored.Stride());
+}
+
+// Turns a reduced picture kept in the stored grid upright onto the canvas.
+void FinishCanvas(ThumbWork& work, const Placement& p) {
+  if (work.orientation == kOrientationUpright) return;
+  OrientImage(work.stored, work.orientation, work.shown);
+  for (int y = 0; y < p.fh; ++y) PutRgbRow(work.canvas, p, y, work.shown.Row(y));
 }
 
 // Decodes at the smallest DCT scale that still covers the reduced size and averages down.
 // False when the photo cannot be decoded.
 bool ReduceJpeg(ThumbWork& work, const Placement& p) {
   JpegDecoder& dec = work.decoder;
-  if (!dec.Start(p.fw, p.fh, /*fast=*/true)) return false;
+  if (!dec.Start(p.rw, p.rh, /*fast=*/true)) return false;
   const int ow = dec.OutputWidth(), oh = dec.OutputHeight();
-  const bool direct = ow == p.fw && oh == p.fh;
-  if (!direct) work.resampler.Reset(ow, oh, p.fw, p.fh, 3, ResampleKernel::kAreaAverage);
+  const bool direct = ow == p.rw && oh == p.rh;
+  if (!direct) work.resampler.Reset(ow, oh, p.rw, p.rh, 3, ResampleKernel::kAreaAverage);
   constexpr int kBatch = 16;
   const std::size_t rowBytes = static_cast<std::size_t>(ow) * 3;
   work.rows.resize(rowBytes * kBatch);
   work.rowPtrs.resize(kBatch);
   for (int i = 0; i < kBatch; ++i) work.rowPtrs[i] = work.rows.data() + rowBytes * i;
-  auto emit = [&](int y, const std::uint8_t* row) { PutRgbRow(work.canvas, p, y, row); };
+  auto emit = [&](int y, const std::uint8_t* row) { EmitReducedRow(work, p, y, row); };
   int y = 0;
   while (y < oh) {
     int n = dec.ReadRows(work.rowPtrs.data(), std::min(kBatch, oh - y));
@@ -129,12 +160,12 @@ bool ReduceJpeg(ThumbWork& work, const Placement& p) {
 }
 
 void ReduceImage(ThumbWork& work, const Image& rgb, const Placement& p) {
-  auto emit = [&](int y, const std::uint8_t* row) { PutRgbRow(work.canvas, p, y, row); };
-  if (rgb.width == p.fw && rgb.height == p.fh) {
-    for (int y = 0; y < p.fh; ++y) emit(y, rgb.Row(y));
+  auto emit = [&](int y, const std::uint8_t* row) { EmitReducedRow(work, p, y, row); };
+  if (rgb.width == p.rw && rgb.height == p.rh) {
+    for (int y = 0; y < p.rh; ++y) emit(y, rgb.Row(y));
     return;
   }
-  work.resampler.Reset(rgb.width, rgb.height, p.fw, p.fh, 3, ResampleKernel::kAreaAverage);
+  work.resampler.Reset(rgb.width, rgb.height, p.rw, p.rh, 3, ResampleKernel::kAreaAverage);
   for (int y = 0; y < rgb.height; ++y) work.resampler.PushRow(rgb.Row(y), emit);
 }
 
@@ -183,11 +214,11 @@ bool ReduceQuick(ThumbWork& work, int& w, int& h, Placement& p, bool& fastTried)
   if (work.file.empty() || !work.quick.ParseHeader(work.file.data(), work.file.size)) return false;
   w = work.quick.Width();
   h = work.quick.Height();
-  p = PlaceFor(w, h);
-  if ((w + 7) / 8 < p.fw || (h + 7) / 8 < p.fh) return false;
+  p = PlaceFor(w, h, work.orientation);
+  if ((w + 7) / 8 < p.rw || (h + 7) / 8 < p.rh) return false;
   fastTried = true;
   if (!work.quick.DecodeEighth(work.file.data(), work.file.size, work.eighth)) return false;
-  ClearCanvas(work.canvas, p);
+  ClearCanvas(work, p);
   ReduceImage(work, work.eighth, p);
   return true;
 }
@@ -266,6 +297,12 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
     }
   } trim{work.file};
   if (!ReadPhoto(path, work.file)) return false;
+  if (work.file.empty()) {
+    work.orientation = ReadPhotoOrientation(path);
+  } else {
+    MemoryByteSource bytes(work.file.data(), work.file.size);
+    work.orientation = ReadPhotoOrientation(bytes);
+  }
   int w = 0, h = 0;
   Placement p{};
   bool fastTried = false;
@@ -279,8 +316,8 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
         w = dec.Width();
         h = dec.Height();
         if (w <= 0 || h <= 0) return false;
-        p = PlaceFor(w, h);
-        ClearCanvas(work.canvas, p);
+        p = PlaceFor(w, h, work.orientation);
+        ClearCanvas(work, p);
         if (!ReduceJpeg(work, p)) {
           dec.Close();
           return false;
@@ -294,20 +331,24 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
       case JpegOpenStatus::kNotDecodable: {
         Image rgb;
         if (!DecodeOther(path, rgb, other)) return false;
+        work.orientation = kOrientationUpright;  // the tag belongs to JPEG files
         w = rgb.width;
         h = rgb.height;
-        p = PlaceFor(w, h);
-        ClearCanvas(work.canvas, p);
+        p = PlaceFor(w, h, work.orientation);
+        ClearCanvas(work, p);
         ReduceImage(work, rgb, p);
         break;
       }
     }
   }
 
+  FinishCanvas(work, p);
   r.ThumbStream = EncodeBmp(work.canvas);
+  // Measured as stored: the record's size, its grades and what is sent never turn.
   r.Width = w;
   r.Height = h;
-  r.ScalePercent = static_cast<double>(p.tw) / w * 100.0;
+  // The thumbnail is upright, so its scale is against the upright width.
+  r.ScalePercent = static_cast<double>(p.tw) / ShownSize(w, h, work.orientation).width * 100.0;
   r.ResolutionText = std::to_string(w) + "x" + std::to_string(h);
   r.ThumbBytes = static_cast<std::int64_t>(r.ThumbStream.size());
   GradePhoto(r, sizes);

@@ -39,6 +39,8 @@ using OtherImageDecoder = std::function<bool(const std::string& path, Image& rgb
 // Measures the photo at path and writes r's Width, Height, ScalePercent, ResolutionText,
 // ThumbStream (a 32-bit BMP with alpha), ThumbBytes and Quality. Leaves ThumbReady alone.
 // Files neither JPEG nor BMP go to `other` (none: they cannot be decoded).
+// The thumbnail shows the photo upright as its EXIF Orientation says (ScalePercent is its width
+// over the upright width); Width, Height, ResolutionText and the grades stay as stored.
 // False (r untouched) when no file is there or it cannot be decoded; throws on a read error
 // or a size table of more than 12 rows.
 bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,

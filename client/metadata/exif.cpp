@@ -6,10 +6,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "client/metadata/orientation.h"
+
 namespace brimvale {
 namespace {
 
+constexpr std::uint16_t kTagOrientation = 0x0112;
 constexpr std::uint16_t kTagExifIfd = 0x8769;
+constexpr std::uint16_t kTypeShort = 3;
+constexpr std::uint16_t kTypeLong = 4;
 constexpr std::uint16_t kTagDateTimeOriginal = 0x9003;
 constexpr std::uint16_t kEmptyFirstDirectoryCount = 100;
 
@@ -124,6 +129,18 @@ bool ReadEntry(TiffReader& r, Entry& e) {
   return r.U16(e.tag) && r.U16(e.type) && r.U32(e.count) && r.U32(e.value, e.raw);
 }
 
+// An Orientation entry holds one SHORT (the first two bytes of the value field) or, written
+// loosely, one LONG; any other shape or value counts as no orientation.
+int OrientationOf(const Entry& e, bool bigEndian) {
+  if (e.count < 1) return 0;
+  std::int64_t v = 0;
+  if (e.type == kTypeShort)
+    v = bigEndian ? (e.raw[0] << 8 | e.raw[1]) : (e.raw[1] << 8 | e.raw[0]);
+  else if (e.type == kTypeLong && e.count == 1)
+    v = e.value;
+  return v >= 1 && v <= 8 ? static_cast<int>(v) : 0;
+}
+
 }  // namespace
 
 void TExif::Clear() {
@@ -131,6 +148,7 @@ void TExif::Clear() {
   BigEndian = false;
   ExifIfdOffset = 0;
   DateTimeOriginal.clear();
+  Orientation = 1;
 }
 
 bool TExif::LoadExif(const std::string& path, std::string* error) {
@@ -172,11 +190,16 @@ bool TExif::LoadExif(ByteSource& source, std::string* error) {
   std::uint16_t count = 0;
   if (!r.U16(count)) return fail("the first directory");
   if (count == 0) count = kEmptyFirstDirectoryCount;
+  bool orientationSeen = false;  // a second Orientation entry does not overrule the first
   for (unsigned i = 0; i < count; ++i) {
     Entry e;
     if (!ReadEntry(r, e)) return fail("an entry of the first directory");
     if (e.tag == 0) break;
     if (e.tag == kTagExifIfd) ExifIfdOffset = static_cast<std::int32_t>(e.value);
+    if (e.tag == kTagOrientation && !orientationSeen) {
+      orientationSeen = true;
+      if (int o = OrientationOf(e, BigEndian)) Orientation = o;
+    }
   }
 
   if (ExifIfdOffset > 0) {
@@ -190,6 +213,20 @@ bool TExif::LoadExif(ByteSource& source, std::string* error) {
     }
   }
   return true;
+}
+
+int ReadPhotoOrientation(const std::string& path) {
+  FileByteSource file;
+  std::string error;
+  if (!file.Open(path, &error)) return kOrientationUpright;
+  return ReadPhotoOrientation(file);
+}
+
+int ReadPhotoOrientation(ByteSource& source) {
+  TExif exif;
+  // A directory cut short after its Orientation entry still tells the orientation.
+  exif.LoadExif(source);
+  return exif.Orientation;
 }
 
 }  // namespace brimvale

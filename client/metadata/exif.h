@@ -1,6 +1,7 @@
 #pragma once
-// The capture date of a JPEG photo from its EXIF block: APP1 "Exif", the TIFF header, the
-// first directory's pointer to the Exif sub-directory, and its DateTimeOriginal.
+// The capture date and the orientation of a JPEG photo from its EXIF block: APP1 "Exif", the
+// TIFF header, the first directory's Orientation and pointer to the Exif sub-directory, and
+// that sub-directory's DateTimeOriginal.
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,8 @@ class TExif {
   bool BigEndian = false;          // byte order of the TIFF structure ("MM")
   std::int32_t ExifIfdOffset = 0;  // tag 0x8769 of the first directory; 0 when absent
   std::string DateTimeOriginal;    // tag 0x9003 of the Exif sub-directory; empty when absent
+  // Tag 0x0112 of the first directory (a SHORT or LONG of 1 to 8); 1 when absent or invalid.
+  int Orientation = 1;
 
   // Clears every field and reads the file. A missing file leaves the record untouched and
   // is not an error. A file that cannot be opened, or whose TIFF structure runs past the end
@@ -25,5 +28,11 @@ class TExif {
  private:
   void Clear();
 };
+
+// The Orientation of the photo at path, 1 to 8; 1 without EXIF, with a broken tag, or when
+// the file cannot be read (a photo shown as stored is never worse than one turned wrongly).
+int ReadPhotoOrientation(const std::string& path);
+// The same on bytes in hand.
+int ReadPhotoOrientation(ByteSource& source);
 
 }  // namespace brimvale

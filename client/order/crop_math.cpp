@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/metadata/orientation.h"
 #include "common/rounding.h"
 
 namespace brimvale {
@@ -74,6 +75,19 @@ PixelRect FitPhotoIntoPaper(int photoWidth, int photoHeight, PixelSize paper) {
   }
   return {static_cast<int>(DivRoundHalfEven(paper.width - width, 2)),
           static_cast<int>(DivRoundHalfEven(paper.height - height, 2)), width, height};
+}
+
+PixelRect WindowInStoredGrid(const PixelRect& window, PixelSize preview, int orientation) {
+  if (NormalOrientation(orientation) == kOrientationUpright) return window;
+  const GridRect r = ShownRectToStored({window.left, window.top, window.width, window.height},
+                                       {preview.width, preview.height}, orientation);
+  const GridSize stored = StoredSize(preview.width, preview.height, orientation);
+  // A window that left the picture (a damaged cart) would turn into a negative offset.
+  auto keepInside = [](int at, int extent, int size) {
+    return std::max(0, std::min(at, size - extent));
+  };
+  return {keepInside(r.left, r.width, stored.width), keepInside(r.top, r.height, stored.height),
+          r.width, r.height};
 }
 
 int InitialPreviewRow(const SizeArray& quantity, int sizeRows) {

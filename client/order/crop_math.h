@@ -60,6 +60,11 @@ bool PointerOverWindow(int x, int y, int previewLeft, int previewTop, const Pixe
 PixelSize PaperPictureSize(PaperLayout paper);
 PixelRect FitPhotoIntoPaper(int photoWidth, int photoHeight, PixelSize paper);
 
+// The crop preview works on the photo upright. A window of that w x h picture, as the same
+// preview pixels in the photo's stored grid (turned back by the inverse of the EXIF
+// orientation; exact, no rounding), kept inside the picture.
+PixelRect WindowInStoredGrid(const PixelRect& window, PixelSize preview, int orientation);
+
 // The size row the preview opens on: the highest of the first ten (and of the table's rows)
 // with prints; -1 when none has any.
 int InitialPreviewRow(const SizeArray& quantity, int sizeRows);

@@ -1,5 +1,6 @@
 #include "client/order/order_fields.h"
 
+#include "client/metadata/orientation.h"
 #include "client/order/crop_math.h"
 #include "common/rounding.h"
 
@@ -19,12 +20,20 @@ std::int64_t PreviewOffsetToPhoto(std::int32_t offset, int photoWidth, int photo
 }
 
 std::string CropEntry(const PhotoItem& photo, int i, const PrintSize& size,
-                      const Reduction& reduction) {
+                      const Reduction& reduction, int orientation) {
   if (photo.CropSet[i] < 1 || photo.Width <= 0 || photo.Height <= 0) return "null";
   const bool horizontal = CropDirection(photo.Width, photo.Height, size.LongSide100,
                                         size.ShortSide100) == CropAxis::Horizontal;
-  std::int64_t offset = PreviewOffsetToPhoto(horizontal ? photo.CropLeft[i] : photo.CropTop[i],
-                                             photo.Width, photo.Height);
+  // The window in the upright preview, turned back into the stored grid at preview scale.
+  const GridSize shown = ShownSize(photo.Width, photo.Height, orientation);
+  const PixelSize preview = PreviewSize(shown.width, shown.height);
+  const PixelSize window =
+      CropWindowSize(preview.width, preview.height,
+                     LayPaper(preview.width, preview.height, size.LongSide100, size.ShortSide100));
+  const PixelRect stored = WindowInStoredGrid(
+      {photo.CropLeft[i], photo.CropTop[i], window.width, window.height}, preview, orientation);
+  std::int64_t offset =
+      PreviewOffsetToPhoto(horizontal ? stored.left : stored.top, shown.width, shown.height);
   if (reduction.reduced) offset = DivRoundHalfEven(offset * reduction.resizePercent, 100);
   std::string entry(horizontal ? "L_" : "T_");
   entry += std::to_string(offset);
@@ -32,7 +41,8 @@ std::string CropEntry(const PhotoItem& photo, int i, const PrintSize& size,
 }
 
 OrderFields BuildOrderFields(const PhotoItem& photo, const SizeTable& sizes, PaperFinish finish,
-                             const std::string& orderNo, const Reduction& reduction) {
+                             const std::string& orderNo, const Reduction& reduction,
+                             int orientation) {
   OrderFields f;
   f.sOrderNo = orderNo;
   // Rows past the table have no name to send; the record's slots beyond it are ignored.
@@ -40,7 +50,7 @@ OrderFields BuildOrderFields(const PhotoItem& photo, const SizeTable& sizes, Pap
     if (photo.Quantity[i] <= 0) continue;
     f.sSize += sizes[i].SizeName + "^";
     f.sCnt += std::to_string(photo.Quantity[i]) + "^";
-    f.sTrimInfo += CropEntry(photo, i, sizes[i], reduction) + "^";
+    f.sTrimInfo += CropEntry(photo, i, sizes[i], reduction, orientation) + "^";
   }
   const bool imageFull =
       photo.PaperType == kImageFullNoBorder || photo.PaperType == kImageFullBorder;

@@ -38,16 +38,21 @@ enum class CropAxis { Horizontal, Vertical };
 CropAxis CropDirection(int photoWidth, int photoHeight, int long100, int short100);
 
 // A preview offset in pixels of the full-size photo: offset x W / preview width, exactly,
-// halves to even. The preview width comes from Width and Height, as the crop preview sizes
-// its picture, so a ScalePercent rewritten by a later thumbnail cannot skew it.
+// halves to even. The preview width comes from W and H (the photo upright), as the crop
+// preview sizes its picture, so a ScalePercent rewritten by a later thumbnail cannot skew it.
 std::int64_t PreviewOffsetToPhoto(std::int32_t offset, int photoWidth, int photoHeight);
 
 // The crop entry of size i: "null" while no crop was set (or the photo was never measured),
-// else "L_" or "T_" and the offset in pixels of the image that is sent.
+// else "L_" or "T_" and the offset in pixels of the image that is sent. The record's window is
+// in pixels of the upright preview (the photo turned as its EXIF orientation says); the offset
+// is taken in the stored pixel grid, which is what the service receives, along the axis on
+// which the stored photo is cut.
 std::string CropEntry(const PhotoItem& photo, int i, const PrintSize& size,
-                      const Reduction& reduction);
+                      const Reduction& reduction, int orientation);
 
+// orientation: the photo's EXIF Orientation (1 to 8; see ReadPhotoOrientation).
 OrderFields BuildOrderFields(const PhotoItem& photo, const SizeTable& sizes, PaperFinish finish,
-                             const std::string& orderNo, const Reduction& reduction);
+                             const std::string& orderNo, const Reduction& reduction,
+                             int orientation);
 
 }  // namespace brimvale

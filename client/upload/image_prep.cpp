@@ -8,6 +8,9 @@
 #include "client/library/jpeg_codec.h"
 #include "client/library/resample.h"
 #include "client/library/staged_file.h"
+#include "client/metadata/exif.h"
+#include "client/metadata/exif_upright.h"
+#include "client/metadata/orientation.h"
 #include "common/utf8.h"
 
 namespace brimvale {
@@ -59,6 +62,10 @@ std::string InsertNameTag(const std::string& pathOrName, const std::string& tag)
 
 std::string PhotoOwnPath(const PhotoItem& r) { return r.FolderPath + r.FileName; }
 
+int PhotoOrientation(const PhotoItem& r) {
+  return ReadPhotoOrientation(r.FileName.empty() ? r.FullPath : PhotoOwnPath(r));
+}
+
 std::string PrepareResizedCopy(const std::string& path, std::int32_t percent) {
   if (percent < 1 || percent > 100)
     throw std::invalid_argument("reduction percentage must be 1 to 100, not " +
@@ -79,6 +86,11 @@ std::string PrepareResizedCopy(const std::string& path, std::int32_t percent) {
   JpegEncoder enc;
   if (!enc.Begin(file.File(), to.width, to.height, kReducedCopyQuality))
     throw std::runtime_error(enc.Error());
+  const int orientation = ReadPhotoOrientation(path);
+  if (orientation != kOrientationUpright) {
+    const std::vector<std::uint8_t> exif = OrientationOnlyExif(orientation);
+    if (!enc.WriteMarker(0xE1, exif.data(), exif.size())) throw std::runtime_error(enc.Error());
+  }
 
   RowResampler rs;
   if (!direct) rs.Reset(ow, oh, to.width, to.height, 3, ResampleKernel::kBilinear);

@@ -38,11 +38,16 @@ std::string InsertNameTag(const std::string& pathOrName, const std::string& tag)
 // FullPath already names a copy left by an earlier upload run.
 std::string PhotoOwnPath(const PhotoItem& r);
 
+// The EXIF Orientation of the photo's own file (FullPath when the record names no file of its
+// own); 1 when it has none or cannot be read.
+int PhotoOrientation(const PhotoItem& r);
+
 // Writes the reduced copy of the photo at path (decoded as stored, scaled bilinearly, JPEG at
-// quality 100 without any metadata of the source) beside it with "_R" in its name, and returns
-// its path. The file appears under its name only when complete. Throws std::runtime_error when
-// the photo cannot be decoded or the copy cannot be written; std::invalid_argument for a
-// percentage outside 1..100.
+// quality 100) beside it with "_R" in its name, and returns its path. Of the source's metadata
+// the copy keeps only the EXIF Orientation (in an EXIF block of that one tag, when it is not 1),
+// so that the copy is turned exactly as the photo is. The file appears under its name only when
+// complete. Throws std::runtime_error when the photo cannot be decoded or the copy cannot be
+// written; std::invalid_argument for a percentage outside 1..100.
 std::string PrepareResizedCopy(const std::string& path, std::int32_t percent);
 
 // Writes r's thumbnail (the BMP in ThumbStream) as a baseline JPEG at quality 90 to

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "client/upload/image_prep.h"
+
 namespace brimvale {
 namespace {
 
@@ -17,8 +19,8 @@ Reduction ReductionOf(std::optional<std::int32_t> resizePercent) {
 }  // namespace
 
 std::string UploadCropEntry(const PhotoItem& r, const PrintSize& size, int index,
-                            std::optional<std::int32_t> resizePercent) {
-  return CropEntry(r, index, size, ReductionOf(resizePercent));
+                            std::optional<std::int32_t> resizePercent, int orientation) {
+  return CropEntry(r, index, size, ReductionOf(resizePercent), orientation);
 }
 
 UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable& sizes,
@@ -28,7 +30,8 @@ UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable&
     if (r.Quantity[i] > 0)
       throw std::runtime_error(r.FileName + " has prints in size " + std::to_string(i + 1) +
                                ", which the size table does not have");
-  const OrderFields o = BuildOrderFields(r, sizes, finish, orderNo, ReductionOf(resizePercent));
+  const OrderFields o =
+      BuildOrderFields(r, sizes, finish, orderNo, ReductionOf(resizePercent), PhotoOrientation(r));
   UploadRequestFields f;
   f.sOrderNo = o.sOrderNo;
   f.sSize = o.sSize;

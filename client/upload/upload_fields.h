@@ -16,11 +16,12 @@ namespace brimvale {
 using UploadFinish = PaperFinish;
 
 // One "sTrimInfo" entry for size row `index` (see CropEntry); resizePercent is set when the
-// photo is sent as a reduced copy.
+// photo is sent as a reduced copy; orientation is the photo's EXIF Orientation.
 std::string UploadCropEntry(const PhotoItem& r, const PrintSize& size, int index,
-                            std::optional<std::int32_t> resizePercent);
+                            std::optional<std::int32_t> resizePercent, int orientation);
 
-// All ten text fields and the photo path (r.FullPath); the thumbnail path stays empty.
+// All ten text fields and the photo path (r.FullPath); the thumbnail path stays empty. The
+// crop offsets follow the Orientation of the photo's own file (a reduced copy carries the same).
 // Throws std::runtime_error when the photo has prints in a size the table does not have
 // (sending it without them would print less than was ordered).
 UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable& sizes,

@@ -1,8 +1,10 @@
 #pragma once
 // Small generated photos for the image tests: JPEG files with detail (not flat colour),
 // optionally carrying an EXIF block, written by our own encoder.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -34,14 +36,112 @@ inline Image PatternImage(int w, int h) {
   return img;
 }
 
-// A minimal EXIF APP1 segment (little-endian TIFF, one IFD0 entry: Orientation 6).
-inline std::vector<std::uint8_t> ExifSegment() {
-  return {0xFF, 0xE1, 0,   34,                           // APP1, length 34
-          'E',  'x',  'i', 'f', 0, 0,                    //
-          'I',  'I',  42,  0,   8, 0, 0, 0,              // TIFF header, IFD0 at 8
-          1,    0,                                       // one entry
-          0x12, 0x01, 3,   0,   1, 0, 0, 0, 6, 0, 0, 0,  // Orientation = 6
-          0,    0,    0,   0};                           // no next IFD
+// A minimal EXIF APP1 segment (little-endian TIFF, one IFD0 entry: Orientation).
+inline std::vector<std::uint8_t> ExifSegment(std::uint8_t orientation = 6) {
+  return {0xFF, 0xE1, 0,   34,                                     // APP1, length 34
+          'E',  'x',  'i', 'f', 0, 0,                              //
+          'I',  'I',  42,  0,   8, 0, 0, 0,                        // TIFF header, IFD0 at 8
+          1,    0,                                                 // one entry
+          0x12, 0x01, 3,   0,   1, 0, 0, 0, orientation, 0, 0, 0,  // Orientation
+          0,    0,    0,   0};                                     // no next IFD
+}
+
+// The marked picture: w x h upright, mid grey, a red square at the top-left corner and a green
+// one at the top-right, so that every turn and mirror of it looks different.
+enum class Mark { kRed, kGreen, kGrey, kOther };
+inline Image MarkedUpright(int w, int h) {
+  Image img;
+  img.Reset(w, h, PixelFormat::kRgb24);
+  const int side = std::min(w, h) / 3;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = img.Row(y) + 3 * x;
+      const bool top = y < side, left = x < side, right = x >= w - side;
+      p[0] = top && left ? 230 : top && right ? 20 : 128;
+      p[1] = top && left ? 20 : top && right ? 220 : 128;
+      p[2] = top && (left || right) ? 20 : 128;
+    }
+  return img;
+}
+inline Mark MarkAt(const Image& img, int x, int y) {
+  const std::uint8_t* p = img.Row(y) + x * img.BytesPerPixel();
+  int r = p[0], g = p[1], b = p[2];
+  if (img.format == PixelFormat::kBgra32) std::swap(r, b);
+  auto near = [](int v, int want) { return v > want - 40 && v < want + 40; };
+  if (near(r, 230) && near(g, 20) && near(b, 20)) return Mark::kRed;
+  if (near(r, 20) && near(g, 220) && near(b, 20)) return Mark::kGreen;
+  if (near(r, 128) && near(g, 128) && near(b, 128)) return Mark::kGrey;
+  return Mark::kOther;
+}
+// True when the picture shows the marked picture upright: red top-left, green top-right, grey
+// at the bottom corners (a few pixels in from each corner).
+inline bool ShowsMarkUpright(const Image& img) {
+  const int in = std::max(1, std::min(img.width, img.height) / 12);
+  const int r = img.width - 1 - in, b = img.height - 1 - in;
+  return MarkAt(img, in, in) == Mark::kRed && MarkAt(img, r, in) == Mark::kGreen &&
+         MarkAt(img, in, b) == Mark::kGrey && MarkAt(img, r, b) == Mark::kGrey;
+}
+
+// The stored pixels whose EXIF orientation shows `upright`, from the tag's definition: where
+// the stored 0th row and 0th column lie in the picture as shown.
+inline Image StoredFor(const Image& upright, int orientation) {
+  enum Side { kTop, kBottom, kLeft, kRight };
+  static const Side row0[9] = {kTop, kTop, kTop, kBottom, kBottom, kLeft, kRight, kRight, kLeft};
+  static const Side col0[9] = {kLeft, kLeft, kRight, kRight, kLeft, kTop, kTop, kBottom, kBottom};
+  const bool swap = orientation >= 5;
+  const int sw = swap ? upright.height : upright.width, sh = swap ? upright.width : upright.height;
+  const int W = upright.width, H = upright.height;
+  Image stored;
+  stored.Reset(sw, sh, upright.format);
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < sw; ++x) {
+      int u = 0, v = 0;
+      switch (row0[orientation]) {  // the row index runs away from the side row 0 lies on
+        case kTop:
+          v = y;
+          break;
+        case kBottom:
+          v = H - 1 - y;
+          break;
+        case kLeft:
+          u = y;
+          break;
+        case kRight:
+          u = W - 1 - y;
+          break;
+      }
+      switch (col0[orientation]) {
+        case kLeft:
+          u = x;
+          break;
+        case kRight:
+          u = W - 1 - x;
+          break;
+        case kTop:
+          v = x;
+          break;
+        case kBottom:
+          v = H - 1 - x;
+          break;
+      }
+      std::memcpy(stored.Row(y) + x * stored.BytesPerPixel(),
+                  upright.Row(v) + u * upright.BytesPerPixel(), upright.BytesPerPixel());
+    }
+  return stored;
+}
+
+// Writes the marked picture (w x h upright) as the JPEG a camera would for that orientation:
+// stored pixels and, unless orientation is 0, an EXIF block with the tag.
+inline void WriteMarkedJpeg(const std::filesystem::path& file, int w, int h, int orientation) {
+  std::string error;
+  if (!SaveJpegFile(file.string(), StoredFor(MarkedUpright(w, h), orientation ? orientation : 1),
+                    95, &error))
+    throw std::runtime_error("fixture: " + error);
+  if (orientation == 0) return;
+  auto bytes = ReadFileBytes(file);
+  auto seg = ExifSegment(static_cast<std::uint8_t>(orientation));
+  bytes.insert(bytes.begin() + 2, seg.begin(), seg.end());
+  WriteFileBytes(file, bytes);
 }
 
 // Writes a JPEG of the pattern; with exif, an EXIF APP1 follows the SOI marker.

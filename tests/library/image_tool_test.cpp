@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "client/library/thumbnail.h"
+#include "client/metadata/exif.h"
+#include "client/metadata/orientation.h"
 #include "library/image_fixture.h"
 #include "support/run_tool.h"
 #include "support/test_support.h"
@@ -20,8 +22,8 @@ std::uint32_t Le32(const std::vector<unsigned char>& b, std::size_t at) {
   return v;
 }
 
-// Every real camera photo: the thumbnail has the FitIntoBox size and is a 32-bit BMP whose
-// header declares an alpha channel.
+// Every real camera photo: the thumbnail has the FitIntoBox size of the upright photo and is a
+// 32-bit BMP whose header declares an alpha channel; the resolution stays the stored one.
 TEST(ImageTool, ThumbnailOfEveryRealPhoto) {
   if (ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
   REQUIRE_SHARED_PHOTOS();
@@ -36,7 +38,10 @@ TEST(ImageTool, ThumbnailOfEveryRealPhoto) {
     ToolRun run = RunTool({"thumbnail", (dir / file).string(), bmp.string()});
     ASSERT_EQ(run.status, 0) << file;
     auto j = nlohmann::json::parse(run.out);
-    ThumbSize t = FitIntoBox(std::stoi(w), std::stoi(h));
+    // The thumbnail is upright; a photo with Orientation 5 to 8 has its sides swapped.
+    const GridSize shown =
+        ShownSize(std::stoi(w), std::stoi(h), ReadPhotoOrientation((dir / file).string()));
+    ThumbSize t = FitIntoBox(shown.width, shown.height);
     EXPECT_EQ(j["width"], t.width) << file;
     EXPECT_EQ(j["height"], t.height) << file;
     EXPECT_EQ(j["resolution"], w + "x" + h) << file;
@@ -73,4 +78,30 @@ TEST(ImageTool, ThumbnailsOfAFolderCountFailures) {
 }
 
 }  // namespace
+// Every orientation of one photo gives the same upright thumbnail.
+TEST(ImageTool, ThumbnailOfEveryOrientationIsTheSamePicture) {
+  if (ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
+  TempDir dir;
+  std::vector<unsigned char> first;
+  for (int o = 1; o <= 8; ++o) {
+    const auto photo = dir / ("o" + std::to_string(o) + ".jpg");
+    testing::WriteMarkedJpeg(photo, 90, 60, o);
+    const auto bmp = dir / ("o" + std::to_string(o) + ".bmp");
+    ToolRun run = RunTool({"thumbnail", photo.string(), bmp.string()});
+    ASSERT_EQ(run.status, 0) << o;
+    auto j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["width"], 90) << o;
+    EXPECT_EQ(j["height"], 60) << o;
+    EXPECT_EQ(j["resolution"], o >= 5 ? "60x90" : "90x60") << o;
+    const auto bytes = ReadFileBytes(bmp);
+    if (o == 1) first = bytes;
+    // The same marks in the same places; pixels differ only by the JPEG noise of each file.
+    ASSERT_EQ(bytes.size(), first.size()) << o;
+    int far = 0;
+    for (std::size_t k = Le32(bytes, 10); k < bytes.size(); ++k)
+      far += std::abs(bytes[k] - first[k]) > 48;
+    EXPECT_LT(far, 20) << "orientation " << o;
+  }
+}
+
 }  // namespace brimvale

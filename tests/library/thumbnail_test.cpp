@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "client/library/bmp_image.h"
+#include "client/metadata/exif.h"
+#include "client/metadata/orientation.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
 
@@ -218,7 +220,8 @@ TEST(ScaleImageTo, GivesExactSizeInTheSameFormat) {
   EXPECT_FALSE(ScaleImageTo(none, 5, 5));
 }
 
-// Every real camera photo: the thumbnail has the FitIntoBox size and the photo's own size.
+// Every real camera photo: the thumbnail has the FitIntoBox size of the photo upright, the
+// record the photo's own (stored) size.
 TEST(MakeThumbnail, RealCameraPhotos) {
   REQUIRE_SHARED_PHOTOS();
   auto dir = testing::SharedPhotosDir() / "real";
@@ -231,7 +234,9 @@ TEST(MakeThumbnail, RealCameraPhotos) {
     ASSERT_TRUE(MakeThumbnail((dir / file).string(), r, {})) << file;
     EXPECT_EQ(r.Width, std::stoi(w)) << file;
     EXPECT_EQ(r.Height, std::stoi(h)) << file;
-    ThumbSize t = FitIntoBox(r.Width, r.Height);
+    const GridSize shown =
+        ShownSize(r.Width, r.Height, ReadPhotoOrientation((dir / file).string()));
+    ThumbSize t = FitIntoBox(shown.width, shown.height);
     int bw = 0, bh = 0;
     ASSERT_TRUE(ProbeBmpSize(r.ThumbStream.data(), r.ThumbStream.size(), bw, bh)) << file;
     EXPECT_EQ(bw, t.width) << file;

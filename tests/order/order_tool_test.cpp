@@ -58,8 +58,24 @@ TEST(OrderTool, CropWindow) {
     ASSERT_EQ(run.status, 0);
     json got = json::parse(run.out);
     for (auto& [key, value] : c.expected.items()) EXPECT_EQ(got[key], value) << key;
-    ASSERT_EQ(got.size(), 9u);
+    ASSERT_EQ(got.size(), 11u);
+    EXPECT_EQ(got["orientation"], 1);
   }
+  // The fifth argument is the photo's EXIF orientation: 3000 x 2000 stored, tag 6, is shown
+  // 2000 x 3000; on 5x7 its window moves down, and the stored photo is cut across.
+  json turned = json::parse(RunTool({"crop-window", "3000", "2000", "1780", "1270", "6"}).out);
+  EXPECT_EQ(turned["previewWidth"], 200);
+  EXPECT_EQ(turned["previewHeight"], 300);
+  EXPECT_EQ(turned["cropWidth"], 200);
+  EXPECT_EQ(turned["cropHeight"], 280);
+  EXPECT_EQ(turned["cropTop"], 10);
+  EXPECT_EQ(turned["orientation"], 6);
+  EXPECT_EQ(turned["sTrimInfo"], "L_100");
+  EXPECT_NEAR(turned["scalePercent"].get<double>(), 10.0, 1e-9);
+  EXPECT_EQ(json::parse(RunTool({"crop-window", "3000", "2000", "1780", "1270", "1"}).out),
+            json::parse(RunTool({"crop-window", "3000", "2000", "1780", "1270"}).out));
+  EXPECT_EQ(RunTool({"crop-window", "3000", "2000", "1780", "1270", "9"}).status, 64);
+  EXPECT_EQ(RunTool({"crop-window", "3000", "2000", "1780", "1270", "0"}).status, 64);
   EXPECT_NEAR(
       json::parse(RunTool({"crop-window", "2000", "3000", "1520", "1020"}).out)["scalePercent"]
           .get<double>(),
@@ -122,10 +138,10 @@ TEST_F(OrderFieldsTool, FieldsOfACraftedCart) {
   json expected = json::parse(R"([
     {"sOrderNo":"2026-0042","sSize":"8x10^","sCnt":"1^","sTrimInfo":"L_130^","sLightType":"N",
      "sFullType":"P","sBorderType":"M","sReviseType":"Y","sDateType":"N","sFile":"IMG_0001.JPG",
-     "reduced":false,"resizePercent":0},
+     "reduced":false,"resizePercent":0,"orientation":1},
     {"sOrderNo":"2026-0042","sSize":"3.5x5^5x7^","sCnt":"2^1^","sTrimInfo":"T_25^null^",
      "sLightType":"N","sFullType":"I","sBorderType":"B","sReviseType":"N","sDateType":"Y",
-     "sFile":"IMG_0002.JPG","reduced":true,"resizePercent":50}
+     "sFile":"IMG_0002.JPG","reduced":true,"resizePercent":50,"orientation":1}
   ])");
   EXPECT_EQ(json::parse(run.out), expected);
   // Key order is the request's.

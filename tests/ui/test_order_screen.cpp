@@ -14,11 +14,13 @@
 
 #include "client/library/thumbnail.h"
 #include "client/order/card_geometry.h"
+#include "client/order/ui/crop_preview_picture.h"
 #include "client/order/ui/order_card_area.h"
 #include "client/order/ui/order_screen.h"
 #include "client/order/ui/order_top_panel.h"
 #include "client/order/ui/tt_trim.h"
 #include "client/service/size_info.h"
+#include "library/image_fixture.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"
 #include "support/widget_lookup.h"
@@ -60,6 +62,7 @@ class TestOrderScreen : public QObject {
   void paperTypePopupAndRightClick();
   void thousandCardsPaintOnlyWhatShows();
   void cropPreviewOfARealPhoto();
+  void cropPreviewOfEveryOrientation();
   void screenshotOfTheOrderScreen();
 
  private:
@@ -361,6 +364,48 @@ void TestOrderScreen::cropPreviewOfARealPhoto() {
   QCOMPARE(p->CropSet[4], 0);
   QCOMPARE(imageFull.ImageBox()->cursor().shape(), Qt::ArrowCursor);
   imageFull.grab().save(ShotPath("crop_preview_image_full.png"));
+}
+
+// The marked picture (red top-left, green top-right) as the crop preview shows it.
+bool UprightMarks(const QImage& picture, QRect photo) {
+  auto near = [](QColor c, int r, int g, int b) {
+    return qAbs(c.red() - r) < 40 && qAbs(c.green() - g) < 40 && qAbs(c.blue() - b) < 40;
+  };
+  const int in = photo.height() / 12;
+  return near(picture.pixelColor(photo.left() + in, photo.top() + in), 230, 20, 20) &&
+         near(picture.pixelColor(photo.right() - in, photo.top() + in), 20, 220, 20) &&
+         near(picture.pixelColor(photo.left() + in, photo.bottom() - in), 128, 128, 128);
+}
+
+void TestOrderScreen::cropPreviewOfEveryOrientation() {
+  testing::TempDir dir;
+  for (int o = 1; o <= 8; ++o) {
+    const fs::path file = dir / ("o" + std::to_string(o) + ".jpg");
+    testing::WriteMarkedJpeg(file, 120, 80, o);
+    const PreviewPicture decoded = DecodePreviewPicture(file.string());
+    QCOMPARE(decoded.picture.size(), QSize(400, 267));
+    QCOMPARE(decoded.photoWidth, 120);
+    QVERIFY2(UprightMarks(decoded.picture, decoded.picture.rect()), qPrintable(QString::number(o)));
+
+    // The window follows the upright picture: the paper's long side runs across.
+    PhotoItem* p = AddPhoto(file);
+    p->Quantity[3] = 1;  // 5x7
+    {
+      TTTrim dialog(*p, sizes_);
+      QCOMPARE(dialog.ShownPicture().size(), QSize(400, 267));
+      QVERIFY(qAbs(p->ScalePercent - 400.0 / 120 * 100) < 1e-9);
+      QCOMPARE(p->CropWidth[3], 374);
+      QCOMPARE(p->CropHeight[3], 267);
+      QCOMPARE(p->CropLeft[3], 13);
+    }
+    // Image-full: the upright photo fitted into the 400 x 285 paper, 9 pixels down.
+    p->PaperType = 2;
+    TTTrim imageFull(*p, sizes_);
+    QCOMPARE(imageFull.ShownPicture().size(), QSize(400, 285));
+    QVERIFY2(UprightMarks(imageFull.ShownPicture(), QRect(0, 9, 400, 267)),
+             qPrintable(QString::number(o)));
+    if (o == 6) imageFull.ShownPicture().save(ShotPath("crop_preview_orientation_6.png"));
+  }
 }
 
 void TestOrderScreen::screenshotOfTheOrderScreen() {

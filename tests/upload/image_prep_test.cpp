@@ -8,6 +8,7 @@
 
 #include "client/library/jpeg_codec.h"
 #include "client/library/thumbnail.h"
+#include "client/metadata/exif.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
 
@@ -145,7 +146,9 @@ TEST(PrepareResizedCopy, FourThousandByThreeThousandAtFiftyPercent) {
   std::string out = PrepareResizedCopy(photo.string(), 50);
   EXPECT_EQ(out, (dir / "IMG_0001_R.JPG").string());
   auto markers = testing::JpegMarkers(testing::ReadFileBytes(out));
-  EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xE1), 0);
+  // Of the source's EXIF block only its Orientation (6) goes with the copy.
+  EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xE1), 1);
+  EXPECT_EQ(ReadPhotoOrientation(out), 6);
   EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xC0), 1);
   JpegDecoder dec;
   ASSERT_EQ(dec.Open(out), JpegOpenStatus::kOk);

@@ -74,7 +74,7 @@ TEST(UploadFields, CropEntriesInPixelsOfTheImageSent) {
     r.CropLeft[c.size] = c.left;
     r.CropTop[c.size] = c.top;
     r.ScalePercent = 3.7;  // the thumbnail's scale: never used for crops
-    EXPECT_EQ(UploadCropEntry(r, kSizes[c.size], c.size, c.percent), c.entry) << c.name;
+    EXPECT_EQ(UploadCropEntry(r, kSizes[c.size], c.size, c.percent, 1), c.entry) << c.name;
   }
 }
 

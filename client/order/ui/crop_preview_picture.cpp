@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "client/library/jpeg_codec.h"
+#include "client/library/orient_image.h"
 #include "client/library/thumbnail.h"
+#include "client/metadata/exif.h"
+#include "client/metadata/orientation.h"
 #include "client/order/crop_math.h"
 
 namespace brimvale {
@@ -41,11 +44,14 @@ PreviewPicture DecodePreviewPicture(const std::string& path) {
   PreviewPicture out;
   JpegDecoder decoder;
   if (decoder.Open(path) != JpegOpenStatus::kOk) return DecodeOther(path);
-  out.photoWidth = decoder.Width();
-  out.photoHeight = decoder.Height();
+  out.orientation = ReadPhotoOrientation(path);
+  const GridSize shown = ShownSize(decoder.Width(), decoder.Height(), out.orientation);
+  out.photoWidth = shown.width;
+  out.photoHeight = shown.height;
   const PixelSize preview = PreviewSize(out.photoWidth, out.photoHeight);
+  const GridSize decodeAtLeast = StoredSize(preview.width, preview.height, out.orientation);
   // fast: at these scales the picture shows no difference, and it saves the fancy upsampling.
-  if (!decoder.Start(preview.width, preview.height, true)) return out;
+  if (!decoder.Start(decodeAtLeast.width, decodeAtLeast.height, true)) return out;
   Image rgb;
   rgb.Reset(decoder.OutputWidth(), decoder.OutputHeight(), PixelFormat::kRgb24);
   std::vector<std::uint8_t*> rows(static_cast<std::size_t>(rgb.height));
@@ -60,6 +66,7 @@ PreviewPicture DecodePreviewPicture(const std::string& path) {
   if (done < rgb.height) return out;
   out.decodedWidth = rgb.width;
   out.decodedHeight = rgb.height;
+  OrientImage(rgb, out.orientation);
   if ((rgb.width != preview.width || rgb.height != preview.height) &&
       !ScaleImageTo(rgb, preview.width, preview.height))
     return out;

@@ -1,7 +1,8 @@
 #pragma once
 // The crop preview's picture of a photo: decoded once, at the smallest DCT scale whose output
-// still covers the preview size, then scaled to exactly that size. A 400 x 300 preview of a
-// 24-megapixel photo never decodes the photo at full size.
+// still covers the preview size, turned upright as its EXIF Orientation says, then scaled to
+// exactly that size. A 400 x 300 preview of a 24-megapixel photo never decodes the photo at
+// full size.
 #include <QImage>
 #include <string>
 
@@ -9,10 +10,11 @@ namespace brimvale {
 
 struct PreviewPicture {
   QImage picture;      // exactly the preview size; null when the photo cannot be read
-  int photoWidth = 0;  // the photo's own size
+  int photoWidth = 0;  // the photo's size upright (its own size, turned as its tag says)
   int photoHeight = 0;
-  int decodedWidth = 0;  // what the decoder produced before scaling
+  int decodedWidth = 0;  // what the decoder produced before scaling (stored grid)
   int decodedHeight = 0;
+  int orientation = 1;  // the photo's EXIF Orientation
 };
 
 PreviewPicture DecodePreviewPicture(const std::string& path);
