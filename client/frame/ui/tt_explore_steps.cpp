@@ -1,6 +1,7 @@
 // The main window's steps: the start-up continuation, the bottom bar's screen steps and the
 // close question with the close sequence.
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
@@ -9,6 +10,7 @@
 #include "client/frame/open_in_browser.h"
 #include "client/frame/order_submission.h"
 #include "client/frame/screen_steps.h"
+#include "client/frame/start_arguments.h"
 #include "client/frame/ui/busy_overlay.h"
 #include "client/frame/ui/picture_button.h"
 #include "client/frame/ui/tt_explore.h"
@@ -40,10 +42,20 @@ void AttachOrderScreen(OrderScreen* screen, FrameSession& session, MessageAsker*
 
 void TTExplore::Timer1Timer() {
   startupContinuation->stop();
-  if (startFolder_.isEmpty())
+  const OpenRequest& open = session_->Env().Open;
+  if (!open.Folder.empty()) {
+    // Photos handed over by the desktop: their folder, with them picked into the box.
+    pnExplore->ShowFolderPath(QFile::decodeName(QByteArray::fromStdString(open.Folder)));
+    const auto positions = OpenedPhotoPositions(session_->Lists().FolderPhotos, open.PhotoNames);
+    if (!positions.empty()) {
+      pnExplore->SelectFolderRows(positions);
+      pnExplore->AddToSelectBox();
+    }
+  } else if (startFolder_.isEmpty()) {
     pnExplore->ShowFolder();
-  else
+  } else {
     pnExplore->ShowFolderPath(startFolder_);
+  }
   switch (AskAboutRestoredCart(session_->Lists(), *asker_)) {
     case RestoredCartAnswer::Discard:
       session_->DiscardRestoredCart();

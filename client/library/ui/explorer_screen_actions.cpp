@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
@@ -103,6 +104,18 @@ void ExplorerScreen::ActivateFolderItem(const QModelIndex&) {
 }
 
 // ---- views
+
+void ExplorerScreen::SelectFolderRows(const std::vector<std::size_t>& positions) {
+  QAbstractItemView* view = VisibleFolderView();
+  QItemSelection selection;
+  for (std::size_t k : positions) {
+    const QModelIndex i = view->model()->index(static_cast<int>(k), 0);
+    if (i.isValid()) selection.select(i, i);
+  }
+  view->selectionModel()->select(selection,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (!selection.isEmpty()) view->scrollTo(selection.indexes().front());
+}
 
 QAbstractItemView* ExplorerScreen::VisibleFolderView() const {
   return lvLocalList->isVisibleTo(this) ? static_cast<QAbstractItemView*>(lvLocalList) : lvLocal;
