@@ -59,3 +59,9 @@ bench: build
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz
+
+# The Debian package, checked by lintian (not part of make test: it builds the programs
+# again, in build-deb with Debian's hardening flags).
+.PHONY: deb
+deb: setup
+	@scripts/make_deb.sh
