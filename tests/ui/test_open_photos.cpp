@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
@@ -68,10 +67,10 @@ TTExplore* TestOpenPhotos::Start(std::vector<std::string> args) {
   options.startFolder = QString::fromStdString((tmp_->path() / "elsewhere").string());
   windows_ = CreateStartupWindows(std::move(options));
   windows_.main->show();
-  QTimer* timer = windows_.main->findChild<QTimer*>(QStringLiteral("Timer1"));
-  if (!QTest::qWaitFor([&] { return windows_.main->Session().DocumentsReady(); }, 20000) ||
-      !QTest::qWaitFor([&] { return timer->isActive() == false; }, 20000))
-    qWarning("the start-up continuation did not run");
+  // The start-up continuation shows the folder and picks the photos in one go.
+  const QString folder = QString::fromStdString((tmp_->path() / "사진").string());
+  if (!QTest::qWaitFor([&] { return windows_.main->Explorer()->CurrentFolder() == folder; }, 20000))
+    qWarning("the start-up continuation did not show the photos' folder");
   return windows_.main;
 }
 
