@@ -16,7 +16,8 @@ else()
 endif()
 if(TARGET Brimvale AND TARGET BrimvaleLauncher AND TARGET brimvale-tool)
   add_test(NAME installed_layout
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/installed_layout_test.sh ${CMAKE_BINARY_DIR})
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/installed_layout_test.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_COMMAND})
   set_tests_properties(installed_layout PROPERTIES TIMEOUT 300)
 endif()
 foreach(t desktop_entry_valid appstream_metadata_valid installed_layout)

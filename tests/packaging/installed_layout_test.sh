@@ -3,9 +3,10 @@
 # the desktop entry, the icons and the metadata in place; the installed launcher finds the
 # installed client and hands it its arguments unchanged; the installed client starts on the
 # photos handed to it without the source tree.
-#   tests/packaging/installed_layout_test.sh BUILD_DIR
+#   tests/packaging/installed_layout_test.sh BUILD_DIR [CMAKE]
 set -euo pipefail
 build=$(cd "$1" && pwd)
+cmake=${2:-cmake}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 id=com.brimvale.Brimvale
 
@@ -14,7 +15,7 @@ trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/BrimvaleLauncher bin/brimvale-tool lib/brimvale/Brimvale; do
   [[ -x $prefix/$f && -f $prefix/$f ]] || fail "$f is not an installed program"
