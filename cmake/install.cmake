@@ -129,25 +129,25 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Brimvale")
 set(CPACK_PACKAGE_CONTACT "${BRIMVALE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "order prints of the photos on your computer")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "order prints of the photos on your computer\n"
-    "Brimvale (브림베일) orders prints from an online photo-printing service: browse\n"
-    "the folders of the disk, pick JPEG photos into the selection box and the cart,\n"
-    "choose prints per size, framing, border, brightness correction and paper\n"
-    "finish, preview the crop per paper size, edit photos, and upload the order\n"
-    "photo by photo.\n"
-    ".\n"
-    "Photos selected in the file manager open in Brimvale straight in the\n"
-    "selection box. BrimvaleLauncher starts the client; brimvale-tool gives its\n"
-    "operations to scripts.")
+# The synopsis is the summary above; these are the lines below it.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Brimvale (브림베일) orders prints from an online photo-printing service: browse\n"
+  "the folders of the disk, pick JPEG photos into the selection box and the cart,\n"
+  "choose prints per size, framing, border, brightness correction and paper\n"
+  "finish, preview the crop per paper size, edit photos, and upload the order\n"
+  "photo by photo.\n"
+  "\n"
+  "Photos selected in the file manager open in Brimvale straight in the\n"
+  "selection box. BrimvaleLauncher starts the client; brimvale-tool gives its\n"
+  "operations to scripts.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${BRIMVALE_HOMEPAGE}")
-# Library dependencies come from the built programs; these are what they load at run time
-# without linking: the Korean font and the web engine's helper process.
+# Library dependencies come from the built programs (the web engine's helper process comes
+# with its library); the Korean font is loaded without linking.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, libqt6webenginecore6-bin")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
