@@ -87,4 +87,10 @@ bench: configure-build
 	@bench/run.sh
 
 clean:
-	rm -rf build build-test build-asan build-tsan build-fuzz
+	rm -rf build build-test build-asan build-tsan build-fuzz build-deb
+
+# The Debian package, checked by lintian (not part of make test: it builds the programs
+# again, in build-deb with Debian's hardening flags).
+.PHONY: deb
+deb: setup
+	@scripts/make_deb.sh

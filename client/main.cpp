@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <cstdio>
+#include <cstring>
 
 #include "client/frame/environment.h"
+#include "client/frame/start_arguments.h"
 #include "client/frame/ui/screenshot_grab.h"
 #include "client/frame/ui/startup_windows.h"
 #include "client/frame/ui/termination_signals.h"
@@ -31,7 +33,11 @@ int main(int argc, char** argv) {
   if (!instance) return 0;
 
   PrepareWebViews();  // before the application object: sandbox as root, no GPU
-  QApplication app(argc, argv);
+  // Paths after "--open" reach the program untouched: Qt would take a photo named "-style"
+  // or "-reverse" for one of its own options.
+  const bool openingPhotos = argc > 1 && std::strcmp(argv[1], kOpenOption) == 0;
+  int qtArgc = openingPhotos ? 1 : argc;
+  QApplication app(qtArgc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   InstallFonts(app);
   InstallDarkTheme(app);
@@ -46,7 +52,7 @@ int main(int argc, char** argv) {
   // Thumbnails of a PNG or GIF named like a photo go through Qt's readers.
   options.session = std::make_unique<FrameSession>(asker, DocumentFetcher{}, std::move(settings),
                                                    QtImageDecoder());
-  options.inputs = CurrentEnvironmentInputs(argc, argv);
+  options.inputs = CurrentEnvironmentInputs(openingPhotos ? argc : qtArgc, argv);
   // Development aids: a start folder and a picture of the window once its thumbnails are in.
   options.startFolder = qEnvironmentVariable("BRIMVALE_START_FOLDER");
   StartupWindows windows = CreateStartupWindows(std::move(options));

@@ -35,6 +35,7 @@ std::string HomeFolder() {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
+  if (IsOpenRequest(args)) return cl;
   if (!args.empty()) cl.WebMode = args[0] == "w";
   if (args.size() >= 2) cl.UploadInfoOverride = args[1];
   return cl;
@@ -65,6 +66,7 @@ EnvironmentInputs CurrentEnvironmentInputs(int argc, char** argv) {
   if (ec && argc > 0 && argv[0]) exe = fs::absolute(argv[0], ec);
   in.ProgramFile = exe.string();
   for (int i = 1; i < argc; ++i) in.Arguments.emplace_back(argv[i]);
+  in.WorkingFolder = fs::current_path(ec).string();
   // The data folder is always there on the desktops the service was made for, but a fresh
   // account here may have no ~/.local/share: without it the work folder (one level) could
   // not be made and the cart would be lost at close.
@@ -85,6 +87,10 @@ Environment SetUpEnvironment(const EnvironmentInputs& inputs) {
   CommandLine cl = ParseCommandLine(inputs.Arguments);
   env.WebMode = cl.WebMode;
   env.UploadInfoOverride = cl.UploadInfoOverride;
+  if (IsOpenRequest(inputs.Arguments)) {
+    const std::vector<std::string> paths(inputs.Arguments.begin() + 1, inputs.Arguments.end());
+    env.Open = ResolveOpenRequest(paths, inputs.WorkingFolder);
+  }
 
   env.IsNt6 = OsVersionCode(inputs.Os) == 14;
   env.WorkFolder = WorkFolderFor(inputs.LocalAppData, env.IsNt6);

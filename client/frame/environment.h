@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/frame/start_arguments.h"
 #include "common/os_version.h"
 
 namespace brimvale {
@@ -20,7 +21,8 @@ struct CommandLine {
   std::string UploadInfoOverride;  // second argument; empty when absent
 };
 
-// Arguments after the program name; anything beyond the second is ignored.
+// Arguments after the program name; anything beyond the second is ignored. A first argument
+// "--open" names photos to open instead (start_arguments.h): no web mode, no UploadInfo text.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 struct Environment {
@@ -31,6 +33,7 @@ struct Environment {
   bool IsNt6 = false;         // OsVersionCode() == 14
   bool WebMode = false;
   std::string UploadInfoOverride;
+  OpenRequest Open;  // photos handed over with "--open"; empty Folder: none
   // Life-cycle flags of the main window.
   bool StartupDone = false;
   bool Closing = false;
@@ -45,6 +48,7 @@ struct EnvironmentInputs {
   std::vector<std::string> Arguments;  // without the program name
   std::string LocalAppData;            // as LocalAppDataPath(false) reports it
   OsVersionRecord Os;
+  std::string WorkingFolder;  // relative "--open" paths count from here; empty: the current one
 };
 
 // The per-user local application data folder: $XDG_DATA_HOME when it is an absolute path,
@@ -59,10 +63,10 @@ EnvironmentInputs CurrentEnvironmentInputs(int argc, char** argv);
 // The work folder path for a data folder: "Low" appended directly on NT 6, then "/brimvale/".
 std::string WorkFolderFor(const std::string& localAppData, bool isNt6);
 
-// Builds the environment and does the start-up file work, in this order: command line,
-// IsNt6, WorkFolder (created one level when missing; a failure is not reported), the "log"
-// folder (with parents), ConfigFile, and when that file already exists its "sRecirectUrl"
-// value emptied (the file is never created here).
+// Builds the environment and does the start-up file work, in this order: command line (with
+// the folder and photos of "--open"), IsNt6, WorkFolder (created one level when missing; a
+// failure is not reported), the "log" folder (with parents), ConfigFile, and when that file
+// already exists its "sRecirectUrl" value emptied (the file is never created here).
 Environment SetUpEnvironment(const EnvironmentInputs& inputs);
 
 }  // namespace brimvale

@@ -2,10 +2,16 @@
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/os_version.h"
 #include "common/ui/app_fonts.h"
 #include "common/ui/app_theme.h"
+#include "common/ui/qt_message_asker.h"
+#include "launcher/client_location.h"
+#include "launcher/client_start.h"
+#include "launcher/client_window_lock.h"
 #include "launcher/launcher_settings.h"
 #include "launcher/ui/tt_update.h"
 
@@ -22,6 +28,9 @@ std::filesystem::path OwnExecutable() {
 
 int main(int argc, char** argv) {
   using namespace brimvale;
+  // The launcher reads no arguments of its own: all of them go on to the client as they came
+  // (the desktop's "--open" photos), taken before Qt removes the options it knows.
+  const std::vector<std::string> clientArguments(argv + 1, argv + argc);
   const std::filesystem::path exe = OwnExecutable();
   if (exe.empty()) {
     std::fputs("BrimvaleLauncher: cannot tell the folder of this program\n", stderr);
@@ -33,18 +42,37 @@ int main(int argc, char** argv) {
   InstallFonts(app);
   InstallDarkTheme(app);
 
+  const std::string launcherFolder = exe.parent_path().string() + "/";
+  const ClientLocation installed = LocateClient(launcherFolder);
+  if (installed.Installed) {
+    // The package manager keeps an installed client current: it starts as it is.
+    if (IsClientWindowOpen()) {
+      QtMessageAsker asker;
+      asker.Ask(kUpdateCaption, kClientRunningText, MessageIcon::Information, MessageButtons::Ok);
+      return 0;
+    }
+    std::string error;
+    if (StartDetachedProgram(installed.ClientProgram, clientArguments, &error)) return 0;
+    std::fprintf(stderr, "BrimvaleLauncher: %s\n", error.c_str());
+    return 1;
+  }
+
   const LauncherSettings settings = ReadLauncherSettings();
   for (const std::string& warning : settings.Warnings)
     std::fprintf(stderr, "%s\n", warning.c_str());
   LauncherSetup setup;
-  setup.launcherFolder = exe.parent_path().string() + "/";
+  setup.launcherFolder = launcherFolder;
   setup.launcherFileName = exe.filename().string();
   setup.osVersionCode = OsVersionCode();
   setup.serviceUrl = settings.ServiceUrl;
   setup.updateKey = settings.UpdateKey;
   setup.timeouts = {settings.ConnectTimeoutSeconds, settings.StallTimeoutSeconds};
 
-  TTUpdate window(setup);
+  TTUpdateHooks hooks;
+  hooks.startClient = [&clientArguments](const std::string& path) {
+    return StartDetachedProgram(path, clientArguments);
+  };
+  TTUpdate window(setup, std::move(hooks));
   QObject::connect(&window, &TTUpdate::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   // The window shows itself once the version check says it is needed.
   window.FormCreate();

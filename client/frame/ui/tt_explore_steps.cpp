@@ -1,11 +1,13 @@
 // The main window's steps: the start-up continuation, the bottom bar's screen steps and the
 // close question with the close sequence.
 #include <QCloseEvent>
+#include <QFile>
 #include <QScrollArea>
 #include <QTimer>
 
 #include "client/editor/ui/editor_screen.h"
 #include "client/frame/screen_steps.h"
+#include "client/frame/start_arguments.h"
 #include "client/frame/ui/busy_overlay.h"
 #include "client/frame/ui/title_strip.h"
 #include "client/frame/ui/tt_explore.h"
@@ -37,10 +39,20 @@ void AttachOrderScreen(OrderScreen* screen, FrameSession& session, MessageAsker*
 
 void TTExplore::ContinueStartup() {
   startupContinuation->stop();
-  if (startFolder_.isEmpty())
+  const OpenRequest& open = session_->Env().Open;
+  if (!open.Folder.empty()) {
+    // Photos handed over by the desktop: their folder, with them picked into the box.
+    pnExplore->ShowFolderPath(QFile::decodeName(QByteArray::fromStdString(open.Folder)));
+    const auto positions = OpenedPhotoPositions(session_->Lists().FolderPhotos, open.PhotoNames);
+    if (!positions.empty()) {
+      pnExplore->SelectFolderRows(positions);
+      pnExplore->AddToSelectBox();
+    }
+  } else if (startFolder_.isEmpty()) {
     pnExplore->ShowFolder();
-  else
+  } else {
     pnExplore->ShowFolderPath(startFolder_);
+  }
   switch (AskAboutRestoredCart(session_->Lists(), *asker_)) {
     case RestoredCartAnswer::Discard:
       session_->DiscardRestoredCart();

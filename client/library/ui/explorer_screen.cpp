@@ -163,6 +163,10 @@ void ExplorerScreen::ShowIconView() { folderList_->ShowReport(false); }
 void ExplorerScreen::ShowSelectReportView() { selectBox_->ShowReport(true); }
 void ExplorerScreen::ShowSelectIconView() { selectBox_->ShowReport(false); }
 
+void ExplorerScreen::SelectFolderRows(const std::vector<std::size_t>& positions) {
+  folderList_->Views()->SelectRows(positions);
+}
+
 void ExplorerScreen::RepaintVisibleLists() {
   folderList_->Views()->Repaint();
   selectBox_->Views()->Repaint();

@@ -52,6 +52,8 @@ class ExplorerScreen : public QWidget {
   void ShowSelectIconView();
   // SelectBox changed outside this screen (the step to the order screen empties it).
   void SelectBoxChanged();
+  // Selects exactly these FolderPhotos positions in the visible folder view.
+  void SelectFolderRows(const std::vector<std::size_t>& positions);
 
   const QString& CurrentFolder() const { return currentFolder_; }
 

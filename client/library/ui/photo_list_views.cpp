@@ -1,6 +1,7 @@
 #include "client/library/ui/photo_list_views.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QListView>
 #include <QShortcut>
 #include <QTableView>
@@ -149,6 +150,18 @@ void PhotoListViews::ResetCount() {
 
 // Rows are read while painting, so a repaint shows the records' current state.
 void PhotoListViews::Repaint() { Visible()->viewport()->update(); }
+
+void PhotoListViews::SelectRows(const std::vector<std::size_t>& rows) {
+  QAbstractItemView* view = Visible();
+  QItemSelection selection;
+  for (std::size_t k : rows) {
+    const QModelIndex i = view->model()->index(static_cast<int>(k), 0);
+    if (i.isValid()) selection.select(i, i);
+  }
+  view->selectionModel()->select(selection,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (!selection.isEmpty()) view->scrollTo(selection.indexes().front());
+}
 
 std::vector<std::size_t> PhotoListViews::SelectedRows() const {
   std::vector<std::size_t> rows;

@@ -50,6 +50,8 @@ class PhotoListViews : public QWidget {
   void Repaint();
   // The rows selected in the visible view, in order.
   std::vector<std::size_t> SelectedRows() const;
+  // Selects exactly these rows in the visible view and scrolls to the first.
+  void SelectRows(const std::vector<std::size_t>& rows);
   // Sorts the list through sortList with the report view's rows kept in step.
   void SortWith(const std::function<void()>& sortList);
 
