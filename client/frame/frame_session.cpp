@@ -12,7 +12,8 @@ FrameSession::FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings 
     : asker_(asker),
       fetch_(std::move(fetch)),
       settings_(std::move(settings)),
-      loader_(std::move(otherDecoder)) {}
+      otherDecoder_(std::move(otherDecoder)),
+      loader_(otherDecoder_) {}
 
 FrameSession::~FrameSession() { loader_.StopThumbnailLoader(); }
 

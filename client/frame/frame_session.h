@@ -30,6 +30,9 @@ class FrameSession {
   FrameSession(const FrameSession&) = delete;
   FrameSession& operator=(const FrameSession&) = delete;
 
+  // The decoder the loader was given, for the other thumbnail makers (the upload's).
+  const OtherImageDecoder& OtherDecoder() const { return otherDecoder_; }
+
   // The plain steps of the main window's creation, in their order: command line and
   // folders, the lists, the service documents with the cart read between the third
   // document and the size table, the start values. The loader is started by the window
@@ -101,6 +104,7 @@ class FrameSession {
   std::string lastSaveError_;
   bool closed_ = false;
   bool documentsReady_ = false;
+  OtherImageDecoder otherDecoder_;
   // Last member: destroyed (and so stopped) before the records it works on.
   ThumbnailLoaderSlot loader_;
 };

@@ -23,7 +23,7 @@ void UploadRun::EnsureThumbnail(PhotoItem& r) {
   if (Canceled()) return;
   bool made = false;
   try {
-    made = MakeThumbnail(r.FullPath, r, setup_.Sizes);
+    made = MakeThumbnail(r.FullPath, r, setup_.Sizes, setup_.OtherDecoder);
   } catch (const std::exception&) {
     made = false;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/library/thumbnail.h"
 #include "client/order/photo_lists.h"
 #include "client/order/print_size.h"
 #include "client/upload/upload_fields.h"
@@ -34,6 +35,7 @@ struct UploadRunSetup {
   UploadFinish Finish = UploadFinish::Matte;
   std::string WorkFolder;  // where the thumbnail files are made; ends in "/"
   UploadTimeouts Timeouts;
+  OtherImageDecoder OtherDecoder;  // thumbnails of pictures neither JPEG nor BMP (none: none)
 };
 
 // What the run tells its window (or the command line). All calls on the run's thread, which

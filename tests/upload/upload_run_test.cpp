@@ -284,5 +284,25 @@ TEST_F(UploadRunTest, ARequestThatCannotBePreparedIsAFailedAttempt) {
   EXPECT_TRUE(WorkFiles().empty());
 }
 
+TEST_F(UploadRunTest, APictureNeitherJpegNorBmpGetsItsThumbnailFromTheGivenDecoder) {
+  PhotoItem* other = AddPhoto("drawn.jpg", 320, 240, {{0, 1}});
+  WriteFileBytes(other->FullPath, {'G', 'I', 'F', '8', '9', 'a'});
+  UploadRunSetup setup = Setup();
+  int decoded = 0;
+  setup.OtherDecoder = [&decoded](const std::string&, Image& out) {
+    ++decoded;
+    out.Reset(64, 48, PixelFormat::kRgb24);
+    return true;
+  };
+  // The request is built and sent (the stand-in service takes only JPEG files, so it is
+  // refused there and the retry declined).
+  asker_.answers = {kResultCancel, kResultOk};
+  EXPECT_EQ(UploadRun(std::move(setup)).Run(observer_, asker_), kResultCancel);
+  EXPECT_GE(decoded, 1);
+  EXPECT_TRUE(other->IsThumbReady());
+  EXPECT_EQ(observer_.thumbnailExisted, (std::vector<bool>{true}));
+  EXPECT_TRUE(WorkFiles().empty());
+}
+
 }  // namespace
 }  // namespace brimvale::testing

@@ -186,6 +186,7 @@ int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& i
   setup.UploadUrl = info.UploadUrl;
   setup.Finish = finish;
   setup.WorkFolder = s.Env().WorkFolder;
+  setup.OtherDecoder = s.OtherDecoder();
   setup.Timeouts = {s.AppSettings().ConnectTimeoutSeconds, s.AppSettings().StallTimeoutSeconds};
   const ServiceEndpoint endpoint = EndpointFromSettings(s.AppSettings());
   const int result = ExecUploadWindow(
