@@ -8,6 +8,7 @@
 
 #include "devservice/connection_control.h"
 #include "devservice/multipart_reader.h"
+#include "devservice/request_admission.h"
 #include "devservice/site_files.h"
 #include "devservice/update_files.h"
 #include "devservice/upload_checker.h"
@@ -29,6 +30,7 @@ std::string ReadWholeFile(const std::filesystem::path& file, bool& ok) {
 
 DevService::DevService(ServiceOptions options)
     : options_(std::move(options)), siteDir_(options_.dataDir / "site"), store_(options_.dataDir) {
+  if (options_.faultToken.empty()) options_.faultToken = NewFaultToken();
   faults_.SetStanding(options_.fault, options_.faultPath);
   server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     std::cerr << req.method << ' ' << req.target << " -> " << res.status << std::endl;
@@ -40,6 +42,13 @@ DevService::~DevService() { Stop(); }
 
 int DevService::Bind() {
   port_ = server_.BindLoopback(options_.port);
+  AdmissionRules rules;
+  rules.port = port_;
+  rules.faultToken = options_.faultToken;
+  rules.uploadPath = kUploadPath;
+  rules.maxUploadBytes = options_.maxUploadBytes;
+  rules.faultControlPath = kFaultControlPath;
+  server_.SetAdmission([rules](const httplib::Request& req) { return Admit(rules, req); });
   return port_;
 }
 

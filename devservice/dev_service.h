@@ -23,6 +23,7 @@ struct ServiceOptions {
   int stallSeconds = 600;          // longest stall
   int slowBytesPerSecond = 16384;  // speed of slow transfers
   std::uint64_t maxUploadBytes = 512ull * 1024 * 1024;
+  std::string faultToken;  // what requests for a fault must carry; empty: a fresh one
 };
 
 constexpr const char* kUploadPath = "/upload";
@@ -35,6 +36,8 @@ class DevService {
 
   // Binds 127.0.0.1 to the port; returns the port bound, or -1.
   int Bind();
+  // The token a request must carry ("token=") to ask for a fault.
+  const std::string& FaultToken() const { return options_.faultToken; }
   // Serves until Stop().
   void Run();
   // Safe to call from another thread.

@@ -117,6 +117,20 @@ class LimitedStream : public httplib::Stream {
   std::size_t begin_ = 0, end_ = 0;
 };
 
+// Ends our side and reads what the client still sends for a moment, so the close ends the
+// connection normally; closing with unread bytes would reset it, perhaps before the client
+// read the answer.
+void CloseAfterAnswer(int fd) {
+  ::shutdown(fd, SHUT_WR);
+  const auto until = Clock::now() + kRefusalLinger;
+  char sink[4096];
+  while (WaitReady(fd, POLLIN,
+                   std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()))) {
+    ssize_t n = ::recv(fd, sink, sizeof sink, 0);
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+  }
+}
+
 void RefuseBusy(int fd, int open) {
   const std::string body = "busy: " + std::to_string(open) +
                            " connections are open, which is all this service serves at once; "
@@ -126,17 +140,17 @@ void RefuseBusy(int fd, int open) {
       "Content-Length: " +
       std::to_string(body.size()) + "\r\nRetry-After: 1\r\nConnection: close\r\n\r\n" + body;
   ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-  ::shutdown(fd, SHUT_WR);
-  // Reading what the client sent lets the close end the connection normally; closing with
-  // unread bytes would reset it, perhaps before the client read the answer.
-  const auto until = Clock::now() + kRefusalLinger;
-  char sink[4096];
-  while (WaitReady(fd, POLLIN,
-                   std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()))) {
-    ssize_t n = ::recv(fd, sink, sizeof sink, 0);
-    if (n == 0 || (n < 0 && errno != EINTR)) break;
-  }
+  CloseAfterAnswer(fd);
   std::cerr << "(connection) -> 503, " << open << " connections open" << std::endl;
+}
+
+// The refusal of the request this thread is serving, between its head and its answer.
+thread_local std::optional<Refusal> refusing;
+
+void AnswerRefusal(const Refusal& refusal, httplib::Response& res) {
+  res.status = refusal.status;
+  res.set_header("Connection", "close");
+  res.set_content(refusal.text, "text/plain; charset=utf-8");
 }
 
 }  // namespace
@@ -150,6 +164,18 @@ GuardedServer::GuardedServer(ConnectionLimits limits) : limits_(limits) {
   // The library's own time-outs still bound each system call.
   set_read_timeout(seconds(limits_.bodyGap), 0);
   set_write_timeout(seconds(limits_.write), 0);
+  // A refused request is answered before routing, and before a "100 Continue" would invite
+  // its body.
+  set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!refusing) return HandlerResponse::Unhandled;
+    AnswerRefusal(*refusing, res);
+    return HandlerResponse::Handled;
+  });
+  set_expect_100_continue_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!refusing) return 100;
+    AnswerRefusal(*refusing, res);
+    return refusing->status;
+  });
 }
 
 int GuardedServer::BindLoopback(int port) {
@@ -175,8 +201,17 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
       stream.ExpectHead();
       if (!stream.is_readable()) break;
       bool closed = false;
-      ok = process_request(stream, left == 1, closed,
-                           [&stream](httplib::Request&) { stream.ExpectBody(); });
+      ok = process_request(stream, left == 1, closed, [this, &stream](httplib::Request& req) {
+        stream.ExpectBody();
+        refusing = admission_ ? admission_(req) : std::nullopt;
+      });
+      const bool refused = refusing.has_value();
+      refusing.reset();
+      if (refused) {
+        // Its body, if any, was never read: the connection cannot carry another request.
+        CloseAfterAnswer(sock);
+        break;
+      }
       // A client that ran out of time has had its answer (400); it gets no second chance.
       if (!ok || closed || stream.TimedOut()) break;
     }

@@ -9,17 +9,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <thread>
 
 #include "devservice/dev_service.h"
 #include "devservice/options.h"
+#include "devservice/request_admission.h"
 
 using namespace brimvale::devservice;
 
 namespace {
 
-void AnnouncePort(int port) {
-  std::printf("listening on http://127.0.0.1:%d\n", port);
+// The port first (scripts read that line), then the token that fault requests carry.
+void Announce(int port, const std::string& faultToken) {
+  std::printf("listening on http://127.0.0.1:%d\nfault token: %s\n", port, faultToken.c_str());
   std::fflush(stdout);
 }
 
@@ -30,7 +33,7 @@ int WaitForSignal(const sigset_t& signals) {
 }
 
 // The standing "refuse" fault: a bound port that never listens, so connections are refused.
-int RunRefusing(int port, const sigset_t& signals) {
+int RunRefusing(int port, const std::string& faultToken, const sigset_t& signals) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -42,7 +45,7 @@ int RunRefusing(int port, const sigset_t& signals) {
     std::perror("brimvale-devservice: cannot bind the port");
     return 1;
   }
-  AnnouncePort(ntohs(addr.sin_port));
+  Announce(ntohs(addr.sin_port), faultToken);
   WaitForSignal(signals);
   close(fd);
   return 0;
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
     std::cerr << "brimvale-devservice: " << parsed.error << "\n" << UsageText();
     return 64;
   }
-  const ServiceOptions& options = parsed.service;
+  ServiceOptions& options = parsed.service;
   std::error_code ec;
   if (!std::filesystem::is_directory(options.dataDir, ec)) {
     std::cerr << "brimvale-devservice: the data folder " << options.dataDir << " does not exist\n";
@@ -79,8 +82,9 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  if (options.faultToken.empty()) options.faultToken = NewFaultToken();
   if (options.fault == Fault::Refuse && options.faultPath.empty())
-    return RunRefusing(options.port, signals);
+    return RunRefusing(options.port, options.faultToken, signals);
 
   DevService service(options);
   int port = service.Bind();
@@ -88,7 +92,7 @@ int main(int argc, char** argv) {
     std::cerr << "brimvale-devservice: cannot listen on 127.0.0.1:" << options.port << "\n";
     return 1;
   }
-  AnnouncePort(port);
+  Announce(port, service.FaultToken());
   // A signal may come before the server loop runs, when stopping it does nothing yet: the
   // stopper keeps asking until the loop has ended.
   std::atomic<bool> finished{false};

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "devservice/request_admission.h"
+
 namespace brimvale::devservice {
 namespace {
 
@@ -15,14 +17,17 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
 const char* UsageText() {
   return "usage: brimvale-devservice --data DIR [--port N] [--fault MODE [--fault-path PATH]]\n"
          "                           [--stall-seconds N] [--slow-rate BYTES_PER_SECOND]\n"
-         "                           [--max-upload-mb N]\n"
+         "                           [--max-upload-mb N] [--fault-token TOKEN]\n"
          "  --data DIR        data folder: site/ is served, orders/ receives uploads\n"
          "  --port N          port on 127.0.0.1 (default 8790; 0 picks a free one)\n"
          "  --fault MODE      refuse, 500, drop, stall, OK, ok-newline or slow for every request\n"
          "                    (refuse without --fault-path: the port refuses connections)\n"
          "  --fault-path PATH only requests of this path get the fault\n"
-         "Per request: add ?fault=MODE to an address, or arm the next requests with\n"
-         "  GET /_devservice/fault?mode=MODE[&path=PATH][&count=N|always]  (mode=clear clears)\n";
+         "  --fault-token T   the token fault requests carry (default: a fresh one, printed\n"
+         "                    on the second line)\n"
+         "Per request: add ?fault=MODE&token=T to an address, or arm the next requests with\n"
+         "  GET /_devservice/fault?mode=MODE[&path=PATH][&count=N|always]&token=T\n"
+         "  (mode=clear clears)\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
@@ -85,6 +90,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return p;
       }
       p.service.maxUploadBytes = static_cast<std::uint64_t>(n) * 1024 * 1024;
+    } else if (a == "--fault-token") {
+      if (!value(v)) return p;
+      if (!IsValidFaultToken(v)) {
+        p.error = "--fault-token needs 8 to 128 letters, digits, \"-\" or \"_\"";
+        return p;
+      }
+      p.service.faultToken = v;
     } else {
       p.error = "unknown option \"" + a + "\"";
       return p;

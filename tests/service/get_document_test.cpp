@@ -36,9 +36,9 @@ TEST_F(ServiceTest, GetDocumentFailures) {
     long status;  // expected status, 0 when no answer comes
   } cases[] = {
       {"missing document", "/nothing-here.asp", 404},
-      {"server error", "/doc.asp?fault=500", 500},
-      {"dropped in the middle of the body", "/doc.asp?fault=drop", 200},
-      {"hung up without an answer", "/doc.asp?fault=refuse", 0},
+      {"server error", "/doc.asp" + Fault("500"), 500},
+      {"dropped in the middle of the body", "/doc.asp" + Fault("drop"), 200},
+      {"hung up without an answer", "/doc.asp" + Fault("refuse"), 0},
   };
   for (const auto& c : cases) {
     DocumentResult r = GetDocument(Endpoint(), c.path);
@@ -59,7 +59,7 @@ TEST_F(ServiceTest, GetDocumentUnreachableHostFails) {
 TEST_F(ServiceTest, GetDocumentStalledHostFailsWithinTheStallTime) {
   Site("/doc.asp", "text");
   const auto start = Clock::now();
-  DocumentResult r = GetDocument(Endpoint(1), "/doc.asp?fault=stall");
+  DocumentResult r = GetDocument(Endpoint(1), "/doc.asp" + Fault("stall"));
   const auto waited = Clock::now() - start;
   EXPECT_FALSE(r.ok);
   EXPECT_LT(waited, std::chrono::seconds(5)) << "a stalled host must not hold the caller";
@@ -73,7 +73,7 @@ TEST_F(ServiceTest, GetDocumentCancelEndsAStalledTransfer) {
     cancel.Cancel();
   });
   // Without the cancel this would wait the whole minute of the stall time-out.
-  DocumentResult r = GetDocument(Endpoint(60), "/doc.asp?fault=stall", &cancel);
+  DocumentResult r = GetDocument(Endpoint(60), "/doc.asp" + Fault("stall"), &cancel);
   canceller.join();
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.status, 0);
@@ -82,7 +82,7 @@ TEST_F(ServiceTest, GetDocumentCancelEndsAStalledTransfer) {
 TEST_F(ServiceTest, GetDocumentSlowTransferStillArrives) {
   std::string body(3000, 'x');
   Site("/doc.asp", body);
-  DocumentResult r = GetDocument(Endpoint(2), "/doc.asp?fault=slow");
+  DocumentResult r = GetDocument(Endpoint(2), "/doc.asp" + Fault("slow"));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.body, body);
 }

@@ -79,7 +79,7 @@ TEST_F(HttpClientTest, ABodyOverTheCapFailsOrIsCut) {
 
 TEST_F(HttpClientTest, ACancelFromAnotherThreadEndsAStalledRequestAtOnce) {
   Site("/doc.asp", "text");
-  HttpRequest stalled = Get("/doc.asp?fault=stall");
+  HttpRequest stalled = Get("/doc.asp" + Fault("stall"));
   stalled.Limits.StallSeconds = 60;
   std::mutex m;
   std::condition_variable cv;
@@ -106,7 +106,7 @@ TEST_F(HttpClientTest, ACancelFromAnotherThreadEndsAStalledRequestAtOnce) {
 
 TEST_F(HttpClientTest, NothingMovingForTheStallTimeFailsAsStalled) {
   Site("/doc.asp", "text");
-  HttpRequest stalled = Get("/doc.asp?fault=stall");
+  HttpRequest stalled = Get("/doc.asp" + Fault("stall"));
   stalled.Limits.StallSeconds = 1;
   HttpResponse response = PerformHttp(stalled);
   EXPECT_EQ(response.End, HttpEnd::Stalled);

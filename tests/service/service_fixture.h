@@ -40,12 +40,15 @@ class ServiceTest : public ::testing::Test {
   DocumentFetcher Fetcher(int stallSeconds = 5) const {
     return HttpDocumentFetcher(Endpoint(stallSeconds));
   }
+  // The query that asks for a fault on one request.
+  std::string Fault(const std::string& mode) const { return "?" + service_->FaultQuery(mode); }
   void Site(const std::string& urlPath, const std::string& cp949) {
     WriteSiteFile(data_.path(), urlPath, cp949);
   }
   // Arms a fault for the next request of a path through the control address.
   void ArmFault(const std::string& mode, const std::string& path) {
-    DocumentResult r = GetDocument(Endpoint(), "/_devservice/fault?mode=" + mode + "&path=" + path);
+    DocumentResult r = GetDocument(Endpoint(), "/_devservice/fault?mode=" + mode + "&path=" + path +
+                                                   "&token=" + service_->faultToken());
     ASSERT_TRUE(r.ok) << r.error;
   }
 

@@ -317,7 +317,8 @@ TEST_F(UploadTest, ARequestCutShortOfItsLengthStoresNothing) {
   RawConnection cut(service_->port());
   ASSERT_TRUE(cut.ok());
   ASSERT_TRUE(cut.Send(
-      "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "POST /upload HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(service_->port()) +
+      "\r\n"
       "Content-Type: multipart/form-data; boundary=" +
       kBoundary + "\r\nContent-Length: " + std::to_string(body.size() + 100) + "\r\n\r\n" + body));
   cut.EndSending();
@@ -352,7 +353,7 @@ TEST_F(UploadTest, AnswerFaults) {
   } cases[] = {{"OK", "OK"}, {"ok-newline", "ok\n"}, {"slow", "ok"}};
   photo_ = Jpeg(2000);  // the slow mode reads 16 KB a second
   for (const auto& c : cases) {
-    PostResult r = PostRaw(uploadUrl_ + "?fault=" + c.fault, Body(WellFormed()));
+    PostResult r = PostRaw(uploadUrl_ + Fault(c.fault), Body(WellFormed()));
     ASSERT_EQ(r.code, CURLE_OK) << c.fault;
     EXPECT_EQ(r.status, 200) << c.fault;
     EXPECT_EQ(r.body, c.answer) << c.fault;
@@ -364,18 +365,18 @@ TEST_F(UploadTest, FailureFaultsStoreNothing) {
   parts[10].value = Jpeg(400000);  // large enough to be cut while it is sent
   const std::string body = Body(parts);
 
-  PostResult http500 = PostRaw(uploadUrl_ + "?fault=500", body);
+  PostResult http500 = PostRaw(uploadUrl_ + Fault("500"), body);
   EXPECT_EQ(http500.code, CURLE_OK);
   EXPECT_EQ(http500.status, 500);
 
   for (const char* fault : {"drop", "refuse"}) {
-    PostResult r = PostRaw(uploadUrl_ + "?fault=" + fault, body);
+    PostResult r = PostRaw(uploadUrl_ + Fault(fault), body);
     EXPECT_NE(r.code, CURLE_OK) << fault << " must end in a network error, got " << r.status;
   }
 
   const auto start = std::chrono::steady_clock::now();
   PostResult stalled =
-      PostRaw(uploadUrl_ + "?fault=stall", body, "multipart/form-data; boundary=" + kBoundary, 1);
+      PostRaw(uploadUrl_ + Fault("stall"), body, "multipart/form-data; boundary=" + kBoundary, 1);
   EXPECT_EQ(stalled.code, CURLE_OPERATION_TIMEDOUT);
   // The client measures its speed over a few seconds, so a burst delays its verdict a little.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -17,6 +18,7 @@ namespace brimvale::testing {
 
 namespace {
 constexpr const char* kListening = "listening on http://127.0.0.1:";
+constexpr const char* kFaultToken = "fault token: ";
 constexpr int kStartMillis = 10000;
 }  // namespace
 
@@ -64,10 +66,12 @@ DevServiceProcess::DevServiceProcess(const std::filesystem::path& dataDir,
     return;
   }
 
-  // The first line names the port; nothing else comes on standard output.
+  // The first line names the port, the second the fault token; nothing else comes on
+  // standard output.
   std::string line;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMillis);
-  while (line.find('\n') == std::string::npos) {
+  auto lines = [&line] { return std::count(line.begin(), line.end(), '\n'); };
+  while (lines() < 2) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     pollfd p{out[0], POLLIN, 0};
@@ -84,6 +88,11 @@ DevServiceProcess::DevServiceProcess(const std::filesystem::path& dataDir,
     return;
   }
   port_ = std::atoi(line.c_str() + std::string(kListening).size());
+  const std::size_t token = line.find(kFaultToken);
+  if (token != std::string::npos) {
+    const std::size_t start = token + std::string(kFaultToken).size();
+    faultToken_ = line.substr(start, line.find('\n', start) - start);
+  }
 }
 
 DevServiceProcess::~DevServiceProcess() { Stop(); }

@@ -11,7 +11,7 @@ namespace brimvale::testing {
 class DevServiceProcess {
  public:
   // Starts the service with `--port 0 --data dataDir` plus extraArgs and waits for its
-  // "listening on" line. Check ok() (and error()) before use. Its log goes to
+  // "listening on" and "fault token" lines. Check ok() (and error()) before use. Its log goes to
   // dataDir/devservice.log.
   explicit DevServiceProcess(const std::filesystem::path& dataDir,
                              const std::vector<std::string>& extraArgs = {});
@@ -23,6 +23,12 @@ class DevServiceProcess {
   const std::string& error() const { return error_; }
   int port() const { return port_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // The token that requests for a fault carry.
+  const std::string& faultToken() const { return faultToken_; }
+  // The query that asks for a fault on one request: "fault=MODE&token=...".
+  std::string FaultQuery(const std::string& mode) const {
+    return "fault=" + mode + "&token=" + faultToken_;
+  }
   // Ends the service (SIGTERM, then SIGKILL after a few seconds); true when it ended cleanly.
   bool Stop();
 
@@ -31,6 +37,7 @@ class DevServiceProcess {
  private:
   pid_t pid_ = -1;
   int port_ = -1;
+  std::string faultToken_;
   std::string error_;
 };
 

@@ -146,7 +146,7 @@ class TestTTProgress : public QObject {
   void cancelDuringARequestDropsItAndEndsWithTheWarning() {
     Order order;
     QVERIFY2(order.error.empty(), order.error.c_str());
-    order.setup.UploadUrl += "?fault=stall";
+    order.setup.UploadUrl += "?" + order.service->FaultQuery("stall");
     order.Add("a.jpg", 800, 600);
     order.Add("b.jpg", 800, 600);
     ScriptedAsker asker;  // OK to the cancel question and the warning
@@ -185,7 +185,7 @@ class TestTTProgress : public QObject {
   void aStalledRequestLeavesTheWindowAnsweringAndCancelEndsItWithinASecond() {
     Order order;
     QVERIFY2(order.error.empty(), order.error.c_str());
-    order.setup.UploadUrl += "?fault=stall";
+    order.setup.UploadUrl += "?" + order.service->FaultQuery("stall");
     order.setup.Timeouts.StallSeconds = 60;
     order.Add("a.jpg", 800, 600);
     ScriptedAsker asker;  // OK to the cancel question and the warning

@@ -102,7 +102,8 @@ class SubmitToolTest : public UploadServiceTest {
   }
   void ArmAlways(const std::string& mode) {
     DocumentResult r =
-        GetDocument(Endpoint(), "/_devservice/fault?mode=" + mode + "&path=/upload&count=always");
+        GetDocument(Endpoint(), "/_devservice/fault?mode=" + mode + "&path=/upload&count=always" +
+                                    "&token=" + service_->faultToken());
     ASSERT_TRUE(r.ok) << r.error;
   }
 

@@ -56,7 +56,8 @@ class UploadServiceTest : public ::testing::Test {
   // Arms a fault for the next `count` uploads.
   void ArmUploadFault(const std::string& mode, int count = 1) {
     DocumentResult r = GetDocument(Endpoint(), "/_devservice/fault?mode=" + mode +
-                                                   "&path=/upload&count=" + std::to_string(count));
+                                                   "&path=/upload&count=" + std::to_string(count) +
+                                                   "&token=" + service_->faultToken());
     ASSERT_TRUE(r.ok) << r.error;
   }
 

@@ -165,7 +165,7 @@ TEST_F(UploadRunTest, EveryFaultEndsAsTheWindowSays) {
     asker.answers = {kResultCancel};  // a retry question is declined
     RecordingObserver observer;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(UploadRun(Setup(std::string("?fault=") + c.fault)).Run(observer, asker), c.result);
+    EXPECT_EQ(UploadRun(Setup("?" + service_->FaultQuery(c.fault))).Run(observer, asker), c.result);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
     std::vector<std::string> expected;
     if (c.retryAsked) expected.push_back(RetryQuestionText(lists_.UploadList[0]->FileName));
@@ -218,7 +218,7 @@ TEST_F(UploadRunTest, RetryDeclinedLeavesTheRestUnsent) {
 TEST_F(UploadRunTest, CancelDuringARequestStopsItAtOnceWithoutARetryQuestion) {
   AddPhoto("a.jpg", 900, 700, {{0, 1}});
   AddPhoto("b.jpg", 900, 700, {{0, 1}});
-  UploadRunSetup setup = Setup("?fault=stall");
+  UploadRunSetup setup = Setup("?" + service_->FaultQuery("stall"));
   setup.Timeouts.StallSeconds = 60;
   UploadRun run(setup);
   // The cancel button acts once the request has sent its first bytes.
