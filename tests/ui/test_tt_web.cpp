@@ -1,17 +1,27 @@
 // The web window on the real browser engine: sizes, caption, one window at a time, the
-// reload of its address on activation, new windows kept inside, and the price page of the
-// local service.
+// reload of its address on activation, new windows kept inside, the price page of the
+// local service; the hosts it trusts, and pages that try to leave the service, start a
+// download or open the browser by themselves.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWindow>
 #include <filesystem>
 #include <functional>
 
+#include "client/service/guide_info.h"
+#include "client/service/notice_info.h"
+#include "client/service/service_web_addresses.h"
+#include "client/service/ui/banner_view.h"
 #include "client/service/ui/service_web_page.h"
+#include "client/service/ui/service_web_rules.h"
 #include "client/service/ui/tt_web.h"
 #include "client/service/ui/web_engine_setup.h"
 #include "client/service/ui/web_window.h"
@@ -65,6 +75,12 @@ class TestTTWeb : public QObject {
   void pricePageFromTheLocalService();
   void activationGoesBackToTheKeptAddress();
   void newWindowsStayInsideTheWindow();
+  void trustedHostsAreTheServiceAndWhatItsDocumentsName();
+  void theBrowserOpensAtMostOnceASecond();
+  void aPageCannotLeaveTheServiceByItself();
+  void aPageCannotStartADownload();
+  void aClickOpensOneBrowserWindowHoweverThePageLoops();
+  void theBannerStaysOnTheServiceAndStopsAtItsDeadline();
 
  public:
   // The service outlives the application: the engine holds its connections open until then,
@@ -73,6 +89,21 @@ class TestTTWeb : public QObject {
 
  private:
   QString Page(const char* path) const { return QString::fromStdString(service_->url()) + path; }
+  // The same service under a name it does not trust (and that the service refuses).
+  QString Foreign(const char* path) const {
+    return QStringLiteral("http://localhost:%1%2").arg(service_->port()).arg(QLatin1String(path));
+  }
+  // A web window showing `path` of the service, loaded.
+  std::unique_ptr<TTWeb> ShownAt(const char* path) {
+    auto web = std::make_unique<TTWeb>(owner_.get(),
+                                       [this](const std::string& a) { opened_.push_back(a); });
+    web->SetAddress(Page(path));
+    QSignalSpy loads(web->Browser(), &QWebEngineView::loadFinished);
+    web->show();
+    web->activateWindow();
+    if (!WaitLoaded(web->Browser(), loads)) return nullptr;
+    return web;
+  }
 
   std::unique_ptr<TempDir> data_;
   std::unique_ptr<DevServiceProcess> service_;
@@ -89,6 +120,7 @@ void TestTTWeb::initTestCase() {
   QVERIFY2(service_->ok(), service_->error().c_str());
   testing::WriteSiteFile(data_->path(), "/t/a.html", "<title>A</title><p>a</p>");
   testing::WriteSiteFile(data_->path(), "/t/b.html", "<title>B</title><p>b</p>");
+  testing::WriteSiteFile(data_->path(), "/t/file.bin", std::string(4096, 'x'));
 
   owner_ = std::make_unique<QWidget>();
   owner_->setWindowTitle(QStringLiteral("owner"));
@@ -204,10 +236,7 @@ void TestTTWeb::activationGoesBackToTheKeptAddress() {
 }
 
 void TestTTWeb::newWindowsStayInsideTheWindow() {
-  QVERIFY(ServiceWebPage::IsWebUrl(QUrl(QStringLiteral("HTTPS://x/"))));
-  QVERIFY(!ServiceWebPage::IsWebUrl(QUrl(QStringLiteral("file:///etc/hostname"))));
-  QVERIFY(!ServiceWebPage::IsWebUrl(QUrl(QStringLiteral("mailto:a@b"))));
-
+  opened_.clear();
   TTWeb web(owner_.get(), [this](const std::string& a) { opened_.push_back(a); });
   web.SetAddress(Page("/t/a.html"));
   QSignalSpy loads(web.Browser(), &QWebEngineView::loadFinished);
@@ -221,6 +250,175 @@ void TestTTWeb::newWindowsStayInsideTheWindow() {
   QCOMPARE(web.Browser()->url().toString(), Page("/t/b.html"));
   QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
   QVERIFY(opened_.empty());
+}
+
+void TestTTWeb::trustedHostsAreTheServiceAndWhatItsDocumentsName() {
+  ServiceEndpoint endpoint;
+  endpoint.ServiceUrl = "http://127.0.0.1:8790";
+  const NoticeInfo notices = BuildNoticeInfo(
+      "open^https://news.example.com/n|quiet^none|popup^http://pop.example.com:8080/p^400^300");
+  const GuideMenu guide = BuildGuideMenu("how^http://guide.example.com/g.asp|-");
+  ServiceWebRules rules;
+  rules.Trust(ServiceWebAddresses(endpoint, guide, notices));
+  const struct {
+    const char* url;
+    bool trusted;
+  } cases[] = {
+      {"http://127.0.0.1:8790/notice/1.asp", true},
+      {"https://127.0.0.1:8790/", true},  // another scheme on the same port
+      {"http://127.0.0.1:8791/", false},
+      {"http://127.0.0.1/", false},
+      {"http://localhost:8790/", false},
+      {"http://127.0.0.1:8790@evil.example.com/", false},
+      {"http://GUIDE.example.com/other.asp", true},
+      {"https://guide.example.com/", true},  // a default port trusts both
+      {"http://guide.example.com:8080/", false},
+      {"https://news.example.com/n", true},
+      {"http://pop.example.com:8080/other", true},
+      {"http://pop.example.com/", false},
+      {"http://evil.example.com/", false},
+      {"http://sub.guide.example.com/", false},
+      {"ftp://guide.example.com/", false},
+      {"file:///etc/hostname", false},
+      {"data:text/html,<p>x</p>", false},
+      {"javascript:alert(1)", false},
+      {"about:blank", false},
+  };
+  for (const auto& c : cases)
+    QVERIFY2(rules.OnService(QUrl(QString::fromLatin1(c.url))) == c.trusted, c.url);
+  // "none" names no host.
+  QVERIFY(!rules.OnService(QUrl(QStringLiteral("http://none/"))));
+}
+
+void TestTTWeb::theBrowserOpensAtMostOnceASecond() {
+  ServiceWebRules::Clock::time_point now{};
+  ServiceWebRules rules([&now] { return now; });
+  QVERIFY(rules.TakeBrowserTurn());
+  now += std::chrono::milliseconds(999);
+  QVERIFY(!rules.TakeBrowserTurn());
+  now += std::chrono::milliseconds(1);
+  QVERIFY(rules.TakeBrowserTurn());
+  QVERIFY(!rules.TakeBrowserTurn());
+}
+
+void TestTTWeb::aPageCannotLeaveTheServiceByItself() {
+  opened_.clear();
+  std::unique_ptr<TTWeb> web = ShownAt("/t/a.html");
+  QVERIFY(web);
+  ServiceWebPage* page = web->Page();
+  // Each attempt must reach the window and be refused there, the page staying where it is.
+  const QString attempts[] = {
+      QStringLiteral("location.href = '%1';").arg(Foreign("/t/b.html")),
+      QStringLiteral("window.open('%1');").arg(Foreign("/t/b.html")),
+      QStringLiteral("window.open('http://evil.example.invalid/', '_blank');"),
+      QStringLiteral("var f = document.createElement('form'); f.method = 'post';"
+                     "f.action = '%1'; document.body.appendChild(f); f.submit();")
+          .arg(Foreign("/upload")),
+      QStringLiteral("location.replace('%1');").arg(Foreign("/t/b.html")),
+  };
+  for (const QString& script : attempts) {
+    QSignalSpy refusals(page, &ServiceWebPage::refused);
+    page->runJavaScript(script);
+    QVERIFY2(refusals.wait(kLoadTimeoutMs), qPrintable(script));
+    QCOMPARE(web->Browser()->url().toString(), Page("/t/a.html"));
+  }
+  // Schemes the engine itself keeps from the top frame: after them, the page is still on
+  // the service and moves on only within it.
+  QSignalSpy loads(web->Browser(), &QWebEngineView::loadFinished);
+  page->runJavaScript(
+      QStringLiteral("location.href = 'data:text/html,<title>D</title>';"
+                     "setTimeout(function() { location.href = 'file:///etc/hostname';"
+                     "  setTimeout(function() { location.href = '%1'; }, 300); }, 300);")
+          .arg(Page("/t/b.html")));
+  QTRY_COMPARE_WITH_TIMEOUT(web->Browser()->title(), QStringLiteral("B"), kLoadTimeoutMs);
+  for (const QWebEngineHistoryItem& item : page->history()->items())
+    QVERIFY2(page->Rules().OnService(item.url()), qPrintable(item.url().toString()));
+  QVERIFY(opened_.empty());
+}
+
+void TestTTWeb::aPageCannotStartADownload() {
+  opened_.clear();
+  std::unique_ptr<TTWeb> web = ShownAt("/t/a.html");
+  QVERIFY(web);
+  QSignalSpy downloads(web->Page()->profile(), &QWebEngineProfile::downloadRequested);
+  const QString attempts[] = {
+      QStringLiteral("var a = document.createElement('a'); a.href = '/t/file.bin';"
+                     "a.download = 'file.bin'; document.body.appendChild(a); a.click();"),
+      QStringLiteral("location.href = '/t/file.bin';"),
+  };
+  for (const QString& script : attempts) {
+    const int before = downloads.count();
+    web->Page()->runJavaScript(script);
+    QTRY_VERIFY_WITH_TIMEOUT(downloads.count() > before, kLoadTimeoutMs);
+    auto* download = downloads.last().at(0).value<QWebEngineDownloadRequest*>();
+    QCOMPARE(download->state(), QWebEngineDownloadRequest::DownloadCancelled);
+  }
+  QVERIFY(opened_.empty());
+  QCOMPARE(web->Browser()->url().toString(), Page("/t/a.html"));
+}
+
+void TestTTWeb::aClickOpensOneBrowserWindowHoweverThePageLoops() {
+  opened_.clear();
+  // A page that keeps asking for the browser, and a link over all of it to a host it does
+  // not trust.
+  testing::WriteSiteFile(
+      data_->path(), "/t/loop.html",
+      QStringLiteral("<title>L</title><body style='margin:0'>"
+                     "<a id='out' href='%1' style='display:block;width:100%;height:100vh'>x</a>"
+                     "<script>var tries = 0; setInterval(function() { ++tries;"
+                     "window.open('http://evil.example.invalid/' + tries);"
+                     "location.href = '%2'; }, 20);</script>")
+          .arg(Foreign("/t/b.html"), Foreign("/t/c.html"))
+          .toStdString());
+  std::unique_ptr<TTWeb> web = ShownAt("/t/loop.html");
+  QVERIFY(web);
+  // How often the page's loop has run so far (-1: no answer).
+  auto tries = [&]() -> int {
+    auto n = std::make_shared<int>(-1);
+    web->Page()->runJavaScript(QStringLiteral("tries"), [n](const QVariant& v) { *n = v.toInt(); });
+    QElapsedTimer waited;
+    waited.start();
+    while (*n < 0 && waited.elapsed() < kLoadTimeoutMs) QTest::qWait(10);
+    return *n;
+  };
+  // By itself the loop opens nothing, however long it runs.
+  QTRY_VERIFY_WITH_TIMEOUT(tries() >= 25, kLoadTimeoutMs);
+  QVERIFY(opened_.empty());
+
+  // One click: one of the addresses the page asks for, once; the loop goes on in vain.
+  QWidget* input = web->Browser()->focusProxy();
+  QVERIFY(input);
+  QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(40, 40));
+  QTRY_VERIFY_WITH_TIMEOUT(!opened_.empty(), kLoadTimeoutMs);
+  const int afterClick = tries();
+  QTRY_VERIFY_WITH_TIMEOUT(tries() >= afterClick + 25, kLoadTimeoutMs);
+  QCOMPARE(opened_.size(), std::size_t(1));
+  const QUrl out(QString::fromStdString(opened_[0]));
+  QVERIFY2(out.host() == QLatin1String("localhost") ||
+               out.host() == QLatin1String("evil.example.invalid"),
+           opened_[0].c_str());
+  QCOMPARE(web->Browser()->url().toString(), Page("/t/loop.html"));
+}
+
+void TestTTWeb::theBannerStaysOnTheServiceAndStopsAtItsDeadline() {
+  QWidget window;
+  QWebEngineView* banner = NewBannerView(&window, service_->url(), std::chrono::seconds(2));
+  auto* page = qobject_cast<ServiceWebPage*>(banner->page());
+  QVERIFY(page);
+  window.show();
+  QSignalSpy loads(banner, &QWebEngineView::loadFinished);
+  banner->setUrl(QUrl(Page("/t/a.html")));
+  QVERIFY(WaitLoaded(banner, loads));
+  QSignalSpy refusals(page, &ServiceWebPage::refused);
+  page->runJavaScript(QStringLiteral("location.href = '%1';").arg(Foreign("/t/b.html")));
+  QVERIFY(refusals.wait(kLoadTimeoutMs));
+  QCOMPARE(banner->url().toString(), Page("/t/a.html"));
+
+  // A banner that never finishes coming is stopped.
+  loads.clear();
+  banner->setUrl(QUrl(Page("/t/a.html?") + QString::fromStdString(service_->FaultQuery("stall"))));
+  QVERIFY(loads.wait(kLoadTimeoutMs));
+  QVERIFY(!loads.takeFirst().at(0).toBool());
 }
 
 int main(int argc, char** argv) {

@@ -21,6 +21,8 @@
 #include "client/library/ui/explorer_screen.h"
 #include "client/library/ui/qt_image_decoder.h"
 #include "client/order/ui/order_screen.h"
+#include "client/service/endpoint_from_settings.h"
+#include "client/service/service_web_addresses.h"
 #include "client/service/ui/notice_strip.h"
 #include "client/service/ui/queued_delivery.h"
 #include "common/ui/qt_message_asker.h"
@@ -184,6 +186,8 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
   session_->CompleteStartup(std::move(fetched));
   pnTile->SetGuideItems(session_->Guide().Items);
   pnTile->SetNotices(session_->Notices().NoticeCaptions, session_->Notices().NoticeUrls);
+  pages_->TrustAddresses(ServiceWebAddresses(EndpointFromSettings(session_->AppSettings()),
+                                             session_->Guide(), session_->Notices()));
   pnOrder = new OrderScreen(session_->Sizes(), this);
   pnOrder->hide();
   static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnOrder, 1);

@@ -1,15 +1,19 @@
 #include "client/service/ui/service_web_page.h"
 
+#include <QChildEvent>
+#include <QKeyEvent>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWidget>
 #include <utility>
 
 namespace brimvale {
 namespace {
 
-// Stands in for a window a page asked for: its first navigation is caught and shown in the
-// page that asked, and it goes away.
+// Stands in for a window a page asked for: its first navigation is shown in the page that
+// asked when it stays on the service, may go to the system browser otherwise, and the
+// stand-in goes away.
 class CaughtWindowPage : public QWebEnginePage {
  public:
   CaughtWindowPage(QWebEngineProfile* profile, ServiceWebPage* opener)
@@ -19,7 +23,12 @@ class CaughtWindowPage : public QWebEnginePage {
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
     if (isMainFrame && !done_) {
       done_ = true;
-      if (ServiceWebPage::IsWebUrl(url)) opener_->load(url);
+      if (opener_->Rules().OnService(url)) {
+        opener_->load(url);
+      } else {
+        opener_->OpenOutside(url);
+        emit opener_->refused(url);
+      }
       deleteLater();
     }
     return false;
@@ -30,33 +39,76 @@ class CaughtWindowPage : public QWebEnginePage {
   bool done_ = false;
 };
 
+bool IsUserAction(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchEnd:
+      return true;
+    case QEvent::KeyPress: {
+      const int key = static_cast<const QKeyEvent*>(event)->key();
+      return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
-ServiceWebPage::ServiceWebPage(std::function<void(const std::string&)> openInBrowser,
+ServiceWebPage::ServiceWebPage(std::shared_ptr<ServiceWebRules> rules,
+                               std::function<void(const std::string&)> openInBrowser,
                                QObject* parent)
-    : QWebEnginePage(parent), openInBrowser_(std::move(openInBrowser)) {
+    : QWebEnginePage(parent),
+      rules_(rules ? std::move(rules) : std::make_shared<ServiceWebRules>()),
+      openInBrowser_(std::move(openInBrowser)) {
   settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
   settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-  // Downloads are not kept here: the system browser gets the address.
+  // Local files stay out of reach of the service's pages.
+  settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
   connect(profile(), &QWebEngineProfile::downloadRequested, this,
           [this](QWebEngineDownloadRequest* download) {
             if (download->page() != this) return;
             download->cancel();
-            if (IsWebUrl(download->url()) && openInBrowser_)
-              openInBrowser_(download->url().toString().toStdString());
+            OpenOutside(download->url());
           });
 }
 
-bool ServiceWebPage::IsWebUrl(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+void ServiceWebPage::WatchUserInput(QWidget* view) {
+  view->installEventFilter(this);
+  for (QWidget* child : view->findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
-bool ServiceWebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
-  if (IsWebUrl(url)) return true;
-  // Frames may show inline content; the page itself goes nowhere but the web.
+bool ServiceWebPage::eventFilter(QObject* watched, QEvent* event) {
+  if (IsUserAction(event)) {
+    userActed_ = true;
+    lastUserAction_ = rules_->Now();
+  } else if (event->type() == QEvent::ChildAdded) {
+    // The engine replaces the widget that takes the input when its renderer restarts.
+    QObject* child = static_cast<QChildEvent*>(event)->child();
+    if (child->isWidgetType()) child->installEventFilter(this);
+  }
+  return QWebEnginePage::eventFilter(watched, event);
+}
+
+bool ServiceWebPage::OpenOutside(const QUrl& url) {
+  if (!IsWebUrl(url) || !openInBrowser_) return false;
+  if (!userActed_ || rules_->Now() - lastUserAction_ > kUserActionWindow) return false;
+  if (!rules_->TakeBrowserTurn()) return false;
+  userActed_ = false;  // one address per action
+  openInBrowser_(url.toString(QUrl::FullyEncoded).toStdString());
+  return true;
+}
+
+bool ServiceWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
+                                             bool isMainFrame) {
+  if (rules_->OnService(url)) return true;
   const QString scheme = url.scheme().toLower();
-  return !isMainFrame && (scheme == QLatin1String("about") || scheme == QLatin1String("data"));
+  // Frames may show inline content; the page itself goes nowhere but the service.
+  if (!isMainFrame && (scheme == QLatin1String("about") || scheme == QLatin1String("data")))
+    return true;
+  if (type == NavigationTypeLinkClicked) OpenOutside(url);
+  emit refused(url);
+  return false;
 }
 
 QWebEnginePage* ServiceWebPage::createWindow(WebWindowType) {

@@ -12,7 +12,8 @@
 
 namespace brimvale {
 
-TTWeb::TTWeb(QWidget* owner, std::function<void(const std::string&)> openInBrowser)
+TTWeb::TTWeb(QWidget* owner, std::function<void(const std::string&)> openInBrowser,
+             std::shared_ptr<ServiceWebRules> rules)
     : QDialog(owner) {
   setObjectName(QStringLiteral("TTWeb"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -21,7 +22,9 @@ TTWeb::TTWeb(QWidget* owner, std::function<void(const std::string&)> openInBrows
   layout->setContentsMargins(0, 0, 0, 0);
   browser_ = new QWebEngineView(this);
   browser_->setObjectName(QStringLiteral("ewbWeb"));
-  browser_->setPage(new ServiceWebPage(std::move(openInBrowser), browser_));
+  page_ = new ServiceWebPage(std::move(rules), std::move(openInBrowser), browser_);
+  browser_->setPage(page_);
+  page_->WatchUserInput(browser_);
   layout->addWidget(browser_);
   resize(kClientWidth, kClientHeight);
 }
@@ -34,10 +37,13 @@ void TTWeb::SetOuterSize(int width, int height) {
   if (isVisible()) ApplySizeAndPlace();
 }
 
-void TTWeb::SetAddress(const QString& address) { address_ = QUrl::fromUserInput(address); }
+void TTWeb::SetAddress(const QString& address) {
+  address_ = QUrl::fromUserInput(address);
+  page_->Rules().Trust(address_.toString());
+}
 
 void TTWeb::NavigateToAddress() {
-  if (ServiceWebPage::IsWebUrl(address_)) browser_->load(address_);
+  if (IsWebUrl(address_)) browser_->load(address_);
 }
 
 bool TTWeb::event(QEvent* event) {

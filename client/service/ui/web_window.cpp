@@ -4,13 +4,21 @@
 #include <utility>
 
 #include "client/service/document_paths.h"
+#include "client/service/ui/service_web_rules.h"
 #include "client/service/ui/tt_web.h"
 
 namespace brimvale {
 
 ServicePages::ServicePages(QWidget* owner, BrowserOpener openInBrowser,
                            WebWindowPresenter presenter)
-    : owner_(owner), openInBrowser_(std::move(openInBrowser)), presenter_(std::move(presenter)) {}
+    : owner_(owner),
+      openInBrowser_(std::move(openInBrowser)),
+      presenter_(std::move(presenter)),
+      rules_(std::make_shared<ServiceWebRules>()) {}
+
+void ServicePages::TrustAddresses(const std::vector<std::string>& addresses) {
+  rules_->Trust(addresses);
+}
 
 void ServicePages::OpenInSystemBrowser(const std::string& address) const {
   if (address == "none") return;
@@ -32,8 +40,8 @@ void ServicePages::Show(const QString& caption, const QString& address, int heig
     return;
   }
   QWidget* owner = owner_ ? owner_.data() : QApplication::activeWindow();
-  QPointer<TTWeb> web =
-      new TTWeb(owner, [this](const std::string& address) { OpenInSystemBrowser(address); });
+  QPointer<TTWeb> web = new TTWeb(
+      owner, [this](const std::string& address) { OpenInSystemBrowser(address); }, rules_);
   current_ = web;
   if (width != 0) web->SetOuterSize(width, height);
   web->setWindowTitle(caption);
@@ -47,6 +55,7 @@ TTWeb* ServicePages::Current() const { return current_; }
 void ServicePages::OpenPricePage(const std::string& serviceUrl) {
   std::string base = serviceUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();
+  rules_->Trust(QString::fromStdString(base));
   Show(QStringLiteral("가격정보"), QString::fromStdString(base + kPriceInfoPath), 510, 670);
 }
 

@@ -4,13 +4,16 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
 namespace brimvale {
 
 class TTWeb;
+class ServiceWebRules;
 
 // Hands an address to the system browser.
 using BrowserOpener = std::function<void(const std::string& address)>;
@@ -29,6 +32,11 @@ class ServicePages {
   // Hands an address to the system browser ("none" opens nothing).
   void OpenInSystemBrowser(const std::string& address) const;
 
+  // The hosts of these addresses (the service and what its documents name) are where the
+  // web windows may go; see ServiceWebAddresses.
+  void TrustAddresses(const std::vector<std::string>& addresses);
+  ServiceWebRules& Rules() const { return *rules_; }
+
   // Opens the web window modally with the caption and address and returns when it closes.
   // width 0: the window's own client size (525 x 390); otherwise width and height are its
   // outer size. While a web window is open, a further call shows its page in that window.
@@ -44,6 +52,7 @@ class ServicePages {
   QPointer<QWidget> owner_;
   BrowserOpener openInBrowser_;
   WebWindowPresenter presenter_;
+  std::shared_ptr<ServiceWebRules> rules_;
   QPointer<TTWeb> current_;
 };
 

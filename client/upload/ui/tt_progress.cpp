@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "client/service/document_paths.h"
+#include "client/service/ui/banner_view.h"
 #include "common/ui/queued_delivery.h"
 
 namespace brimvale {
@@ -130,7 +131,7 @@ void TTProgress::BuildControls() {
   imgBackground->setCursor(Qt::PointingHandCursor);
   imgBackground->installEventFilter(this);
 
-  ewbBanner = new QWebEngineView(this);
+  ewbBanner = NewBannerView(this, serviceUrl_);
   ewbBanner->setObjectName("ewbBanner");
   ewbBanner->setGeometry(10, 15, 396, 76);
   ewbBanner->setContextMenuPolicy(Qt::NoContextMenu);
