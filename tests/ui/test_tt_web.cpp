@@ -77,6 +77,7 @@ class TestTTWeb : public QObject {
   void newWindowsStayInsideTheWindow();
   void trustedHostsAreTheServiceAndWhatItsDocumentsName();
   void theBrowserOpensAtMostOnceASecond();
+  void eachUserActionOpensTheBrowserOnceAndOnlyForAWhile();
   void aPageCannotLeaveTheServiceByItself();
   void aPageCannotStartADownload();
   void aClickOpensOneBrowserWindowHoweverThePageLoops();
@@ -299,6 +300,32 @@ void TestTTWeb::theBrowserOpensAtMostOnceASecond() {
   now += std::chrono::milliseconds(1);
   QVERIFY(rules.TakeBrowserTurn());
   QVERIFY(!rules.TakeBrowserTurn());
+}
+
+void TestTTWeb::eachUserActionOpensTheBrowserOnceAndOnlyForAWhile() {
+  ServiceWebRules::Clock::time_point now{};
+  auto rules = std::make_shared<ServiceWebRules>([&now] { return now; });
+  std::vector<std::string> opened;
+  ServiceWebPage page(rules, [&](const std::string& a) { opened.push_back(a); });
+  QWidget view;
+  page.WatchUserInput(&view);
+  auto click = [&] {
+    QTest::mouseClick(&view, Qt::LeftButton);
+    now += std::chrono::seconds(2);  // clear of the browser's pace
+  };
+  const QUrl out(QStringLiteral("https://elsewhere.example.com/a"));
+
+  QVERIFY(!page.OpenOutside(out));  // no action yet
+  click();
+  QVERIFY(!page.OpenOutside(QUrl(QStringLiteral("file:///etc/hostname"))));
+  QVERIFY(page.OpenOutside(out));
+  QVERIFY(!page.OpenOutside(out));  // the action is spent
+  click();
+  now += ServiceWebPage::kUserActionWindow;
+  QVERIFY(!page.OpenOutside(out));  // too long after it
+  QTest::keyClick(&view, Qt::Key_Return);
+  QVERIFY(page.OpenOutside(out));
+  QCOMPARE(opened, std::vector<std::string>(2, "https://elsewhere.example.com/a"));
 }
 
 void TestTTWeb::aPageCannotLeaveTheServiceByItself() {
