@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 
@@ -79,6 +80,7 @@ class TestTTExplore : public QObject {
   void messageBoxesShowCaptionTextIconAndButtons();
   void terminationSignalClosesKeepingTheCart();
   void stalledHostLeavesTheWindowUpAndBusy();
+  void busyStartTakesNoInputAndKeepsTheCartWhole();
   void doubleClickOpensThePhotoInTheEditor();
 
  private:
@@ -609,6 +611,54 @@ void TestTTExplore::stalledHostLeavesTheWindowUpAndBusy() {
   QVERIFY(!w->Session().Guide().Items.empty());
   QCOMPARE(w->Session().Lists().Cart.size(), 2u);
   qunsetenv("BRIMVALE_HTTP_STALL_TIMEOUT");
+}
+
+// While the documents are on their way the window takes no input, keyboard included, and no
+// folder is listed ahead of the cart: the cart comes back whole, on the very records the
+// folder list shows afterwards.
+void TestTTExplore::busyStartTakesNoInputAndKeepsTheCartWhole() {
+  fs::create_directories(tmp_->path() / "service");
+  DevServiceProcess service(tmp_->path() / "service",
+                            {"--fault", "stall", "--stall-seconds", "600"});
+  QVERIFY2(service.ok(), service.error().c_str());
+  qputenv("BRIMVALE_SERVICE_URL", QByteArray::fromStdString(service.url()));
+  PrepareCart({"a.jpg", "b.jpg"});
+  Start({}, false);
+  TTExplore* w = windows_.main;
+  PhotoLists& lists = w->Session().Lists();
+  QTRY_VERIFY_WITH_TIMEOUT(w->Busy().WaitWindow() && w->Busy().WaitWindow()->isVisible(), 5000);
+
+  auto* tree = Find<QTreeView>(w, "stvLocal");
+  tree->setFocus();
+  const QModelIndex node = tree->currentIndex();
+  QVERIFY(node.isValid());
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_F5})
+    QTest::keyClick(tree, key);
+  QTest::keyClick(w, Qt::Key_F5, Qt::ShiftModifier);
+  QTest::qWait(200);  // a folder change is acted on 50 ms after it
+  QCOMPARE(tree->currentIndex(), node);
+  QVERIFY(lists.FolderPhotos.empty());
+  // Nor does a listing the program asks for run before the cart is read.
+  w->Explorer()->ShowFolderPath(QString::fromStdString((tmp_->path() / "photos").string()));
+  QVERIFY(lists.FolderPhotos.empty());
+  QVERIFY(!w->Session().DocumentsReady());
+  QVERIFY(asker_.asked.empty());
+
+  // The host goes away: the built-in documents, then the cart.
+  QSignalSpy ready(w, &TTExplore::startupDocumentsReady);
+  QVERIFY(service.Stop());
+  QVERIFY(ready.wait(20000));
+  QCOMPARE(lists.Cart.size(), 2u);
+  QVERIFY(!w->Busy().InputBlocked());
+  asker_.answers = {kResultCancel};  // keep the cart: the order screen opens with it
+  WaitForContinuation();
+  QCOMPARE(asker_.asked.size(), 1u);
+  QCOMPARE(lists.Cart.size(), 2u);
+  QCOMPARE(lists.AllPhotos.size(), 3u);  // one record per photo
+  for (PhotoItem* photo : lists.Cart)
+    QVERIFY(std::find(lists.FolderPhotos.begin(), lists.FolderPhotos.end(), photo) !=
+            lists.FolderPhotos.end());
+  QTRY_COMPARE(w->CurrentScreen(), TTExplore::Screen::Order);
 }
 
 void TestTTExplore::doubleClickOpensThePhotoInTheEditor() {

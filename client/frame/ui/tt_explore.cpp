@@ -113,7 +113,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   ctx.sizes = &session_->Sizes();
   ctx.asker = asker_;
   ctx.requestThumbnail = [this](PhotoItem* item) { session_->RequestThumbnail(item); };
-  ctx.startupDone = [this] { return session_->Env().StartupDone; };
+  ctx.startupDone = [this] { return session_->FolderScansAllowed(); };
   ctx.closing = [this] { return session_->Env().Closing; };
   ctx.editorShowing = [this] { return EditorShowing(); };
   pnExplore = new ExplorerScreen(std::move(ctx), pnMain);
@@ -140,6 +140,8 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   });
 
   PlaceWindow();
+  // Nothing is done in the window until the documents and the cart are in.
+  busy_->BlockInput();
 
   startupContinuation = new QTimer(this);
   startupContinuation->setObjectName(QStringLiteral("Timer1"));
@@ -189,10 +191,8 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
   static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnOrder, 1);
   pnOrder->stackUnder(busy_->Dimmer());
   session_->StartLoader(ExplorerMode);
-  if (busyForDocuments_) {
-    busyForDocuments_ = false;
-    busy_->Hide();
-  }
+  busyForDocuments_ = false;
+  busy_->Hide();  // the wait picture if it came up, and the block on input
   startupContinuation->start();
   emit startupDocumentsReady();
 }
