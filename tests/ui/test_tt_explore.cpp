@@ -376,7 +376,12 @@ void TestTTExplore::guideMenuOpensItsAddressAndReturnsToItsTitle() {
   TTExplore* w = windows_.main;
   auto* help = Find<QComboBox>(w, "cbHelp");
   QCOMPARE(help->count(), 3);
-  QCOMPARE(help->itemText(1), QStringLiteral("-------------"));
+  QCOMPARE(help->itemText(0), QStringLiteral("브림베일이란"));
+  // The dashes between the groups are a separator line, which cannot be chosen.
+  QCOMPARE(help->itemData(1, Qt::AccessibleDescriptionRole).toString(),
+           QStringLiteral("separator"));
+  QVERIFY(help->itemText(1).isEmpty());
+  QVERIFY(!(help->model()->flags(help->model()->index(1, 0)) & Qt::ItemIsEnabled));
   QCOMPARE(help->currentIndex(), -1);
   QCOMPARE(help->placeholderText(), QStringLiteral("브림베일인화가이드"));
   QCOMPARE(help->width(), 147);
