@@ -18,8 +18,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "client/editor/ui/editor_screen.h"
 #include "client/frame/open_in_browser.h"
@@ -76,6 +78,7 @@ class TestTTExplore : public QObject {
   void busyOverlayShowsAndHides();
   void windowPlacementForTheFourScreens();
   void placementAllowsForTheWindowFrame();
+  void screenChangesKeepTheWindowStill();
   void secondInstanceEndsAtOnce();
   void messageBoxesShowCaptionTextIconAndButtons();
   void terminationSignalClosesKeepingTheCart();
@@ -483,6 +486,44 @@ void TestTTExplore::placementAllowsForTheWindowFrame() {
   const QSize screen = w->screen()->geometry().size();
   const WindowRect r = PlaceMainWindow(screen.width(), screen.height());
   QTRY_COMPARE(w->frameGeometry(), QRect(r.left, r.top, r.width, r.height));
+}
+
+// Explorer, editor, order screen and back: the frame stays where the user put it, at the
+// size it had (taking the maximise button away must not hide and show the window again).
+void TestTTExplore::screenChangesKeepTheWindowStill() {
+  Start();
+  TTExplore* w = windows_.main;
+  WaitForContinuation();
+  const QSize screen = w->screen()->geometry().size();
+  const WindowRect r = PlaceMainWindow(screen.width(), screen.height());
+  QTRY_COMPARE(w->frameGeometry(), QRect(r.left, r.top, r.width, r.height));
+  w->move(33, 21);
+  const QRect still(QPoint(33, 21), w->frameGeometry().size());
+  QTRY_COMPARE(w->frameGeometry(), still);
+  const QPointer<QWindow> handle = w->windowHandle();
+
+  PhotoLists& lists = w->Session().Lists();
+  const std::function<void()> steps[] = {
+      [&] { emit w->Explorer()->photoActivatedAt(0); },
+      [&] { w->btnReturnExploreClick(); },
+      [&] {
+        lists.SelectBox = {lists.FolderPhotos[0]};
+        w->Explorer()->SelectBoxChanged();
+        w->btnNextStepClick();
+      },
+      [&] { w->btnOderAddClick(); },
+  };
+  const TTExplore::Screen after[] = {TTExplore::Screen::Editor, TTExplore::Screen::Explorer,
+                                     TTExplore::Screen::Order, TTExplore::Screen::Explorer};
+  for (int i = 0; i < 4; ++i) {
+    steps[i]();
+    QTRY_COMPARE(w->CurrentScreen(), after[i]);
+    QTest::qWait(100);  // room for a move the window system would make
+    QCOMPARE(w->frameGeometry(), still);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowHandle(), handle.data());
+  }
+  QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 void TestTTExplore::secondInstanceEndsAtOnce() {

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "client/editor/ui/editor_screen.h"
 #include "client/editor/ui/qt_editor_support.h"
@@ -139,6 +140,11 @@ TTExplore::TTExplore(Options options, QWidget* parent)
     QCoreApplication::postEvent(this, new LoaderEvent(message, param));
   });
 
+  // The maximise button comes and goes with the order screen; the other hints stay.
+  SetMaximizeAllowed(true);
+  frameWatch_ = new QTimer(this);
+  frameWatch_->setInterval(kFrameWatchMs);
+  connect(frameWatch_, &QTimer::timeout, this, &TTExplore::FrameWatchTick);
   PlaceWindow();
   // Nothing is done in the window until the documents and the cart are in.
   busy_->BlockInput();
@@ -200,6 +206,7 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
 void TTExplore::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   PlaceForKnownFrame();
+  WatchForFrame();
   // A slow host: the window is there at once, busy until the documents are in.
   if (!session_->DocumentsReady() && !busyForDocuments_) {
     busyForDocuments_ = true;
@@ -253,8 +260,26 @@ void TTExplore::PlaceWindow(QSize screen) {
 void TTExplore::PlaceForKnownFrame() {
   if (!placeForFrame_ || !isVisible() || CurrentFrame() == placedFrame_) return;
   placeForFrame_ = false;
+  frameWatch_->stop();
   // Not from inside the move or resize that told of the frame.
   QTimer::singleShot(0, this, [this] { PlaceWindow(placedFor_); });
+}
+
+void TTExplore::WatchForFrame() {
+  // The window manager frames a new window a moment after it is shown, often without a move
+  // of the client area to tell of it; the placement is made again once, as soon as the frame
+  // shows, and never later, when it would move a window the user has placed.
+  if (!placeForFrame_ || frameWatch_->isActive()) return;
+  frameWatchTicks_ = 0;
+  frameWatch_->start();
+}
+
+void TTExplore::FrameWatchTick() {
+  PlaceForKnownFrame();
+  if (placeForFrame_ && ++frameWatchTicks_ >= kFrameWatchTicks) {
+    placeForFrame_ = false;  // a window without a frame: the placement stands
+    frameWatch_->stop();
+  }
 }
 
 void TTExplore::PlaceWindow() {
@@ -306,9 +331,15 @@ void TTExplore::SetMaximizeAllowed(bool allowed) {
                           Qt::WindowCloseButtonHint;
   flags.setFlag(Qt::WindowMaximizeButtonHint, allowed);
   if (flags == windowFlags()) return;
-  const bool shown = isVisible();
-  setWindowFlags(flags);  // hides the window
-  if (shown) show();
+  QWindow* handle = windowHandle();
+  if (handle == nullptr) {
+    setWindowFlags(flags);  // not on screen yet
+    return;
+  }
+  // Told to the window system in place: setWindowFlags would hide the window and show it
+  // again, and the window manager would frame it anew somewhere else.
+  overrideWindowFlags(flags);
+  handle->setFlags(flags);
 }
 
 }  // namespace brimvale
