@@ -276,8 +276,9 @@ void TTExplore::WatchForFrame() {
 
 void TTExplore::FrameWatchTick() {
   PlaceForKnownFrame();
-  if (placeForFrame_ && ++frameWatchTicks_ >= kFrameWatchTicks) {
-    placeForFrame_ = false;  // a window without a frame: the placement stands
+  // Placed for its frame by now, or a window without one: the placement stands.
+  if (!placeForFrame_ || ++frameWatchTicks_ >= kFrameWatchTicks) {
+    placeForFrame_ = false;
     frameWatch_->stop();
   }
 }
