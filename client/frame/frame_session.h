@@ -46,6 +46,9 @@ class FrameSession {
   FetchedDocuments FetchDocuments(const CancelToken& cancel) const;
   void CompleteStartup(FetchedDocuments fetched);
   bool DocumentsReady() const { return documentsReady_; }
+  // A folder is listed only once the start-up windows exist and the cart is read: a listing
+  // before would make records for cart photos ahead of the cart.
+  bool FolderScansAllowed() const { return env_.StartupDone && documentsReady_; }
 
   // The thumbnail loader: at most one runs; stopping waits for its end.
   void SetLoaderNotify(LoaderNotify notify) { loaderNotify_ = std::move(notify); }

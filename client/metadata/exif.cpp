@@ -7,16 +7,10 @@
 #include <cstring>
 
 #include "client/metadata/orientation.h"
+#include "client/metadata/tiff_tags.h"
 
 namespace brimvale {
 namespace {
-
-constexpr std::uint16_t kTagOrientation = 0x0112;
-constexpr std::uint16_t kTagExifIfd = 0x8769;
-constexpr std::uint16_t kTypeShort = 3;
-constexpr std::uint16_t kTypeLong = 4;
-constexpr std::uint16_t kTagDateTimeOriginal = 0x9003;
-constexpr std::uint16_t kEmptyFirstDirectoryCount = 100;
 
 constexpr std::int64_t kNoExif = -1;
 constexpr std::int64_t kCutExif = -2;

@@ -3,23 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/metadata/tiff_tags.h"
+
 namespace brimvale {
 namespace {
 
-constexpr std::uint16_t kTagImageWidth = 0x0100;
-constexpr std::uint16_t kTagImageLength = 0x0101;
-constexpr std::uint16_t kTagStripOffsets = 0x0111;
-constexpr std::uint16_t kTagOrientation = 0x0112;
-constexpr std::uint16_t kTagStripByteCounts = 0x0117;
-constexpr std::uint16_t kTagThumbnailOffset = 0x0201;
-constexpr std::uint16_t kTagThumbnailLength = 0x0202;
-constexpr std::uint16_t kTagExifIfd = 0x8769;
-constexpr std::uint16_t kTagPixelXDimension = 0xA002;
-constexpr std::uint16_t kTagPixelYDimension = 0xA003;
-constexpr std::uint16_t kTypeShort = 3;
-constexpr std::uint16_t kTypeLong = 4;
-constexpr std::size_t kTiffStart = 10;               // FF E1, length, "Exif\0\0"
-constexpr unsigned kEmptyFirstDirectoryCount = 100;  // as the reader takes a count of 0
+constexpr std::size_t kTiffStart = 10;  // FF E1, length, "Exif\0\0"
 constexpr std::uint32_t kMaxStrips = 4096;
 
 // The TIFF structure inside the segment; every access is checked against its end.

@@ -15,6 +15,8 @@ constexpr int kOrientationUpright = 1;
 int NormalOrientation(std::int64_t value);
 // Orientations 5 to 8 show the stored width as height.
 bool SwapsAxes(int orientation);
+// The orientation that turns a picture shown by `orientation` back to its stored grid.
+int InverseOrientation(int orientation);
 
 struct GridSize {
   int width = 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -20,6 +21,32 @@ std::string CartPath(const std::string& workFolder) {
   std::string path = workFolder;
   if (!path.empty() && path.back() != '/') path += '/';
   return path + "order.bin";
+}
+
+void TakeCartRecord(PhotoItem& known, const PhotoItem& stored) {
+  known.CardIndex = -1;
+  known.HasCard = false;
+  known.PaperType = stored.PaperType;
+  known.Revise = stored.Revise;
+  known.DateStamp = stored.DateStamp;
+  known.PreviewTop = stored.PreviewTop;
+  known.PreviewLeft = stored.PreviewLeft;
+  known.CropLeft = stored.CropLeft;
+  known.CropTop = stored.CropTop;
+  known.CropWidth = stored.CropWidth;
+  known.CropHeight = stored.CropHeight;
+  known.DragX = stored.DragX;
+  known.DragY = stored.DragY;
+  known.CropSet = stored.CropSet;
+  known.Quantity = stored.Quantity;
+  if (known.IsThumbReady()) return;
+  // Not measured in this run yet: the stored measurements grade the cards and place the
+  // crops until the thumbnail is made, as for a photo the cart alone restores.
+  known.Width = stored.Width;
+  known.Height = stored.Height;
+  known.ScalePercent = stored.ScalePercent;
+  known.Quality = stored.Quality;
+  if (known.ResolutionText.empty()) known.ResolutionText = stored.ResolutionText.get();
 }
 
 }  // namespace
@@ -80,7 +107,17 @@ void LoadCartFile(PhotoLists& lists, const std::string& cartFile) {
   std::string bytes;
   if (!ReadWholeFile(cartFile, bytes)) return;
   for (auto& item : DecodeCartRecords(bytes)) {
-    if (!CartPhotoExists(item->FullPath) || lists.FindByPath(item->FullPath)) continue;
+    if (!CartPhotoExists(item->FullPath)) continue;
+    if (PhotoItem* known = lists.FindByPath(item->FullPath)) {
+      // Only the first record of a photo counts.
+      if (std::find(lists.Cart.begin(), lists.Cart.end(), known) != lists.Cart.end()) continue;
+      // Listed before the cart was read: that record becomes the cart photo, so the photo
+      // still has one record and the order is kept.
+      TakeCartRecord(*known, *item);
+      std::erase(lists.SelectBox, known);
+      lists.Cart.push_back(known);
+      continue;
+    }
     item->CardIndex = -1;
     item->Reserved1082 = 0;
     item->ThumbReady.store(0, std::memory_order_release);

@@ -37,7 +37,10 @@ bool SaveCart(const PhotoLists& lists, const std::string& workFolder, MessageAsk
 
 // Restores the cart from the file, when it exists: every record whose FullPath names an
 // existing file is reset for this run and appended to Cart and AllPhotos in file order;
-// the others are dropped silently, as is a second record of a path already restored.
+// the others are dropped silently, as is a second record of a path already restored. A
+// photo that already has a record (its folder was listed first) keeps that record: it takes
+// the stored order (options, crops, quantities; the stored measurements too while the photo
+// is unmeasured), leaves the selection box and joins Cart in its place.
 void LoadCart(PhotoLists& lists, const std::string& workFolder);
 // The same from a cart file named by its path.
 void LoadCartFile(PhotoLists& lists, const std::string& cartFile);

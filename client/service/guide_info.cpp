@@ -10,6 +10,13 @@ namespace {
 constexpr std::size_t kMaxUrlBytes = 255;
 }
 
+bool IsGuideSeparator(std::string_view caption) {
+  const auto first = caption.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  const auto last = caption.find_last_not_of(" \t");
+  return caption.substr(first, last - first + 1).find_first_not_of('-') == std::string_view::npos;
+}
+
 GuideMenu BuiltInGuideMenu(const std::string& homeUrl) {
   GuideMenu menu;
   menu.Items = {"브림베일이란", kGuideSeparatorItem, "가격정보"};
@@ -22,7 +29,7 @@ GuideMenu BuildGuideMenu(std::string_view guideText) {
   for (const std::string& row : SplitItems(guideText, '|')) {
     std::vector<std::string> fields = SplitItems(row, '^');
     if (fields.empty()) continue;  // cannot happen: a row is never empty
-    if (fields[0] == "-") {
+    if (IsGuideSeparator(fields[0])) {
       menu.Items.emplace_back(kGuideSeparatorItem);
       menu.GuideUrls.emplace_back();
       continue;

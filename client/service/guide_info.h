@@ -13,9 +13,14 @@ constexpr const char* kGuideMenuTitle =
 constexpr const char* kGuideSeparatorItem = "-------------";
 
 struct GuideMenu {
-  std::vector<std::string> Items;      // menu items in order (UTF-8)
+  // Menu items in order (UTF-8); a separator is kGuideSeparatorItem.
+  std::vector<std::string> Items;
   std::vector<std::string> GuideUrls;  // one per item; empty for separators and rows without one
 };
+
+// A guide row whose caption is made only of dashes (blanks around them aside) separates two
+// groups of items; the menu shows a separator line there, not an item.
+bool IsGuideSeparator(std::string_view caption);
 
 // The three built-in rows, used when the document cannot be fetched.
 GuideMenu BuiltInGuideMenu(const std::string& homeUrl);

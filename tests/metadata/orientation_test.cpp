@@ -166,6 +166,29 @@ TEST(OrientationGeometry, PointsAndRectanglesMapBothWays) {
   EXPECT_EQ(NormalOrientation(7), 7);
 }
 
+// Round trips cannot tell a quarter turn from its opposite: pin where the stored top-left
+// corner and a stored 2 x 1 strip beside it are shown, for a 5 x 3 stored grid.
+TEST(OrientationGeometry, EachOrientationTurnsTheRightWay) {
+  const GridSize stored{5, 3};
+  const struct {
+    int orientation;
+    GridPoint corner;
+    GridRect strip;
+  } cases[] = {
+      {1, {0, 0}, {0, 0, 2, 1}}, {2, {4, 0}, {3, 0, 2, 1}}, {3, {4, 2}, {3, 2, 2, 1}},
+      {4, {0, 2}, {0, 2, 2, 1}}, {5, {0, 0}, {0, 0, 1, 2}}, {6, {2, 0}, {2, 0, 1, 2}},
+      {7, {2, 4}, {2, 3, 1, 2}}, {8, {0, 4}, {0, 3, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StoredToShown({0, 0}, stored, c.orientation), c.corner) << c.orientation;
+    EXPECT_EQ(StoredRectToShown({0, 0, 2, 1}, stored, c.orientation), c.strip) << c.orientation;
+    const int back = InverseOrientation(c.orientation);
+    EXPECT_EQ(InverseOrientation(back), c.orientation);
+  }
+  EXPECT_EQ(InverseOrientation(6), 8);
+  EXPECT_EQ(InverseOrientation(0), 1) << "an odd value counts as upright";
+}
+
 std::string SegmentOf(const Bytes& tiff) {
   const Bytes seg = ExifApp1(tiff);
   return std::string(seg.begin(), seg.end());

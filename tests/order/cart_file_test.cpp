@@ -153,6 +153,70 @@ TEST(CartFile, SecondRecordOfTheSamePhotoIsDropped) {
   EXPECT_NE(loaded.Cart[0], loaded.Cart[1]);
 }
 
+// A folder listed before the cart was read already made records for two cart photos (one
+// measured, one still waiting for its thumbnail, one picked into the selection box): the
+// cart keeps every photo, on those very records.
+TEST(CartFile, PhotoListedBeforeTheCartKeepsItsRecordAndTakesTheOrder) {
+  CartFixture f(3);
+  f.lists.Cart[0]->Width = 3000;
+  f.lists.Cart[0]->Height = 2000;
+  f.lists.Cart[0]->Quality = {2, 1};
+  f.lists.Cart[0]->ResolutionText = "3000x2000";
+  f.lists.Cart[1]->CropSet[1] = 1;
+  f.lists.Cart[1]->CropLeft[1] = 17;
+  f.lists.Cart[1]->DateStamp = true;
+  WriteText(f.cart(), EncodeCartRecords(f.lists.Cart));
+
+  PhotoLists lists;
+  auto listed = [&](int i, bool measured) {
+    auto item = std::make_unique<PhotoItem>();
+    item->FileName = f.lists.Cart[i]->FileName;
+    item->FolderPath = f.lists.Cart[i]->FolderPath;
+    item->FullPath = f.lists.Cart[i]->FullPath;
+    if (measured) {
+      item->Width = 640;
+      item->Height = 480;
+      item->ThumbStream = {9};
+      item->ThumbReady.store(1);
+    }
+    lists.FolderPhotos.push_back(lists.Adopt(std::move(item)));
+    return lists.FolderPhotos.back();
+  };
+  PhotoItem* waiting = listed(0, false);
+  PhotoItem* measured = listed(1, true);
+  lists.SelectBox = {measured};
+
+  LoadCart(lists, f.work);
+  ASSERT_EQ(lists.Cart.size(), 3u) << "no cart photo is lost";
+  EXPECT_EQ(lists.Cart[0], waiting);
+  EXPECT_EQ(lists.Cart[1], measured);
+  EXPECT_EQ(lists.AllPhotos.size(), 3u) << "one record per photo";
+  EXPECT_TRUE(lists.SelectBox.empty()) << "a record is never in both lists";
+  for (PhotoItem* p : lists.Cart) {
+    EXPECT_EQ(p->CardIndex, -1);
+    EXPECT_FALSE(p->HasCard);
+  }
+  // The order comes from the cart file.
+  EXPECT_EQ(waiting->Quantity[0], 1);
+  EXPECT_EQ(measured->Quantity[1], 2);
+  EXPECT_EQ(measured->PaperType, 1);
+  EXPECT_TRUE(measured->Revise);
+  EXPECT_TRUE(measured->DateStamp);
+  EXPECT_EQ(measured->CropSet[1], 1);
+  EXPECT_EQ(measured->CropLeft[1], 17);
+  // Measurements: this run's where it has them, the stored ones until then.
+  EXPECT_EQ(measured->Width, 640);
+  EXPECT_EQ(measured->ThumbReady.load(), 1);
+  EXPECT_EQ(measured->ThumbStream, (std::vector<std::uint8_t>{9}));
+  EXPECT_EQ(waiting->Width, 3000);
+  EXPECT_EQ(waiting->Quality[0], 2);
+  EXPECT_EQ(waiting->ResolutionText, "3000x2000");
+
+  // The same file read again (or a record repeated in it) adds nothing.
+  LoadCart(lists, f.work);
+  EXPECT_EQ(lists.Cart.size(), 3u);
+}
+
 TEST(CartFile, FailureWhileWritingKeepsTheOldFile) {
   CartFixture f(3);
   const std::string old = EncodeCartRecords({f.lists.Cart[0]});

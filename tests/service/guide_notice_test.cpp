@@ -19,6 +19,19 @@ TEST(GuideMenu, CaptionsSeparatorsAndAddresses) {
   EXPECT_EQ(GuideUrlFor(m, 4), "");
 }
 
+// The service separates groups with rows of several dashes, sometimes with an address
+// field left empty; a dash inside a caption is text.
+TEST(GuideMenu, RowsOfDashesAreSeparators) {
+  GuideMenu m =
+      BuildGuideMenu(Cp949("A^http://x/|-------------|B^http://y/| --- ^|-a-^http://z/|"));
+  EXPECT_EQ(m.Items, (Texts{"A", kGuideSeparatorItem, "B", kGuideSeparatorItem, "-a-"}));
+  EXPECT_EQ(m.GuideUrls, (Texts{"http://x/", "", "http://y/", "", "http://z/"}));
+  for (const char* text : {"-", "---", " -- ", kGuideSeparatorItem})
+    EXPECT_TRUE(IsGuideSeparator(text)) << text;
+  for (const char* text : {"", "  ", "-a-", "- -", "\xe2\x80\x94"})
+    EXPECT_FALSE(IsGuideSeparator(text)) << text;
+}
+
 TEST(GuideMenu, AddressIsCutTo255Bytes) {
   GuideMenu m = BuildGuideMenu("A^http://x/" + std::string(400, 'a'));
   ASSERT_EQ(m.GuideUrls.size(), 1u);

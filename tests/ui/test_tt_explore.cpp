@@ -17,8 +17,11 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "client/editor/ui/editor_screen.h"
 #include "client/frame/open_in_browser.h"
@@ -75,10 +78,12 @@ class TestTTExplore : public QObject {
   void busyOverlayShowsAndHides();
   void windowPlacementForTheFourScreens();
   void placementAllowsForTheWindowFrame();
+  void screenChangesKeepTheWindowStill();
   void secondInstanceEndsAtOnce();
   void messageBoxesShowCaptionTextIconAndButtons();
   void terminationSignalClosesKeepingTheCart();
   void stalledHostLeavesTheWindowUpAndBusy();
+  void busyStartTakesNoInputAndKeepsTheCartWhole();
   void doubleClickOpensThePhotoInTheEditor();
 
  private:
@@ -374,7 +379,12 @@ void TestTTExplore::guideMenuOpensItsAddressAndReturnsToItsTitle() {
   TTExplore* w = windows_.main;
   auto* help = Find<QComboBox>(w, "cbHelp");
   QCOMPARE(help->count(), 3);
-  QCOMPARE(help->itemText(1), QStringLiteral("-------------"));
+  QCOMPARE(help->itemText(0), QStringLiteral("브림베일이란"));
+  // The dashes between the groups are a separator line, which cannot be chosen.
+  QCOMPARE(help->itemData(1, Qt::AccessibleDescriptionRole).toString(),
+           QStringLiteral("separator"));
+  QVERIFY(help->itemText(1).isEmpty());
+  QVERIFY(!(help->model()->flags(help->model()->index(1, 0)) & Qt::ItemIsEnabled));
   QCOMPARE(help->currentIndex(), -1);
   QCOMPARE(help->placeholderText(), QStringLiteral("브림베일인화가이드"));
   QCOMPARE(help->width(), 147);
@@ -476,6 +486,44 @@ void TestTTExplore::placementAllowsForTheWindowFrame() {
   const QSize screen = w->screen()->geometry().size();
   const WindowRect r = PlaceMainWindow(screen.width(), screen.height());
   QTRY_COMPARE(w->frameGeometry(), QRect(r.left, r.top, r.width, r.height));
+}
+
+// Explorer, editor, order screen and back: the frame stays where the user put it, at the
+// size it had (taking the maximise button away must not hide and show the window again).
+void TestTTExplore::screenChangesKeepTheWindowStill() {
+  Start();
+  TTExplore* w = windows_.main;
+  WaitForContinuation();
+  const QSize screen = w->screen()->geometry().size();
+  const WindowRect r = PlaceMainWindow(screen.width(), screen.height());
+  QTRY_COMPARE(w->frameGeometry(), QRect(r.left, r.top, r.width, r.height));
+  w->move(33, 21);
+  const QRect still(QPoint(33, 21), w->frameGeometry().size());
+  QTRY_COMPARE(w->frameGeometry(), still);
+  const QPointer<QWindow> handle = w->windowHandle();
+
+  PhotoLists& lists = w->Session().Lists();
+  const std::function<void()> steps[] = {
+      [&] { emit w->Explorer()->photoActivatedAt(0); },
+      [&] { w->btnReturnExploreClick(); },
+      [&] {
+        lists.SelectBox = {lists.FolderPhotos[0]};
+        w->Explorer()->SelectBoxChanged();
+        w->btnNextStepClick();
+      },
+      [&] { w->btnOderAddClick(); },
+  };
+  const TTExplore::Screen after[] = {TTExplore::Screen::Editor, TTExplore::Screen::Explorer,
+                                     TTExplore::Screen::Order, TTExplore::Screen::Explorer};
+  for (int i = 0; i < 4; ++i) {
+    steps[i]();
+    QTRY_COMPARE(w->CurrentScreen(), after[i]);
+    QTest::qWait(100);  // room for a move the window system would make
+    QCOMPARE(w->frameGeometry(), still);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowHandle(), handle.data());
+  }
+  QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 void TestTTExplore::secondInstanceEndsAtOnce() {
@@ -609,6 +657,54 @@ void TestTTExplore::stalledHostLeavesTheWindowUpAndBusy() {
   QVERIFY(!w->Session().Guide().Items.empty());
   QCOMPARE(w->Session().Lists().Cart.size(), 2u);
   qunsetenv("BRIMVALE_HTTP_STALL_TIMEOUT");
+}
+
+// While the documents are on their way the window takes no input, keyboard included, and no
+// folder is listed ahead of the cart: the cart comes back whole, on the very records the
+// folder list shows afterwards.
+void TestTTExplore::busyStartTakesNoInputAndKeepsTheCartWhole() {
+  fs::create_directories(tmp_->path() / "service");
+  DevServiceProcess service(tmp_->path() / "service",
+                            {"--fault", "stall", "--stall-seconds", "600"});
+  QVERIFY2(service.ok(), service.error().c_str());
+  qputenv("BRIMVALE_SERVICE_URL", QByteArray::fromStdString(service.url()));
+  PrepareCart({"a.jpg", "b.jpg"});
+  Start({}, false);
+  TTExplore* w = windows_.main;
+  PhotoLists& lists = w->Session().Lists();
+  QTRY_VERIFY_WITH_TIMEOUT(w->Busy().WaitWindow() && w->Busy().WaitWindow()->isVisible(), 5000);
+
+  auto* tree = Find<QTreeView>(w, "stvLocal");
+  tree->setFocus();
+  const QModelIndex node = tree->currentIndex();
+  QVERIFY(node.isValid());
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_F5})
+    QTest::keyClick(tree, key);
+  QTest::keyClick(w, Qt::Key_F5, Qt::ShiftModifier);
+  QTest::qWait(200);  // a folder change is acted on 50 ms after it
+  QCOMPARE(tree->currentIndex(), node);
+  QVERIFY(lists.FolderPhotos.empty());
+  // Nor does a listing the program asks for run before the cart is read.
+  w->Explorer()->ShowFolderPath(QString::fromStdString((tmp_->path() / "photos").string()));
+  QVERIFY(lists.FolderPhotos.empty());
+  QVERIFY(!w->Session().DocumentsReady());
+  QVERIFY(asker_.asked.empty());
+
+  // The host goes away: the built-in documents, then the cart.
+  QSignalSpy ready(w, &TTExplore::startupDocumentsReady);
+  QVERIFY(service.Stop());
+  QVERIFY(ready.wait(20000));
+  QCOMPARE(lists.Cart.size(), 2u);
+  QVERIFY(!w->Busy().InputBlocked());
+  asker_.answers = {kResultCancel};  // keep the cart: the order screen opens with it
+  WaitForContinuation();
+  QCOMPARE(asker_.asked.size(), 1u);
+  QCOMPARE(lists.Cart.size(), 2u);
+  QCOMPARE(lists.AllPhotos.size(), 3u);  // one record per photo
+  for (PhotoItem* photo : lists.Cart)
+    QVERIFY(std::find(lists.FolderPhotos.begin(), lists.FolderPhotos.end(), photo) !=
+            lists.FolderPhotos.end());
+  QTRY_COMPARE(w->CurrentScreen(), TTExplore::Screen::Order);
 }
 
 void TestTTExplore::doubleClickOpensThePhotoInTheEditor() {

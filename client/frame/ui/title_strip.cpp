@@ -52,7 +52,13 @@ TitleStrip::TitleStrip(QWidget* parent) : QFrame(parent) {
 
 void TitleStrip::SetGuideItems(const std::vector<std::string>& items) {
   cbHelp->clear();
-  for (const std::string& item : items) cbHelp->addItem(QString::fromStdString(item));
+  for (const std::string& item : items) {
+    // A separator keeps its place among the items, so indexes still match the addresses.
+    if (IsGuideSeparator(item))
+      cbHelp->insertSeparator(cbHelp->count());
+    else
+      cbHelp->addItem(QString::fromStdString(item));
+  }
   cbHelp->setPlaceholderText(QString::fromUtf8(kGuideMenuTitle));
   cbHelp->setCurrentIndex(-1);
 }

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "client/editor/ui/editor_screen.h"
 #include "client/editor/ui/qt_editor_support.h"
@@ -115,7 +116,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   ctx.sizes = &session_->Sizes();
   ctx.asker = asker_;
   ctx.requestThumbnail = [this](PhotoItem* item) { session_->RequestThumbnail(item); };
-  ctx.startupDone = [this] { return session_->Env().StartupDone; };
+  ctx.startupDone = [this] { return session_->FolderScansAllowed(); };
   ctx.closing = [this] { return session_->Env().Closing; };
   ctx.editorShowing = [this] { return EditorShowing(); };
   pnExplore = new ExplorerScreen(std::move(ctx), pnMain);
@@ -141,7 +142,14 @@ TTExplore::TTExplore(Options options, QWidget* parent)
     QCoreApplication::postEvent(this, new LoaderEvent(message, param));
   });
 
+  // The maximise button comes and goes with the order screen; the other hints stay.
+  SetMaximizeAllowed(true);
+  frameWatch_ = new QTimer(this);
+  frameWatch_->setInterval(kFrameWatchMs);
+  connect(frameWatch_, &QTimer::timeout, this, &TTExplore::FrameWatchTick);
   PlaceWindow();
+  // Nothing is done in the window until the documents and the cart are in.
+  busy_->BlockInput();
 
   startupContinuation = new QTimer(this);
   startupContinuation->setObjectName(QStringLiteral("Timer1"));
@@ -193,10 +201,8 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
   static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnOrder, 1);
   pnOrder->stackUnder(busy_->Dimmer());
   session_->StartLoader(ExplorerMode);
-  if (busyForDocuments_) {
-    busyForDocuments_ = false;
-    busy_->Hide();
-  }
+  busyForDocuments_ = false;
+  busy_->Hide();  // the wait picture if it came up, and the block on input
   startupContinuation->start();
   emit startupDocumentsReady();
 }
@@ -204,6 +210,7 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
 void TTExplore::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   PlaceForKnownFrame();
+  WatchForFrame();
   // A slow host: the window is there at once, busy until the documents are in.
   if (!session_->DocumentsReady() && !busyForDocuments_) {
     busyForDocuments_ = true;
@@ -257,8 +264,27 @@ void TTExplore::PlaceWindow(QSize screen) {
 void TTExplore::PlaceForKnownFrame() {
   if (!placeForFrame_ || !isVisible() || CurrentFrame() == placedFrame_) return;
   placeForFrame_ = false;
+  frameWatch_->stop();
   // Not from inside the move or resize that told of the frame.
   QTimer::singleShot(0, this, [this] { PlaceWindow(placedFor_); });
+}
+
+void TTExplore::WatchForFrame() {
+  // The window manager frames a new window a moment after it is shown, often without a move
+  // of the client area to tell of it; the placement is made again once, as soon as the frame
+  // shows, and never later, when it would move a window the user has placed.
+  if (!placeForFrame_ || frameWatch_->isActive()) return;
+  frameWatchTicks_ = 0;
+  frameWatch_->start();
+}
+
+void TTExplore::FrameWatchTick() {
+  PlaceForKnownFrame();
+  // Placed for its frame by now, or a window without one: the placement stands.
+  if (!placeForFrame_ || ++frameWatchTicks_ >= kFrameWatchTicks) {
+    placeForFrame_ = false;
+    frameWatch_->stop();
+  }
 }
 
 void TTExplore::PlaceWindow() {
@@ -310,9 +336,15 @@ void TTExplore::SetMaximizeAllowed(bool allowed) {
                           Qt::WindowCloseButtonHint;
   flags.setFlag(Qt::WindowMaximizeButtonHint, allowed);
   if (flags == windowFlags()) return;
-  const bool shown = isVisible();
-  setWindowFlags(flags);  // hides the window
-  if (shown) show();
+  QWindow* handle = windowHandle();
+  if (handle == nullptr) {
+    setWindowFlags(flags);  // not on screen yet
+    return;
+  }
+  // Told to the window system in place: setWindowFlags would hide the window and show it
+  // again, and the window manager would frame it anew somewhere else.
+  overrideWindowFlags(flags);
+  handle->setFlags(flags);
 }
 
 }  // namespace brimvale

@@ -106,6 +106,8 @@ class TTExplore : public QWidget {
   void DocumentsArrived(FetchedDocuments fetched);
   FrameExtents CurrentFrame() const;
   void PlaceForKnownFrame();  // the placement again, once, when the frame has become known
+  void WatchForFrame();
+  void FrameWatchTick();
 
   std::unique_ptr<QtMessageAsker> ownAsker_;
   MessageAsker* asker_ = nullptr;
@@ -121,6 +123,10 @@ class TTExplore : public QWidget {
   QSize placedFor_;           // the screen size of the last placement
   FrameExtents placedFrame_;  // the frame it allowed for
   bool placeForFrame_ = false;
+  static constexpr int kFrameWatchMs = 25;
+  static constexpr int kFrameWatchTicks = 80;  // two seconds after the first showing
+  QTimer* frameWatch_ = nullptr;
+  int frameWatchTicks_ = 0;
   // Declared after the session: destroyed (cancelled and waited for) before it.
   std::unique_ptr<RequestRunner> documentsRunner_;
 

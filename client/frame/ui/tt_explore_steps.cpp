@@ -110,7 +110,7 @@ void TTExplore::ShowOrderScreen() {
   // What follows runs whatever the transfer did.
   pnExplore->SelectBoxChanged();
   session_->StartLoader(OrderMode);
-  PlaceWindow();
+  // The window is not placed again: the frame stays where it is on every screen.
   ShowScreen(Screen::Order);
   pnOrder->CardArea()->setFocus();
 }
