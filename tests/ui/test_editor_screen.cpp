@@ -250,9 +250,10 @@ class TestEditorScreen : public QObject {
     QCOMPARE(
         asker_.asked.back().text,
         std::string("폴더에 모든 이미지에 적용하시겠습니까? 전체적용은 적용시 바로 저장됩니다."));
-    // The open photo had no unsaved change: it was reloaded and shows the stamp.
+    // The open photo had no unsaved change: it is reloaded as the batch ends, with the stamp.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        testing::SamePixels(screen_->Session().Photo(), FileAsEditorOpensIt(0)), 30000);
     QVERIFY(!screen_->Session().EditorModified);
-    QVERIFY(testing::SamePixels(screen_->Session().Photo(), FileAsEditorOpensIt(0)));
   }
 
   // Edits made after the batch began are kept, and the user learns that saving them writes
