@@ -129,6 +129,11 @@ void BM_History24mp(benchmark::State& state) {
     }
     s.History().WaitForPacking();
     state.counters["twenty_frame_steps_MB"] = static_cast<double>(HistoryBytes(s)) / (1 << 20);
+    // A preset, then the colour reset back to the oldest state the history holds.
+    s.ApplyColourPreset(ColourPreset::kSepia);
+    s.ColourReset();
+    s.History().WaitForPacking();
+    state.counters["after_colour_reset_MB"] = static_cast<double>(HistoryBytes(s)) / (1 << 20);
   }
   state.counters["full_frames_MB"] = 20.0 * photo.pixels.size() / (1 << 20);
 }

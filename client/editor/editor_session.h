@@ -103,6 +103,13 @@ class EditorSession {
   void RemoveObject(int handle);
   void RemoveAllObjects();
 
+  // True when a save has something to burn in (the signature layer or text objects).
+  bool HasOverlay() const { return signature_.has_value() || !objects_.empty(); }
+  // A copy of the photo with the signature layer and every text object drawn in; the session
+  // is left as it is (a save that fails keeps them).
+  Image BurnedPicture() const;
+  // Makes a burned picture the photo and drops the overlay and the history it outdates.
+  void TakeBurnedPicture(Image burned);
   // Burns the signature layer and every text object into the photo, then drops them.
   void BurnIn();
 

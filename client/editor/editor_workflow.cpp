@@ -1,5 +1,7 @@
 #include "client/editor/editor_workflow.h"
 
+#include <utility>
+
 #include "client/editor/photo_file.h"
 #include "client/editor/upright_metadata.h"
 
@@ -38,41 +40,50 @@ bool EditorWorkflow::StepToPhoto(int d, bool cellHasPicture) {
     bool& busy;
     ~ClearBusy() { busy = false; }
   } clear{EditorBusy};
-  SaveEdits(false);
+  if (SaveEdits(false) == SaveOutcome::kFailed) return false;
   if (onLeavePhoto) onLeavePhoto();
   EditorIndex = target;
   OpenInEditor();
   return true;
 }
 
-bool EditorWorkflow::SaveEdits(bool reopen) {
-  if (!session_.EditorModified) return false;
+SaveOutcome EditorWorkflow::SaveEdits(bool reopen) {
+  if (!session_.EditorModified) return SaveOutcome::kNothingToSave;
   PhotoItem* r = Current();
-  if (!r) return false;
+  if (!r) return SaveOutcome::kNothingToSave;
   if (asker_.Ask(kEditorCaption, "편집내용을 저장하시겠습니까?", MessageIcon::Question,
                  MessageButtons::OkCancel) != kResultOk) {
     if (session_.LayerCount() > 1) session_.RemoveSignature();
     session_.RemoveAllObjects();
-    return false;
+    return SaveOutcome::kDeclined;
   }
   const std::string path = r->FolderPath + r->FileName;
   // The metadata is read before the file is replaced; the backup copy likewise.
   const KeptMetadata kept = ReadKeptMetadata(path);
   if (KeepOriginal && !IsNt6) MakeBackupCopy(r->FolderPath, r->FileName);  // failure not told
-  session_.BurnIn();
+  const bool burns = session_.HasOverlay();
+  Image burned = burns ? session_.BurnedPicture() : Image{};
+  const Image& written = burns ? burned : session_.Photo();
   std::string error;
-  if (!SaveEditorImage(path, session_.Photo(), UprightSegments(kept, session_.Photo()), &error,
-                       session_.Codec())) {
+  if (!SaveEditorImage(path, written, UprightSegments(kept, written), &error, session_.Codec())) {
     if (onError) onError(error);
-    return false;
+    return SaveOutcome::kFailed;
   }
   r->ThumbReady.store(0, std::memory_order_release);
   r->Reserved1082 = 0;
   if (remakeThumbnail) remakeThumbnail(*r);
   if (onListChanged) onListChanged();
+  if (burns && !reopen) session_.TakeBurnedPicture(std::move(burned));
   session_.EditorModified = false;
   if (reopen) OpenInEditor();
-  return true;
+  return SaveOutcome::kSaved;
+}
+
+RewrittenPhoto EditorWorkflow::PhotoRewritten(const PhotoItem& r) {
+  if (&r != Current()) return RewrittenPhoto::kNotOpen;
+  if (session_.EditorModified) return RewrittenPhoto::kEditsWouldReplace;
+  OpenInEditor();
+  return RewrittenPhoto::kReloaded;
 }
 
 void EditorWorkflow::ResetPhoto() {

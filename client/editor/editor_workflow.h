@@ -12,6 +12,24 @@
 namespace brimvale {
 
 inline constexpr const char* kEditorCaption = "브림베일 사진편집";
+// A batch stamped the open photo on disk while its edits were not saved.
+inline constexpr const char* kTextStampUnderEdits =
+    "편집 중인 사진에도 글씨가 저장되었지만, 화면의 사진에는 아직 없습니다.\n"
+    "지금 편집한 내용을 저장하면 저장된 글씨 위에 덮어쓰게 됩니다.";
+
+enum class SaveOutcome {
+  kNothingToSave,  // no unsaved change
+  kSaved,
+  kDeclined,  // the user answered Cancel
+  kFailed,    // the file could not be written; the photo stays open as it was
+};
+
+// What the editor did about a photo a batch has just written.
+enum class RewrittenPhoto {
+  kNotOpen,           // another photo
+  kReloaded,          // the open photo had no unsaved change: it shows the stamp now
+  kEditsWouldReplace  // unsaved changes stay; saving them writes over the stamp
+};
 
 class EditorWorkflow {
  public:
@@ -38,12 +56,16 @@ class EditorWorkflow {
 
   void EnterEditor(int k);
   bool OpenInEditor();
-  // d: offset; a strip cell passes cellHasPicture, the buttons true. False when ignored.
+  // d: offset; a strip cell passes cellHasPicture, the buttons true. False when ignored, and
+  // when the save it offered failed (the photo stays open with its edits).
   bool StepToPhoto(int d, bool cellHasPicture = true);
   bool StepPrevious() { return EditorIndex > 0 && StepToPhoto(-1); }
   bool StepNext() { return EditorIndex + 1 < PhotoCount() && StepToPhoto(+1); }
-  // Returns true when the photo was written.
-  bool SaveEdits(bool reopen);
+  // The overlay is burnt into a copy; only a written copy becomes the photo (reopened from the
+  // file with reopen), so a failed write leaves objects, layers and the history as they were.
+  SaveOutcome SaveEdits(bool reopen);
+  // A batch has written r: the open photo is reloaded when it has no unsaved change.
+  RewrittenPhoto PhotoRewritten(const PhotoItem& r);
   void ResetPhoto();
   void UndoStep() { session_.UndoStep(); }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/editor/photo_replace.h"
 #include "client/library/bmp_image.h"
 #include "client/library/jpeg_codec.h"
 #include "client/library/orient_image.h"
@@ -171,8 +172,9 @@ bool SaveEditorImage(const std::string& path, const Image& image, const std::str
     if (error) *error = "empty picture";
     return false;
   }
-  const std::string ext = LowerExtension(path);
   std::string bytes;
+  if (RefusedAsReadOnly(path, error)) return false;
+  const std::string ext = LowerExtension(path);
   if (ext == "jpg" || ext == "jpeg" || ext == "jpe") {
     if (!EncodeJpegWithExif(image, kEditorJpegQuality, exifSegment, bytes, error)) return false;
   } else if (ext == "bmp") {
@@ -184,7 +186,7 @@ bool SaveEditorImage(const std::string& path, const Image& image, const std::str
     if (error) *error = path + ": no writer for this file type";
     return false;
   }
-  return ReplaceFileAtomically(path, bytes, error);
+  return ReplacePhotoFile(path, bytes, error);
 }
 
 std::string BackupFileName(const std::string& fileName) {

@@ -158,32 +158,48 @@ bool UndoHistory::Undo(std::vector<Image*> layers) {
 bool UndoHistory::Restore(int p, std::vector<Image*> layers) {
   sealable_ = false;
   if (p < 0 || p >= Count()) return false;
-  // Walk from the present back to entry p, turning what depends on the picture after its step
-  // into frames: the picture changes now, and those entries must still undo afterwards.
-  std::vector<Image> states(layers.size());  // the running picture of every layer
-  std::vector<bool> known(layers.size(), false);
+  const int layer = entries_[static_cast<std::size_t>(p)].layer;
+  if (!OnLayer(entries_[static_cast<std::size_t>(p)], layers)) return true;
+  // Walk the layer's picture back from the present to entry p. Only the layer's newest entry
+  // undoes from the picture that is about to change; every older one undoes from the picture
+  // the newer ones give back, which stays as it was.
+  Image state = packer_.TakeBuffer();
+  CopyInto(*layers[layer], state);
+  Image newestGivesBack;
+  int newest = -1;
   for (int i = Count() - 1; i >= p; --i) {
-    UndoEntry& e = entries_[static_cast<std::size_t>(i)];
-    if (!OnLayer(e, layers)) continue;
-    Image& s = states[e.layer];
-    if (e.kind == UndoKind::kFrame) {
-      CopyInto(e.frame, s);
-      known[e.layer] = true;
-      continue;
+    const UndoEntry& e = entries_[static_cast<std::size_t>(i)];
+    if (e.layer != layer) continue;
+    if (e.kind == UndoKind::kFrame)
+      CopyInto(e.frame, state);
+    else
+      ApplyInverse(e, state, scratch_);
+    if (newest < 0) {
+      newest = i;
+      newestGivesBack = packer_.TakeBuffer();
+      CopyInto(state, newestGivesBack);
     }
-    if (!known[e.layer]) {
-      CopyInto(*layers[e.layer], s);
-      known[e.layer] = true;
-    }
-    ApplyInverse(e, s, scratch_);
-    Drop(e);
-    e.kind = UndoKind::kFrame;
-    e.frame = packer_.TakeBuffer();
-    CopyInto(s, e.frame);
-    std::vector<std::uint8_t>().swap(e.atBoundWas);
   }
-  const UndoEntry& target = entries_[static_cast<std::size_t>(p)];
-  if (OnLayer(target, layers)) CopyInto(target.frame, *layers[target.layer]);
+  CopyInto(state, *layers[layer]);
+  packer_.Recycle(std::move(state));
+  // The newest entry now undoes from the restored picture: its difference to that picture,
+  // packed like any other (a whole frame only when a turn changed the size in between).
+  UndoEntry& e = entries_[static_cast<std::size_t>(newest)];
+  if (e.kind != UndoKind::kFrame) {
+    Drop(e);
+    std::vector<std::uint8_t>().swap(e.atBoundWas);
+    const Image& now = *layers[layer];
+    if (newestGivesBack.width == now.width && newestGivesBack.height == now.height &&
+        newestGivesBack.format == now.format) {
+      e.kind = UndoKind::kPacked;
+      e.packed = packer_.Pack(std::move(newestGivesBack), now);
+    } else {
+      e.kind = UndoKind::kFrame;
+      e.frame = std::move(newestGivesBack);
+    }
+  } else {
+    packer_.Recycle(std::move(newestGivesBack));
+  }
   return true;
 }
 

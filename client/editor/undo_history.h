@@ -15,8 +15,8 @@
 namespace brimvale {
 
 // kPacked entries hold the difference to the picture after their step, so they undo only
-// on that picture: undo is last in, first out, and Restore turns the entries it passes over
-// into frames.
+// on that picture: undo is last in, first out, and Restore gives the layer's newest entry the
+// difference to the picture it restores.
 enum class UndoKind { kFrame, kRotate, kFlipHorizontal, kFlipVertical, kAdd, kPacked };
 
 struct UndoEntry {
@@ -66,9 +66,10 @@ class UndoHistory {
   // Undoes the newest entry on layers (indexed by entry layer); false when empty.
   bool Undo(std::vector<Image*> layers);
 
-  // Makes entry p's picture current on its layer, leaving the history as it is. Entries p
-  // and newer that undo from the picture after them (moves, adds, packed differences) are
-  // first turned into frames, since that picture is about to change.
+  // Makes entry p's picture current on its layer, leaving the history as it is: undoing
+  // afterwards still gives back each state in turn. Only the layer's newest entry depends on
+  // the picture that changes; it becomes the packed difference to the restored picture, so
+  // the history stays packed (a frame only when the sizes differ).
   bool Restore(int p, std::vector<Image*> layers);
 
   void Clear();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "client/editor/photo_file.h"
 #include "client/library/jpeg_codec.h"
@@ -70,7 +72,7 @@ TEST_F(Workflow, SavingMakesTheBackupAndRemakesTheThumbnail) {
   flow.EnterEditor(0);
   folder.list[0]->ThumbReady = 1;
   session.Rotate(90);
-  ASSERT_TRUE(flow.SaveEdits(true));
+  ASSERT_EQ(flow.SaveEdits(true), SaveOutcome::kSaved);
   EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "IMG_0001_bak.JPG"), original);
   EXPECT_EQ(Decoded("IMG_0001.JPG").width, 16);
   EXPECT_EQ(folder.list[0]->ThumbReady.load(), 0);
@@ -80,7 +82,7 @@ TEST_F(Workflow, SavingMakesTheBackupAndRemakesTheThumbnail) {
   // A second save keeps the once-edited photo as the backup.
   const auto once = testing::ReadFileBytes(dir / "IMG_0001.JPG");
   session.FlipH();
-  ASSERT_TRUE(flow.SaveEdits(true));
+  ASSERT_EQ(flow.SaveEdits(true), SaveOutcome::kSaved);
   EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "IMG_0001_bak.JPG"), once);
 }
 
@@ -90,7 +92,7 @@ TEST_F(Workflow, NoBackupWhenTheBoxIsClearOrOnNt6) {
     flow.IsNt6 = variant == 1;
     flow.EnterEditor(variant);
     session.FlipV();
-    ASSERT_TRUE(flow.SaveEdits(false));
+    ASSERT_EQ(flow.SaveEdits(false), SaveOutcome::kSaved);
   }
   EXPECT_FALSE(fs::exists(dir / "ORIGIN"));
 }
@@ -101,10 +103,74 @@ TEST_F(Workflow, CancelledSaveKeepsTheImageButDropsTextAndSignature) {
   flow.InsertCaption("안녕", FontSpec{}, Rgb{}, 20);
   session.AttachSignature(testing::FilledImage(2, 2, 1, 2, 3));
   asker.answers = {kResultCancel};
-  EXPECT_FALSE(flow.SaveEdits(true));
+  EXPECT_EQ(flow.SaveEdits(true), SaveOutcome::kDeclined);
   EXPECT_TRUE(session.Objects().empty());
   EXPECT_EQ(session.LayerCount(), 1);
   EXPECT_EQ(session.Photo().width, 16);
+  EXPECT_TRUE(session.EditorModified);
+}
+
+// A save that cannot be written (the photo's folder has become a plain file, which holds for
+// the super-user too) stops the step, and the photo stays open exactly as it was: the burn-in
+// went into a copy, so the caption, the signature layer and the history are all still there.
+TEST_F(Workflow, AFailedSaveStopsTheStepAndKeepsEveryEdit) {
+  const fs::path card = dir / "card";
+  fs::create_directory(card);
+  testing::PhotoFolder photos;
+  for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG"}) {
+    fs::copy_file(dir / name, card / name);
+    photos.Add(card / name);
+  }
+  flow.SetPhotos(&photos.list);
+  std::vector<std::string> errors;
+  flow.onError = [&](const std::string& e) { errors.push_back(e); };
+  flow.EnterEditor(0);
+  photos.list[0]->ThumbReady = 1;
+  session.Rotate(90);
+  ASSERT_TRUE(flow.InsertCaption("안녕", FontSpec{}, Rgb{}, 20));
+  session.AttachSignature(testing::FilledImage(2, 2, 1, 2, 3));
+  const Image turned = session.Photo();
+
+  fs::rename(card, dir / "card-away");
+  testing::WriteFileBytes(card, {0});
+  asker.answers = {kResultOk};
+  EXPECT_FALSE(flow.StepNext());
+  EXPECT_EQ(flow.EditorIndex, 0);
+  EXPECT_TRUE(session.EditorModified);
+  EXPECT_TRUE(testing::SamePixels(session.Photo(), turned));
+  EXPECT_EQ(session.Objects().size(), 1u);
+  EXPECT_EQ(session.LayerCount(), 2);
+  EXPECT_EQ(session.History().Count(), 1);
+  EXPECT_EQ(photos.list[0]->ThumbReady.load(), 1);
+  EXPECT_EQ(remade, 0);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(card.string()), std::string::npos) << errors[0];
+
+  // With the folder back the same edits are written, and only then the step goes on.
+  fs::remove(card);
+  fs::rename(dir / "card-away", card);
+  asker.answers = {kResultOk};
+  EXPECT_TRUE(flow.StepNext());
+  EXPECT_EQ(flow.EditorIndex, 1);
+  Image saved;
+  ASSERT_TRUE(DecodeJpegFile((card / "IMG_0001.JPG").string(), 0, 0, saved));
+  EXPECT_EQ(saved.width, 16);
+  EXPECT_EQ(remade, 1);
+}
+
+// A batch wrote a photo: the open one is reloaded unless it holds unsaved edits.
+TEST_F(Workflow, APhotoRewrittenByABatchIsReloadedOnlyWithoutUnsavedEdits) {
+  flow.EnterEditor(1);
+  EXPECT_EQ(flow.PhotoRewritten(*folder.list[0]), RewrittenPhoto::kNotOpen);
+  ASSERT_TRUE(
+      SaveJpegFile((dir / "IMG_0002.JPG").string(), testing::FilledImage(24, 16, 9, 9, 9), 90));
+  EXPECT_EQ(flow.PhotoRewritten(*folder.list[1]), RewrittenPhoto::kReloaded);
+  EXPECT_TRUE(testing::SamePixels(session.Photo(), Decoded("IMG_0002.JPG")));
+  session.FlipH();
+  const Image edited = session.Photo();
+  ASSERT_TRUE(SaveJpegFile((dir / "IMG_0002.JPG").string(), testing::NumberedImage(24, 16), 90));
+  EXPECT_EQ(flow.PhotoRewritten(*folder.list[1]), RewrittenPhoto::kEditsWouldReplace);
+  EXPECT_TRUE(testing::SamePixels(session.Photo(), edited));
   EXPECT_TRUE(session.EditorModified);
 }
 

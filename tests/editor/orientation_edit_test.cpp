@@ -70,7 +70,7 @@ TEST(OrientedEditing, TheWorkflowsSaveWritesUprightPixelsAndOrientationOne) {
   session.Darker();  // back to the opened pixels, but modified
   session.EditorModified = true;
   asker.answers.push_back(kResultOk);
-  ASSERT_TRUE(flow.SaveEdits(false));
+  ASSERT_EQ(flow.SaveEdits(false), SaveOutcome::kSaved);
   EXPECT_EQ(ReadPhotoOrientation((dir / "a.jpg").string()), 1);
   EXPECT_TRUE(ShowsMarkUpright(StoredPixels(dir / "a.jpg")));
   EXPECT_TRUE(fs::exists(dir / "ORIGIN" / "a_bak.jpg"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,15 +111,70 @@ TEST(PackedUndoEntries, ColourResetOverPackedEntriesThenUndoStillExact) {
   s.History().WaitForPacking();
   s.ColourReset();  // entry 4 - 3 = 1: the picture before the preset's grey
   EXPECT_TRUE(SamePixels(s.Photo(), softened));
-  // The entries passed over became frames, so undo still walks back through each state.
+  // Undo still walks back through each state.
   s.UndoImage();
   EXPECT_TRUE(SamePixels(s.Photo(), tinted));
-  EXPECT_EQ(s.History().At(1).kind, UndoKind::kFrame);
   s.UndoImage();
   s.UndoImage();
   EXPECT_TRUE(SamePixels(s.Photo(), softened));
   s.UndoImage();  // the oldest entry, still packed, on the picture its step left
   EXPECT_TRUE(SamePixels(s.Photo(), photo));
+}
+
+std::size_t HeldBytes(const UndoHistory& h) {
+  h.WaitForPacking();
+  std::size_t sum = 0;
+  for (int i = 0; i < h.Count(); ++i) sum += h.At(i).HeldBytes();
+  return sum;
+}
+
+struct ResetCase {
+  const char* name;
+  std::vector<std::function<void(EditorSession&)>> presses;
+};
+
+// The colour reset right after a run of steps: the history it leaves holds about what it held
+// before (not a frame per entry it passed), and undo still gives back every state exactly.
+TEST(PackedUndoEntries, ColourResetKeepsTheHistoryPackedAndExact) {
+  const auto softer = [](EditorSession& s) { s.Softer(); };
+  const auto sepia = [](EditorSession& s) { s.ApplyColourPreset(ColourPreset::kSepia); };
+  const auto grey = [](EditorSession& s) { s.ApplyColourPreset(ColourPreset::kGrey); };
+  const auto turn = [](EditorSession& s) { s.Rotate(90); };
+  const auto brighter = [](EditorSession& s) { s.Brighter(); };
+  const std::vector<ResetCase> cases = {
+      {"eight blurs, a mirror, then sepia: back to the photo",
+       {softer, softer, softer, softer, softer, softer, softer, softer,
+        [](EditorSession& s) { s.FlipH(); }, sepia}},
+      {"a turn after the preset: the newest entry has another size",
+       {softer, softer, grey, turn, softer}},
+      {"an add is the newest entry", {softer, grey, brighter, brighter}},
+  };
+  for (const ResetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    s.OpenImage(NumberedImage(300, 200));
+    std::map<int, Image> before;  // by the history's count before the press
+    for (const auto& press : c.presses) {
+      before[s.History().Count()] = s.Photo();
+      press(s);
+    }
+    const std::size_t frame = s.Photo().pixels.size();
+    const std::size_t held = HeldBytes(s.History());
+    const int p = s.History().Count() - s.ColourMark;
+    ASSERT_TRUE(before.count(p));
+    s.ColourReset();
+    EXPECT_TRUE(SamePixels(s.Photo(), before[p]));
+    EXPECT_LE(HeldBytes(s.History()), held + frame);
+    // A second reset restores the same entry again.
+    s.ColourReset();
+    EXPECT_TRUE(SamePixels(s.Photo(), before[p]));
+    for (int count = s.History().Count(); count-- > 0;) {
+      s.UndoImage();
+      if (before.count(count)) {
+        ASSERT_TRUE(SamePixels(s.Photo(), before[count])) << count;
+      }
+    }
+  }
 }
 
 TEST(PackedUndoEntries, BurningObjectsInStartsTheHistoryAfresh) {

@@ -90,6 +90,7 @@ TEST_F(Batch, ASharedDateGoesOnEveryPhotoAndAFailureDoesNotStopTheRest) {
 TEST_F(Batch, StampingKeepsTheCaptureDate) {
   REQUIRE_SHARED_PHOTOS();
   fs::copy_file(testing::SharedPhotosDir() / "real" / "35-empty.jpg", dir / "d.jpg");
+  fs::permissions(dir / "d.jpg", fs::perms::owner_write, fs::perm_options::add);  // a user's copy
   testing::PhotoFolder one;
   one.Add(dir / "d.jpg");
   std::string last;

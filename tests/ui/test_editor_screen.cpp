@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <QWheelEvent>
 #include <memory>
 
+#include "client/editor/photo_file.h"
 #include "client/editor/ui/editor_screen.h"
 #include "client/editor/ui/editor_view.h"
 #include "client/editor/ui/navigator_view.h"
@@ -22,6 +24,7 @@
 #include "client/library/thumbnail.h"
 #include "client/metadata/exif.h"
 #include "client/service/size_info.h"
+#include "editor/editor_fixture.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"
 
@@ -62,6 +65,8 @@ class TestEditorScreen : public QObject {
       QVERIFY(SaveJpegFile(path.toStdString(), Pattern(640, 480), 90));
     } else {
       QVERIFY(QFile::copy(source, path));
+      // The shared photos are read-only; a user's photo here is not.
+      QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner));
     }
     auto r = std::make_unique<PhotoItem>();
     r->FileName = name.toStdString();
@@ -85,6 +90,13 @@ class TestEditorScreen : public QObject {
     if (!qEnvironmentVariableIsSet("BRIMVALE_EDITOR_SCREENSHOT_DIR")) return;
     QApplication::processEvents();
     screen_->grab().save(qEnvironmentVariable("BRIMVALE_EDITOR_SCREENSHOT_DIR") + "/" + name);
+  }
+
+  Image FileAsEditorOpensIt(int k) {
+    Image im;
+    if (!LoadEditorImage(list_[static_cast<std::size_t>(k)]->FullPath, im)) qFatal("no photo");
+    ConvertToRgb(im);
+    return im;
   }
 
   void Wheel(int delta) {
@@ -225,17 +237,99 @@ class TestEditorScreen : public QObject {
     connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
     tick.start();
     std::vector<int> ticksAtSave;
-    connect(screen_.get(), &EditorScreen::photoSaved, this,
-            [&](PhotoItem*) { ticksAtSave.push_back(ticks); });
+    const QMetaObject::Connection counting =
+        connect(screen_.get(), &EditorScreen::photoSaved, this,
+                [&](PhotoItem*) { ticksAtSave.push_back(ticks); });
     asker_.answers = {kResultOk};
     screen_->CaptionAll();
     QVERIFY(ticksAtSave.empty());
     QTRY_COMPARE_WITH_TIMEOUT(ticksAtSave.size(), list_.size(), 30000);
+    disconnect(counting);
     for (std::size_t i = 1; i < ticksAtSave.size(); ++i)
       QVERIFY2(ticksAtSave[i] > ticksAtSave[i - 1], "no turn of the event loop between photos");
     QCOMPARE(
         asker_.asked.back().text,
         std::string("폴더에 모든 이미지에 적용하시겠습니까? 전체적용은 적용시 바로 저장됩니다."));
+    // The open photo had no unsaved change: it is reloaded as the batch ends, with the stamp.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        testing::SamePixels(screen_->Session().Photo(), FileAsEditorOpensIt(0)), 30000);
+    QVERIFY(!screen_->Session().EditorModified);
+  }
+
+  // Edits made after the batch began are kept, and the user learns that saving them writes
+  // over the stamp the batch put into the file.
+  void aBatchUnderFreshEditsKeepsThemAndSaysSo() {
+    screen_->OpenFolderAt(&list_, 0);
+    asker_.answers = {kResultOk};
+    screen_->CaptionAll();
+    screen_->Session().Brighter();  // before the batch reaches the open photo
+    const Image edited = screen_->Session().Photo();
+    QTRY_COMPARE_WITH_TIMEOUT(asker_.asked.back().text, std::string(kTextStampUnderEdits), 30000);
+    QVERIFY(screen_->Session().EditorModified);
+    QVERIFY(testing::SamePixels(screen_->Session().Photo(), edited));
+  }
+
+  // After a turn the picture is fitted again (whole, not clipped), the status line tells the
+  // size the save would write, and a date stamp added next lies in view where it will be
+  // burnt in. A zoom the user chose is kept.
+  void aTurnFitsThePictureAgainAndTheStampShows() {
+    QSignalSpy status(screen_.get(), &EditorScreen::statusTextChanged);
+    screen_->OpenFolderAt(&list_, 2);
+    const int w = screen_->Session().Photo().width, h = screen_->Session().Photo().height;
+    QVERIFY(w > h);
+    Find<QPushButton>("ImageButton3")->click();  // a quarter turn clockwise
+    QCOMPARE(screen_->Session().Photo().width, h);
+    QCOMPARE(screen_->View()->VisiblePhotoRect().toAlignedRect(), QRect(0, 0, h, w));
+    QCOMPARE(screen_->View()->Zoom(), screen_->FitZoom());
+    QVERIFY(!status.isEmpty());
+    QVERIFY2(status.last().at(0).toString().contains(QStringLiteral("    %1x%2    ").arg(h).arg(w)),
+             qPrintable(status.last().at(0).toString()));
+
+    Find<QPushButton>("btnEdit3")->click();
+    Find<QRadioButton>("rbSelect")->click();
+    Find<QPushButton>("ImageButton31")->click();
+    QCOMPARE(screen_->Session().Objects().size(), size_t(1));
+    const TextBox box = screen_->Session().Objects()[0].box;
+    const QRectF stamp(box.left, box.top, box.width, box.height);
+    QVERIFY(screen_->View()->VisiblePhotoRect().contains(stamp));
+    for (QGraphicsItem* item : screen_->View()->scene()->items())
+      if (item->flags() & QGraphicsItem::ItemIsSelectable)
+        QVERIFY(stamp.contains(item->sceneBoundingRect().center()));
+    Shot("editor_after_turn.png");
+
+    Wheel(120);
+    Wheel(120);
+    const double chosen = screen_->View()->Zoom();
+    Find<QPushButton>("btnEdit1")->click();
+    Find<QPushButton>("ImageButton3")->click();
+    QCOMPARE(screen_->View()->Zoom(), chosen);
+    QVERIFY(screen_->FitZoom() < chosen);
+    QVERIFY(screen_->Navigator()->isVisible());
+    screen_->Session().UndoImage();  // the undo turns back: the size changes again
+    QVERIFY(status.last().at(0).toString().contains(QStringLiteral("%1x%2").arg(h).arg(w)));
+  }
+
+  // A save that cannot write (the photo is marked read-only) keeps the user in the editor
+  // with the edits; once the photo may be written, leaving saves and goes.
+  void leavingAfterAFailedSaveStaysWithTheEdits() {
+    QSignalSpy left(screen_.get(), &EditorScreen::leftEditor);
+    screen_->OpenFolderAt(&list_, 1);
+    Find<QPushButton>("ImageButton5")->click();
+    const Image mirrored = screen_->Session().Photo();
+    const QString path = dir_.filePath("IMG_0002.JPG");
+    const auto perms = QFile::permissions(path);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    asker_.answers = {kResultOk};
+    QVERIFY(!screen_->LeaveEditor());
+    QCOMPARE(left.count(), 0);
+    QVERIFY(asker_.asked.back().text.find("읽기 전용") != std::string::npos);
+    QVERIFY(screen_->Session().EditorModified);
+    QVERIFY(testing::SamePixels(screen_->Session().Photo(), mirrored));
+    QVERIFY(QFile::setPermissions(path, perms));
+    asker_.answers = {kResultOk};
+    QVERIFY(screen_->LeaveEditor());
+    QCOMPARE(left.count(), 1);
+    QVERIFY(testing::SamePixels(screen_->Session().Photo(), FileAsEditorOpensIt(1)));
   }
 
   void cleanupTestCase() { screen_.reset(); }

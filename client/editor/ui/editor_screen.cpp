@@ -7,7 +7,9 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "client/editor/editor_status.h"
 #include "client/editor/ui/editor_strip.h"
 #include "client/editor/ui/editor_view.h"
 #include "client/editor/ui/navigator_view.h"
@@ -39,7 +41,7 @@ EditorScreen::EditorScreen(EditorContext ctx, QWidget* parent)
   pnAsk_ = new AskPanel(this);
   pnAsk_->hide();
 
-  session_.onChanged = [this] { view_->Refresh(); };
+  session_.onChanged = [this] { OnSessionChanged(); };
   workflow_->onOpened = [this] { OnOpened(); };
   workflow_->onLeavePhoto = [this] { HideNavigator(); };
   workflow_->remakeThumbnail = [this](PhotoItem& r) {
@@ -199,10 +201,11 @@ void EditorScreen::OpenFolderAt(const PhotoList* photos, int k) {
   workflow_->EnterEditor(k);
 }
 
-void EditorScreen::LeaveEditor() {
-  workflow_->SaveEdits(true);
+bool EditorScreen::LeaveEditor() {
+  if (workflow_->SaveEdits(true) == SaveOutcome::kFailed) return false;
   HideNavigator();
   emit leftEditor();
+  return true;
 }
 
 void EditorScreen::RefreshStrip() {
@@ -228,6 +231,39 @@ void EditorScreen::OnOpened() {
   view_->Refresh();
   view_->Fit();
   fitZoom_ = view_->Zoom();
+  shownSize_ = QSize(session_.Photo().width, session_.Photo().height);
+  TellStatus();
+}
+
+void EditorScreen::OnSessionChanged() {
+  view_->Refresh();
+  if (QSize(session_.Photo().width, session_.Photo().height) != shownSize_) RefitForNewSize();
+}
+
+void EditorScreen::RefitForNewSize() {
+  shownSize_ = QSize(session_.Photo().width, session_.Photo().height);
+  const bool userZoom = std::abs(view_->Zoom() - fitZoom_) > fitZoom_ * 1e-9;
+  const double chosen = view_->Zoom();
+  view_->Fit();
+  fitZoom_ = view_->Zoom();
+  if (userZoom) {
+    view_->SetZoom(chosen);
+    view_->CentreOn(QPointF(shownSize_.width() / 2.0, shownSize_.height() / 2.0));
+    if (view_->Zoom() <= fitZoom_ * (1 + 1e-9)) HideNavigator();
+  }
+  TellStatus();
+}
+
+void EditorScreen::TellStatus() {
+  const PhotoItem* r = workflow_->Current();
+  if (!r || session_.Photo().Empty()) return;
+  emit statusTextChanged(QString::fromStdString(
+      EditorStatusText(*r, session_.Photo().width, session_.Photo().height)));
+}
+
+void EditorScreen::ShowNewObject(int handle) {
+  if (const TextObject* o = session_.FindObject(handle))
+    view_->ShowPhotoArea(QRectF(o->box.left, o->box.top, o->box.width, o->box.height));
 }
 
 void EditorScreen::OnZoomIn(double zoom) {

@@ -51,8 +51,9 @@ class EditorScreen : public QWidget {
 
   // EnterEditor: the folder's photo list (which must outlive the editor's use) at index k.
   void OpenFolderAt(const PhotoList* photos, int k);
-  // Leaving through the return button: offers to save (and reopens) before the switch.
-  void LeaveEditor();
+  // Leaving through the return button: offers to save (and reopens) before the switch. False,
+  // staying in the editor with the edits, when the save failed.
+  bool LeaveEditor();
 
   EditorWorkflow& Workflow() { return *workflow_; }
   EditorSession& Session() { return session_; }
@@ -73,8 +74,9 @@ class EditorScreen : public QWidget {
   void DateAll();
 
  signals:
-  void photoSaved(brimvale::PhotoItem* item);  // the folder list remakes that cell
-  void leftEditor();                           // the frame switches back to the explorer
+  void photoSaved(brimvale::PhotoItem* item);   // the folder list remakes that cell
+  void leftEditor();                            // the frame switches back to the explorer
+  void statusTextChanged(const QString& text);  // the status line: the photo as it would save
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -85,6 +87,11 @@ class EditorScreen : public QWidget {
   void WireAdjustPage();
   void WireStampPages();
   void OnOpened();
+  void OnSessionChanged();
+  // After a step that changed the picture's size: fits it again, keeping a zoom the user chose.
+  void RefitForNewSize();
+  void TellStatus();
+  void ShowNewObject(int handle);
   void OnZoomIn(double zoom);
   void OnZoomOut(double zoom);
   void HideNavigator();
@@ -114,6 +121,7 @@ class EditorScreen : public QWidget {
   CaptionPage* caption_ = nullptr;
   AskPanel* pnAsk_ = nullptr;
   double fitZoom_ = 1.0;
+  QSize shownSize_;  // the picture size the view was last fitted for
 
   FontSpec captionFont_;
   Rgb captionColour_;
@@ -122,6 +130,7 @@ class EditorScreen : public QWidget {
 
   std::unique_ptr<StampBatch> batch_;  // while a batch runs
   QPointer<QProgressDialog> batchProgress_;
+  PhotoItem* batchWroteOpenPhoto_ = nullptr;  // the batch wrote the photo open in the editor
 };
 
 }  // namespace brimvale

@@ -120,8 +120,10 @@ void EditorScreen::ApplyDateStyle(bool onlyDateObject) {
 void EditorScreen::InsertCaption() {
   ApplyCaptionStyle();
   if (workflow_->InsertCaption(caption_->edtText->text().toStdString(), captionFont_,
-                               captionColour_, caption_->cbFontSize->currentText().toInt()))
+                               captionColour_, caption_->cbFontSize->currentText().toInt())) {
     view_->SetMouseMode(EditorView::MouseMode::Objects);
+    ShowNewObject(session_.Objects().back().handle);
+  }
 }
 
 void EditorScreen::InsertDate() {
@@ -129,8 +131,10 @@ void EditorScreen::InsertDate() {
   const std::string picked =
       date_->calDate->selectedDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
   if (workflow_->InsertDate(date_->rbRealDate->isChecked(), picked, dateFont_, dateColour_,
-                            date_->cbFontSize2->currentText().toInt()))
+                            date_->cbFontSize2->currentText().toInt())) {
     view_->SetMouseMode(EditorView::MouseMode::Objects);
+    ShowNewObject(session_.Objects().back().handle);
+  }
 }
 
 void EditorScreen::AttachSignature() {
@@ -161,6 +165,7 @@ BatchHooks EditorScreen::HooksForBatch() {
   hooks.remakeThumbnail = [this](PhotoItem& r) {
     if (ctx_.remakeThumbnail) ctx_.remakeThumbnail(r);
     emit photoSaved(&r);
+    if (&r == workflow_->Current()) batchWroteOpenPhoto_ = &r;  // dealt with at the end
   };
   hooks.codec = session_.Codec();
   return hooks;
@@ -169,6 +174,7 @@ BatchHooks EditorScreen::HooksForBatch() {
 void EditorScreen::RunBatch(StampBatch batch) {
   if (batch_) return;  // one batch at a time
   batch_ = std::make_unique<StampBatch>(std::move(batch));
+  batchWroteOpenPhoto_ = nullptr;
   if (ctx_.showBusy) ctx_.showBusy();
   batchProgress_ = new QProgressDialog(QStringLiteral("사진에 적용하는 중입니다..."), QString(), 0,
                                        std::max(1, workflow_->PhotoCount()), this);
@@ -198,6 +204,11 @@ void EditorScreen::StepBatch() {
     for (const std::string& f : result.failed) text += "\n" + f;
     ctx_.asker->Ask("글씨입력", text, MessageIcon::Warning, MessageButtons::Ok);
   }
+  // The open photo had no unsaved change when the batch began; edits may have come since.
+  if (batchWroteOpenPhoto_ &&
+      workflow_->PhotoRewritten(*batchWroteOpenPhoto_) == RewrittenPhoto::kEditsWouldReplace)
+    ctx_.asker->Ask("글씨입력", kTextStampUnderEdits, MessageIcon::Warning, MessageButtons::Ok);
+  batchWroteOpenPhoto_ = nullptr;
 }
 
 void EditorScreen::CaptionAll() {

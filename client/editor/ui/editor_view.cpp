@@ -146,6 +146,11 @@ QRectF EditorView::VisiblePhotoRect() const {
 
 void EditorView::CentreOn(const QPointF& p) { centerOn(p); }
 
+void EditorView::ShowPhotoArea(const QRectF& area) {
+  ensureVisible(area, 8, 8);
+  emit visibleAreaChanged();
+}
+
 void EditorView::wheelEvent(QWheelEvent* e) {
   const double before = zoom_;
   const double step = e->angleDelta().y() > 0 ? 1.25 : 0.8;

@@ -36,6 +36,8 @@ class EditorView : public QGraphicsView {
   // The photo area visible in the view, in photo pixels.
   QRectF VisiblePhotoRect() const;
   void CentreOn(const QPointF& photoPoint);
+  // Scrolls, at the zoom in force, so that the area (photo pixels) is in view.
+  void ShowPhotoArea(const QRectF& area);
 
   const QPixmap& PhotoPixmap() const { return photoPixmap_; }
   static QColor Background() { return QColor(48, 48, 48); }

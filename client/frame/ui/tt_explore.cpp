@@ -134,6 +134,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   layout->addWidget(pnBottom);
 
   connect(pnExplore, &ExplorerScreen::statusTextChanged, pnBottom, &BottomBar::SetStatus);
+  connect(editor_, &EditorScreen::statusTextChanged, pnBottom, &BottomBar::SetStatus);
   // Above every control, so made last; the order screen comes later and is kept below.
   busy_ = new BusyOverlay(this);
 
