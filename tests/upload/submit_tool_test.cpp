@@ -302,7 +302,7 @@ TEST_F(SubmitToolTest, RealPhotosArriveCompleteAndInOrder) {
     const std::string fields = StoredFields(stored[i]);
     EXPECT_NE(fields.find("sFile=" + sent[i]->FileName + "\n"), std::string::npos) << fields;
     const std::string copy = InsertNameTag(sent[i]->FullPath, "_R");
-    const bool reduced = NeedsReduction(*sent[i]);
+    const bool reduced = NeedsReduction(*sent[i], SizeTable(kSizeSlots));
     EXPECT_EQ(fs::exists(copy), reduced);
     EXPECT_EQ(ReadFileBytes(stored[i] / "orifile.jpg"),
               ReadFileBytes(reduced ? copy : sent[i]->FullPath));
