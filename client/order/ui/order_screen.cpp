@@ -10,6 +10,7 @@
 #include "client/order/counted_prints.h"
 #include "client/order/order_workflow.h"
 #include "client/order/ui/order_card_area.h"
+#include "client/order/ui/order_fonts.h"
 #include "client/order/ui/order_top_panel.h"
 #include "client/order/ui/tt_trim.h"
 #include "common/ui_texts.h"
@@ -25,6 +26,7 @@ constexpr const char* kTextPrintsPastTable =
 
 OrderScreen::OrderScreen(const SizeTable& sizes, QWidget* parent) : QFrame(parent), sizes_(sizes) {
   setObjectName(QStringLiteral("pnOrder"));
+  UseUnhintedText(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -10,6 +10,7 @@
 
 #include "client/order/order_options.h"
 #include "client/order/ui/crop_preview_picture.h"
+#include "client/order/ui/order_fonts.h"
 #include "common/cp949.h"
 
 namespace brimvale {
@@ -66,6 +67,7 @@ TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent)
     : QDialog(parent), photo_(photo), sizes_(sizes) {
   setObjectName(QStringLiteral("TTTrim"));
   setWindowTitle(QStringLiteral("미리보기"));
+  UseUnhintedText(this);
   setFixedSize(533, 348);
   setStyleSheet(QString::fromLatin1(kStyle));
 
