@@ -9,6 +9,18 @@
 #include "common/ui_texts.h"
 
 namespace brimvale {
+namespace {
+
+// The order is on the service but its number did not reach the program that started this
+// one: the user gets the number, so that it is not lost.
+std::string HandBackFailedText(const UploadInfo& info, const std::string& error) {
+  return "주문이 접수되었습니다. 주문번호: " + info.OrderNo +
+         "\r주문번호를 주문 페이지에 전달하지 못했습니다. 주문번호를 적어 두시고 고객센터에 "
+         "알려 주세요.\r(" +
+         error + ")";
+}
+
+}  // namespace
 
 bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpener& openInBrowser,
                    std::string* error) {
@@ -30,13 +42,6 @@ SubmitOutcome SubmitOrder(PhotoLists& lists, const SizeTable& sizes, Environment
       NeedsUploadInfoFetch(env) ? FetchUploadInfoDocument(fetch) : DocumentResult{};
   return SubmitFetchedOrder(doc, lists, sizes, env, info, asker, finish, showUploadWindow,
                             openInBrowser);
-}
-
-std::string HandBackFailedText(const UploadInfo& info, const std::string& error) {
-  return "주문이 접수되었습니다. 주문번호: " + info.OrderNo +
-         "\r주문번호를 주문 페이지에 전달하지 못했습니다. 주문번호를 적어 두시고 고객센터에 "
-         "알려 주세요.\r(" +
-         error + ")";
 }
 
 bool NeedsUploadInfoFetch(const Environment& env) { return env.UploadInfoOverride.empty(); }

@@ -50,8 +50,4 @@ SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists
                                  const ShowUploadWindowFn& showUploadWindow,
                                  const UrlOpener& openInBrowser);
 
-// What the user is told when the order is on the service but its number could not be handed
-// back: the number, so that it is not lost.
-std::string HandBackFailedText(const UploadInfo& info, const std::string& error);
-
 }  // namespace brimvale

@@ -10,9 +10,7 @@ constexpr int T = kCardThumbBox;
 // Where the painter puts the marks of row i: the grade at (T + 97, 20i + 8) in a 12-pixel
 // face, the crop mark (11 x 11) at (T + 113, 20i + 10). The regions of two rows never meet.
 bool InGrade(int x, int yInRow) { return x >= T + 96 && x < T + 111 && yInRow >= 8 && yInRow < 22; }
-bool InCrop(int x, int yInRow) {
-  return x >= T + 112 && x < T + 125 && yInRow >= 9 && yInRow < 22;
-}
+bool InCrop(int x, int yInRow) { return x >= T + 112 && x < T + 125 && yInRow >= 9 && yInRow < 22; }
 
 }  // namespace
 

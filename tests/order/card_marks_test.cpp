@@ -22,8 +22,7 @@ TEST(CardMarksTest, PointsOnAndBesideTheMarks) {
       {200, 25, {}},                    // between two rows
       {200, 172, {}},                   // a ninth row that the table does not have
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(CardMarkAt(c.x, c.y, 8), c.hit) << c.x << "," << c.y;
+  for (const Case& c : cases) EXPECT_EQ(CardMarkAt(c.x, c.y, 8), c.hit) << c.x << "," << c.y;
 }
 
 TEST(CardMarksTest, TipsSayTheGradeAndTheCut) {

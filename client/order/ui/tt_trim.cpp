@@ -168,7 +168,7 @@ void TTTrim::DrawLabel(QImage& picture, int x, int y) {
   QFont f(QStringLiteral("Arial"));
   f.setBold(true);
   f.setPixelSize(9);
-  p.setFont(f);
+  p.setFont(Unhinted(f));
   p.setPen(Qt::white);
   p.drawText(QRect(x, y, width, 13), Qt::AlignCenter, QString::fromStdString(name));
 }
