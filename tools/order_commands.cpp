@@ -110,9 +110,9 @@ int OrderFieldsCommand(const Args& args) {
   PhotoLists lists;
   LoadCartFile(lists, cartFile);
   Json out = Json::array();
-  for (const PhotoItem* photo : BuildUploadList(lists.Cart)) {
+  for (const PhotoItem* photo : BuildUploadList(lists.Cart, sizes)) {
     Reduction reduction;
-    if (NeedsReduction(*photo)) reduction = {true, ResizePercent(photo->Width)};
+    if (NeedsReduction(*photo, sizes)) reduction = {true, ResizePercent(photo->Width)};
     // The tag of the photo's own file, as the upload reads it.
     const int orientation = PhotoOrientation(*photo);
     const OrderFields f = BuildOrderFields(*photo, sizes, finish, orderNo, reduction, orientation);

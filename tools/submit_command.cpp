@@ -12,6 +12,7 @@
 
 #include "client/frame/environment.h"
 #include "client/order/cart_file.h"
+#include "client/order/counted_prints.h"
 #include "client/service/endpoint_from_settings.h"
 #include "client/service/size_info.h"
 #include "client/service/upload_info.h"
@@ -207,6 +208,20 @@ int Submit(const Args& args) {
   UploadRunSetup setup;
   setup.Lists = &lists;
   setup.Sizes = BuildSizeTable(FetchSizeInfo(fetch));
+  // Prints in slots past the service's table are left out, as the client leaves them out.
+  PhotoList counted;
+  for (PhotoItem* r : lists.UploadList) {
+    if (HasPrintsPastTable(*r, setup.Sizes))
+      std::cerr << "submit: " << r->FileName << ": its prints past the service's "
+                << setup.Sizes.size() << " sizes are left out\n";
+    if (HasCountedPrints(*r, setup.Sizes)) counted.push_back(r);
+  }
+  lists.UploadList = std::move(counted);
+  if (lists.UploadList.empty()) {
+    std::cerr << "brimvale-tool submit: the cart holds no photo with prints in the service's "
+                 "sizes\n";
+    return kExitBadInput;
+  }
   setup.OrderNo = info.OrderNo;
   setup.UploadUrl = info.UploadUrl;
   setup.Finish = options.finish;

@@ -3,10 +3,24 @@
 #include <iostream>
 
 #include "client/frame/open_in_browser.h"
+#include "client/order/cart_file.h"
 #include "client/order/order_workflow.h"
 #include "common/ini_file.h"
+#include "common/ui_texts.h"
 
 namespace brimvale {
+namespace {
+
+// The order is on the service but its number did not reach the program that started this
+// one: the user gets the number, so that it is not lost.
+std::string HandBackFailedText(const UploadInfo& info, const std::string& error) {
+  return "주문이 접수되었습니다. 주문번호: " + info.OrderNo +
+         "\r주문번호를 주문 페이지에 전달하지 못했습니다. 주문번호를 적어 두시고 고객센터에 "
+         "알려 주세요.\r(" +
+         error + ")";
+}
+
+}  // namespace
 
 bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpener& openInBrowser,
                    std::string* error) {
@@ -20,34 +34,41 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpen
          config.WriteString(kOrderNoKey, kOrderNoKey, info.OrderNo, IniCreate::IfMissing, error);
 }
 
-SubmitOutcome SubmitOrder(PhotoLists& lists, Environment& env, const DocumentFetcher& fetch,
-                          UploadInfo& info, MessageAsker& asker, PaperFinish finish,
-                          const ShowUploadWindowFn& showUploadWindow,
+SubmitOutcome SubmitOrder(PhotoLists& lists, const SizeTable& sizes, Environment& env,
+                          const DocumentFetcher& fetch, UploadInfo& info, MessageAsker& asker,
+                          PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
                           const UrlOpener& openInBrowser) {
   const DocumentResult doc =
       NeedsUploadInfoFetch(env) ? FetchUploadInfoDocument(fetch) : DocumentResult{};
-  return SubmitFetchedOrder(doc, lists, env, info, asker, finish, showUploadWindow, openInBrowser);
+  return SubmitFetchedOrder(doc, lists, sizes, env, info, asker, finish, showUploadWindow,
+                            openInBrowser);
 }
 
 bool NeedsUploadInfoFetch(const Environment& env) { return env.UploadInfoOverride.empty(); }
 
 SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
-                                 Environment& env, UploadInfo& info, MessageAsker& asker,
-                                 PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
+                                 const SizeTable& sizes, Environment& env, UploadInfo& info,
+                                 MessageAsker& asker, PaperFinish finish,
+                                 const ShowUploadWindowFn& showUploadWindow,
                                  const UrlOpener& openInBrowser) {
   if (!ReadUploadInfo(uploadInfoDoc, env.UploadInfoOverride, info, asker))
     return SubmitOutcome::Stopped;
-  lists.UploadList = BuildUploadList(lists.Cart);
+  lists.UploadList = BuildUploadList(lists.Cart, sizes);
   const int result =
       showUploadWindow ? showUploadWindow(lists.UploadList, info, finish) : kResultCancel;
   if (result != kResultOk) return SubmitOutcome::Stopped;
   std::string error;
   if (!HandBackOrder(env, info, openInBrowser, &error)) {
-    // The order is on the service already; the program that started this one has to do
-    // without the file.
+    // The order is on the service already: the user keeps its number from the message.
     std::cerr << "Brimvale: the order number could not be handed back: " << error << "\n";
+    asker.Ask(kCaptionPrintShop, HandBackFailedText(info, error), MessageIcon::Warning,
+              MessageButtons::Ok);
   }
-  lists.Cart.clear();
+  // A cart file left behind would offer the photos just ordered at the next start, inviting
+  // a second, paid order of them.
+  DiscardCart(lists, env.WorkFolder);
+  if (CartPhotoExists(env.CartFile()))
+    std::cerr << "Brimvale: the cart file " << env.CartFile() << " could not be removed\n";
   env.ClosingAfterOrder = true;
   return SubmitOutcome::Submitted;
 }

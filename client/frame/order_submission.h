@@ -7,6 +7,7 @@
 #include "client/frame/open_in_browser.h"
 #include "client/order/order_options.h"
 #include "client/order/photo_lists.h"
+#include "client/order/print_size.h"
 #include "client/service/get_document.h"
 #include "client/service/upload_info.h"
 #include "common/message_asker.h"
@@ -27,13 +28,16 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpen
 
 enum class SubmitOutcome { Stopped, Submitted };
 
-// FetchUploadInfo (it tells the user when it fails), UploadList filled afresh, the upload
-// window, and on success the hand-back, the cart emptied and ClosingAfterOrder set: the
-// caller then closes the main window. Any stop leaves the cart as it was. Without an upload
-// window no order is sent (the attempt stops as a failed upload would).
-SubmitOutcome SubmitOrder(PhotoLists& lists, Environment& env, const DocumentFetcher& fetch,
-                          UploadInfo& info, MessageAsker& asker, PaperFinish finish,
-                          const ShowUploadWindowFn& showUploadWindow,
+// FetchUploadInfo (it tells the user when it fails), UploadList filled afresh with the photos
+// that have prints under the size table, the upload window, and on success the hand-back
+// (a hand-back that fails tells the user the order number), the cart emptied with its file
+// removed (the next start does not offer the ordered photos again) and ClosingAfterOrder
+// set: the caller then closes the main window. Any stop leaves the cart and its file as they
+// were. Without an upload window no order is sent (the attempt stops as a failed upload
+// would).
+SubmitOutcome SubmitOrder(PhotoLists& lists, const SizeTable& sizes, Environment& env,
+                          const DocumentFetcher& fetch, UploadInfo& info, MessageAsker& asker,
+                          PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
                           const UrlOpener& openInBrowser);
 
 // The same in two halves for a window: whether the UploadInfo document must be fetched (the
@@ -41,8 +45,9 @@ SubmitOutcome SubmitOrder(PhotoLists& lists, Environment& env, const DocumentFet
 // the rest with what the fetch gave, on the window's thread.
 bool NeedsUploadInfoFetch(const Environment& env);
 SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
-                                 Environment& env, UploadInfo& info, MessageAsker& asker,
-                                 PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
+                                 const SizeTable& sizes, Environment& env, UploadInfo& info,
+                                 MessageAsker& asker, PaperFinish finish,
+                                 const ShowUploadWindowFn& showUploadWindow,
                                  const UrlOpener& openInBrowser);
 
 }  // namespace brimvale

@@ -1,7 +1,5 @@
 #include "client/order/order_options.h"
 
-#include <algorithm>
-
 #include "common/number_format.h"
 #include "common/ui_texts.h"
 
@@ -19,10 +17,6 @@ void Account(const PhotoItem& photo, int i, long long count, int sign, const Siz
 }
 
 }  // namespace
-
-int SizeRowCount(const SizeTable& sizes) {
-  return static_cast<int>(std::min<std::size_t>(sizes.size(), kSizeSlots));
-}
 
 bool IncreaseQuantity(PhotoItem& photo, int i, const SizeTable& sizes, OrderTotals& totals,
                       MessageAsker& asker) {

@@ -4,6 +4,7 @@
 // of the top panel apply once to the photos in the cart at that moment.
 #include <string>
 
+#include "client/order/counted_prints.h"
 #include "client/order/order_totals.h"
 #include "client/order/photo_lists.h"
 #include "client/order/print_size.h"
@@ -13,9 +14,6 @@ namespace brimvale {
 
 // The paper finish of the whole order ("유광" / "무광"); glossy until the user changes it.
 enum class PaperFinish { Glossy, Matte };
-
-// Size rows that count: the table's rows, never more than a record has slots for.
-int SizeRowCount(const SizeTable& sizes);
 
 // One more print of size i. The first print of a low-resolution size asks first; false when
 // the user declined (nothing changes).

@@ -1,5 +1,6 @@
 #include "client/order/order_workflow.h"
 
+#include "client/order/counted_prints.h"
 #include "client/order/order_options.h"
 #include "common/number_format.h"
 
@@ -26,15 +27,21 @@ OrderSummary SummarizeOrder(const PhotoList& cart, const SizeTable& sizes) {
   return summary;
 }
 
-PhotoList BuildUploadList(const PhotoList& cart) {
+PhotoList BuildUploadList(const PhotoList& cart, const SizeTable& sizes) {
   PhotoList list;
   for (PhotoItem* photo : cart)
-    for (std::int32_t q : photo->Quantity)
-      if (q > 0) {
-        list.push_back(photo);
-        break;
-      }
+    if (HasCountedPrints(*photo, sizes)) list.push_back(photo);
   return list;
+}
+
+std::string NamesWithPrintsPastTable(const PhotoList& cart, const SizeTable& sizes) {
+  std::string names;
+  for (const PhotoItem* photo : cart) {
+    if (!HasPrintsPastTable(*photo, sizes)) continue;
+    if (!names.empty()) names += ",";
+    names += photo->FileName;
+  }
+  return names;
 }
 
 }  // namespace brimvale

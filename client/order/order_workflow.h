@@ -24,7 +24,10 @@ struct OrderSummary {
 };
 OrderSummary SummarizeOrder(const PhotoList& cart, const SizeTable& sizes);
 
-// The cart photos, in cart order, with at least one of their twelve quantities above 0.
-PhotoList BuildUploadList(const PhotoList& cart);
+// The cart photos, in cart order, with prints that count under the table (CountedPrints).
+PhotoList BuildUploadList(const PhotoList& cart, const SizeTable& sizes);
+
+// The file names of the cart photos that hold prints past the table, joined by ",".
+std::string NamesWithPrintsPastTable(const PhotoList& cart, const SizeTable& sizes);
 
 }  // namespace brimvale

@@ -11,6 +11,7 @@
 #include "client/metadata/exif.h"
 #include "client/metadata/exif_upright.h"
 #include "client/metadata/orientation.h"
+#include "client/order/counted_prints.h"
 #include "common/utf8.h"
 
 namespace brimvale {
@@ -30,9 +31,10 @@ std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
 
 }  // namespace
 
-bool NeedsReduction(const PhotoItem& r) {
-  for (int i = 0; i < kSizeSlots; ++i)
-    if (r.Quantity[i] > 0 && i > kLastSmallSizeIndex) return false;
+bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes) {
+  const SizeArray prints = CountedPrints(r, sizes);
+  for (int i = kLastSmallSizeIndex + 1; i < kSizeSlots; ++i)
+    if (prints[i] > 0) return false;
   return r.Width >= 3000 && r.Height >= 2000;
 }
 

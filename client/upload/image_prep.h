@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/order/photo_item.h"
+#include "client/order/print_size.h"
 
 namespace brimvale {
 
@@ -15,8 +16,8 @@ constexpr int kReducedCopyQuality = 100;
 constexpr int kUploadThumbnailQuality = 90;
 
 // True when the photo is at least 3000 x 2000 (as Width and Height) and every size it has
-// prints in is one of the first four.
-bool NeedsReduction(const PhotoItem& r);
+// prints in that count under the table (CountedPrints) is one of the first four.
+bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes);
 
 // 2000 / width x 100, rounded half to even (3000 -> 67, 4000 -> 50, 3200 -> 62).
 // Throws std::invalid_argument for a width below 1.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "client/order/counted_prints.h"
 #include "client/upload/image_prep.h"
 
 namespace brimvale {
@@ -26,10 +27,9 @@ std::string UploadCropEntry(const PhotoItem& r, const PrintSize& size, int index
 UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable& sizes,
                                             const std::string& orderNo, UploadFinish finish,
                                             std::optional<std::int32_t> resizePercent) {
-  for (int i = static_cast<int>(sizes.size()); i < kSizeSlots; ++i)
-    if (r.Quantity[i] > 0)
-      throw std::runtime_error(r.FileName + " has prints in size " + std::to_string(i + 1) +
-                               ", which the size table does not have");
+  // Prints past the table are left out; with nothing else there is nothing to send.
+  if (!HasCountedPrints(r, sizes))
+    throw std::runtime_error(r.FileName + " has prints only in sizes the size table does not have");
   const OrderFields o =
       BuildOrderFields(r, sizes, finish, orderNo, ReductionOf(resizePercent), PhotoOrientation(r));
   UploadRequestFields f;

@@ -1,6 +1,6 @@
 #pragma once
 // The text fields of one photo's upload request: the order's field building, with the photo
-// path the request streams and the upload's own refusal of sizes the table lacks.
+// path the request streams.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,8 +22,8 @@ std::string UploadCropEntry(const PhotoItem& r, const PrintSize& size, int index
 
 // All ten text fields and the photo path (r.FullPath); the thumbnail path stays empty. The
 // crop offsets follow the Orientation of the photo's own file (a reduced copy carries the same).
-// Throws std::runtime_error when the photo has prints in a size the table does not have
-// (sending it without them would print less than was ordered).
+// Prints in slots past the table are left out (CountedPrints); throws std::runtime_error when
+// the photo has no other prints.
 UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable& sizes,
                                             const std::string& orderNo, UploadFinish finish,
                                             std::optional<std::int32_t> resizePercent);

@@ -35,7 +35,7 @@ bool UploadRun::Prepare(PhotoItem& r, UploadRequestFields& fields, std::string& 
   try {
     std::optional<std::int32_t> percent;
     std::string photoPath = r.FullPath;
-    if (NeedsReduction(r)) {
+    if (NeedsReduction(r, setup_.Sizes)) {
       percent = ResizePercent(r.Width);
       // Always from the photo's own file: FullPath may already name a copy of an earlier run.
       photoPath = PrepareResizedCopy(PhotoOwnPath(r), *percent);

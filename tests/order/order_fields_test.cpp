@@ -126,14 +126,15 @@ TEST(OrderWorkflowTest, PaperFullWarningAndUploadList) {
   TestCart c(3);
   c[1].Quantity[0] = 1;
   c[1].PaperType = 2;
-  c[2].Quantity[11] = 1;  // past the table: uploaded, but no size row
+  c[2].Quantity[2] = 1;
+  c[2].PaperType = 3;
   const SizeTable sizes = BuiltInSizes();
   EXPECT_FALSE(NeedsPaperFullWarning(c.cart, sizes));
   c[0].Quantity[3] = 1;
   EXPECT_TRUE(NeedsPaperFullWarning(c.cart, sizes));
-  EXPECT_EQ(BuildUploadList(c.cart), (PhotoList{c.cart[0], c.cart[1], c.cart[2]}));
+  EXPECT_EQ(BuildUploadList(c.cart, sizes), (PhotoList{c.cart[0], c.cart[1], c.cart[2]}));
   c[0].Quantity[3] = 0;
-  EXPECT_EQ(BuildUploadList(c.cart), (PhotoList{c.cart[1], c.cart[2]}));
+  EXPECT_EQ(BuildUploadList(c.cart, sizes), (PhotoList{c.cart[1], c.cart[2]}));
 }
 
 TEST(OrderFieldsTest, CropsChosenUprightAreSentInTheStoredGrid) {

@@ -167,6 +167,12 @@ TEST_F(OrderFieldsTool, SizesDocumentInCp949) {
   a.Quantity[1] = 3;
   a.CropSet[1] = 1;
   a.CropLeft[1] = 7;  // square: horizontal; 300-pixel preview of 1000 pixels
+  // Prints in slots past this two-row table are left out, as the client leaves them out:
+  // b has nothing else, and c's large print in slot 5 does not stop its reduction.
+  Photo("b.jpg", 800, 600).Quantity[4] = 2;
+  PhotoItem& c = Photo("c.jpg", 4000, 3000);
+  c.Quantity[0] = 1;
+  c.Quantity[5] = 1;
   const std::string file = WriteCart();
   const std::string sizes = (tmp / "sizes.txt").string();
   std::ofstream(sizes, std::ios::binary)
@@ -174,9 +180,12 @@ TEST_F(OrderFieldsTool, SizesDocumentInCp949) {
   auto run = RunTool({"order-fields", "--cart", file, "--sizes", sizes});
   ASSERT_EQ(run.status, 0);
   json f = json::parse(run.out);
-  ASSERT_EQ(f.size(), 1u);
+  ASSERT_EQ(f.size(), 2u);
   EXPECT_EQ(f[0]["sSize"], "대형 인화^");
   EXPECT_EQ(f[0]["sTrimInfo"], "L_23^");  // 7 x 1000 / 300 = 23.3
+  EXPECT_EQ(f[1]["sFile"], "c.jpg");
+  EXPECT_EQ(f[1]["sSize"], "소형^");
+  EXPECT_EQ(f[1]["reduced"], true);
 }
 
 TEST_F(OrderFieldsTool, Refusals) {

@@ -1,14 +1,18 @@
 // The order screen offscreen: cards with their totals and removal, the low-resolution question,
-// the bulk setters, the paper-type popup, a right click, a thousand cards, and the crop preview
-// on a real photo. Screenshots of the screen and the preview go to the build folder.
+// the bulk setters, the paper-type popup, a right click, a thousand cards, the crop preview
+// on a real photo, the marks' tips, prints past the size table, and the top panel under the
+// client's own theme and fonts. Screenshots go to the build folder.
 #include <QCheckBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 #include <filesystem>
 #include <set>
 
@@ -18,8 +22,11 @@
 #include "client/order/ui/order_card_area.h"
 #include "client/order/ui/order_screen.h"
 #include "client/order/ui/order_top_panel.h"
+#include "client/order/ui/tt_order_result.h"
 #include "client/order/ui/tt_trim.h"
 #include "client/service/size_info.h"
+#include "common/ui/app_fonts.h"
+#include "common/ui/app_theme.h"
 #include "library/image_fixture.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"
@@ -64,6 +71,9 @@ class TestOrderScreen : public QObject {
   void cropPreviewOfARealPhoto();
   void cropPreviewOfEveryOrientation();
   void screenshotOfTheOrderScreen();
+  void marksTellWhatTheyMean();
+  void printsPastTheTableAreNamedOnce();
+  void topPanelUnderTheClientTheme();  // last: it installs the client's theme and fonts
 
  private:
   PhotoItem* AddPhoto(const fs::path& file, bool thumbnail = true);
@@ -421,6 +431,135 @@ void TestOrderScreen::screenshotOfTheOrderScreen() {
   screen_->RecomputeTotals();
   QTest::qWait(50);
   QVERIFY(screen_->grab().save(ShotPath("order_screen.png")));
+}
+
+void TestOrderScreen::marksTellWhatTheyMean() {
+  testing::TempDir dir;
+  testing::WriteMarkedJpeg(dir / "p.jpg", 120, 80, 1);
+  PhotoItem* p = AddPhoto(dir / "p.jpg");
+  p->Quality.fill(2);
+  p->Quality[0] = 0;
+  Open();
+  auto tipAt = [this](QPoint at) {
+    QHelpEvent help(QEvent::ToolTip, at, Grid()->mapToGlobal(at));
+    QCoreApplication::sendEvent(Grid(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  QVERIFY(tipAt(OnCard(0, 202, 14)).startsWith(QStringLiteral("비권장(X): 이 사진을 3.5x5")));
+  QVERIFY(tipAt(OnCard(0, 202, 34)).startsWith(QStringLiteral("권장(○)")));
+  QVERIFY(tipAt(OnCard(0, 218, 75)).contains(QStringLiteral("5x7 사이즈는")));  // 3:2 is cut
+  tipAt(OnCard(0, 150, 14));  // the size name: no tip
+  QTRY_VERIFY(!QToolTip::isVisible());
+  // A click on a mark tells the same at once and changes nothing.
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(0, 218, 15));
+  QVERIFY(QToolTip::text().contains(QStringLiteral("3.5x5 사이즈는")));
+  QCOMPARE(p->Quantity, SizeArray{});
+  QVERIFY(asker_.asked.empty());
+}
+
+void TestOrderScreen::printsPastTheTableAreNamedOnce() {
+  for (const char* name : {"kept.jpg", "plain.jpg", "only_past.jpg"})
+    AddPhoto(fs::path("/nowhere") / name, false);
+  lists_->Cart[0]->Quantity[0] = 1;
+  lists_->Cart[0]->Quantity[9] = 2;   // a size the eight-row table does not have
+  lists_->Cart[2]->Quantity[11] = 1;  // nothing else
+  Open();
+  screen_->RecomputeTotals();
+  QTRY_COMPARE(asker_.asked.size(), 1u);
+  QCOMPARE(asker_.asked[0].icon, MessageIcon::Information);
+  QVERIFY(asker_.asked[0].text.ends_with("\rkept.jpg,only_past.jpg"));
+  QCOMPARE(totals_.PrintCount, 1);
+  // Its preview needs a print in a size of the table.
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(2, 50, 140));
+  QCOMPARE(asker_.asked.back().text, std::string("먼저 수량을 선택해 주십시오!"));
+  // Entering the screen again tells nothing new.
+  asker_.asked.clear();
+  screen_->BuildCards();
+  QTest::qWait(20);
+  QVERIFY(asker_.asked.empty());
+  QCOMPARE(lists_->Cart[0]->Quantity[9], 2);
+}
+
+namespace {
+
+// True when the full stop of "3.5..." drawn in the region sits on the digits' baseline: its
+// lowest ink row is not below that of the "3" (a hinted small face drops it, reading "3,5").
+bool FullStopOnBaseline(const QImage& image, QRect region) {
+  const QColor bg = image.pixelColor(region.topLeft());
+  auto ink = [&](int x, int y) {
+    const QColor c = image.pixelColor(x, y);
+    return qAbs(c.lightness() - bg.lightness()) > 60;
+  };
+  // Glyphs as runs of inked columns: the "3" first, the full stop second.
+  std::vector<int> bottoms;
+  bool inGlyph = false;
+  for (int x = region.left(); x <= region.right() && bottoms.size() <= 2; ++x) {
+    int bottom = -1;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+      if (ink(x, y)) bottom = y;
+    if (bottom < 0) {
+      inGlyph = false;
+      continue;
+    }
+    if (!inGlyph) bottoms.push_back(bottom);
+    inGlyph = true;
+    bottoms.back() = std::max(bottoms.back(), bottom);
+  }
+  return bottoms.size() >= 2 && bottoms[1] <= bottoms[0];
+}
+
+QImage TextImage(const QFont& font, const QString& text) {
+  QImage image(80, 30, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(4, 20, text);
+  return image;
+}
+
+}  // namespace
+
+void TestOrderScreen::topPanelUnderTheClientTheme() {
+  if (!QFontDatabase::families().contains(QStringLiteral("NanumGothic")))
+    QSKIP("the client's Korean face (fonts-nanum) is not installed");
+  InstallFonts(*qApp);
+  InstallDarkTheme(*qApp);
+  testing::TempDir dir;
+  testing::WriteMarkedJpeg(dir / "p.jpg", 120, 80, 1);
+  AddPhoto(dir / "p.jpg")->Quantity[0] = 2;
+  Open();
+  // The main window's own rule for these boxes, which left them grey with blank arrows.
+  screen_->setStyleSheet(screen_->styleSheet() +
+                         QStringLiteral("QFrame#Panel7 QSpinBox { background: rgb(66,66,66); "
+                                        "color: silver; border: 1px solid rgb(90,90,90); }"));
+  screen_->RecomputeTotals();
+  QTest::qWait(50);
+
+  // The bulk boxes read as usable: white, with the cards' blue arrows.
+  auto* ed1 = Find<QSpinBox>(screen_.get(), "ed1");
+  const QImage box = ed1->grab().toImage();
+  QCOMPARE(box.pixelColor(8, box.height() / 2), QColor(Qt::white));
+  int blue = 0;
+  for (int x = box.width() - 14; x < box.width(); ++x)
+    for (int y = 0; y < box.height(); ++y)
+      if (qAbs(box.pixelColor(x, y).blue() - 165) < 40 && box.pixelColor(x, y).red() < 120) ++blue;
+  QVERIFY2(blue >= 8, qPrintable(QString::number(blue)));
+
+  // "3.5x5" keeps its full stop wherever the order screens show it.
+  auto* rb1 = Find<QLabel>(screen_.get(), "rb1");
+  QCOMPARE(rb1->text(), QStringLiteral("3.5x5"));
+  QVERIFY(FullStopOnBaseline(rb1->grab().toImage(), rb1->rect()));
+  const QImage card = Grid()->grab(screen_->Cards()->CardRect(0)).toImage();
+  QVERIFY(FullStopOnBaseline(card, QRect(120, 6, 24, 14)));
+  TTORDERRESULT confirmation;
+  QVERIFY(
+      FullStopOnBaseline(TextImage(confirmation.font(), QStringLiteral("3.5")), {0, 0, 80, 30}));
+  TTTrim preview(*lists_->Cart[0], sizes_);
+  QVERIFY(FullStopOnBaseline(TextImage(preview.font(), QStringLiteral("3.5")), {0, 0, 80, 30}));
+
+  QVERIFY(screen_->TopPanel()->grab().save(ShotPath("order_top_panel.png")));
+  QVERIFY(screen_->grab().save(ShotPath("order_screen_client_theme.png")));
 }
 
 QTEST_MAIN(TestOrderScreen)

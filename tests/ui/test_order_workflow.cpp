@@ -242,8 +242,8 @@ void TestOrderWorkflow::orderChecksConfirmationAndWebModeHandBack() {
            std::string("http://127.0.0.1:9/done"));
   QCOMPARE(IniReadValue(config, "sOrderNo", "sOrderNo").value_or("?"), std::string("ORD-77"));
   QVERIFY(config.find("sRecirectUrl") < config.find("sOrderNo"));
-  // The cart file still offers the photos next time (an empty cart leaves it alone).
-  QCOMPARE(fs::file_size(tmp_->path() / "data" / "brimvale" / "order.bin"), 3 * kPhotoItemBytes);
+  // The cart file is gone: the next start does not offer the ordered photos again.
+  QVERIFY(!fs::exists(tmp_->path() / "data" / "brimvale" / "order.bin"));
 }
 
 void TestOrderWorkflow::failedUploadKeepsTheOrderScreen() {

@@ -109,13 +109,21 @@ TEST(NeedsReduction, LargePhotosOrderedOnlyInSmallSizes) {
       {3000, 2000, {}, true},                                // nothing ordered: no size forbids it
       {6000, 4000, {11}, false},
   };
+  SizeTable twelve(kSizeSlots);
   for (const Case& c : cases) {
     PhotoItem r;
     r.Width = c.w;
     r.Height = c.h;
     for (int i : c.sizes) r.Quantity[i] = 2;
-    EXPECT_EQ(NeedsReduction(r), c.reduce) << c.w << "x" << c.h;
+    EXPECT_EQ(NeedsReduction(r, twelve), c.reduce) << c.w << "x" << c.h;
   }
+  // Under a table of four rows a print in slot 5 is not sent, so it does not stop the reduction.
+  PhotoItem r;
+  r.Width = 4000;
+  r.Height = 3000;
+  r.Quantity[0] = 1;
+  r.Quantity[5] = 1;
+  EXPECT_TRUE(NeedsReduction(r, SizeTable(4)));
 }
 
 TEST(InsertNameTag, GoesBeforeTheLastFourCharactersOfTheName) {

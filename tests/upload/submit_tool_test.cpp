@@ -111,6 +111,25 @@ class SubmitToolTest : public UploadServiceTest {
   fs::path dataHome_ = scratch_.path() / "data";
 };
 
+TEST_F(SubmitToolTest, PrintsPastTheServicesSizesAreLeftOut) {
+  // The local service's table has eight sizes: slots 10 and 11 are past it.
+  AddPhoto("a.jpg", 640, 480, {{0, 1}, {9, 3}});
+  AddPhoto("b.jpg", 640, 480, {{10, 1}});
+  SubmitRun r = Run({"--cart", WriteCart()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto stored = StoredIn(FirstLine(r.out));
+  ASSERT_EQ(stored.size(), 1u) << r.err;
+  const std::string fields = StoredFields(stored[0]);
+  EXPECT_NE(fields.find("sSize=3.5x5^\nsCnt=1^\n"), std::string::npos) << fields;
+  EXPECT_NE(r.err.find("b.jpg: its prints past the service's 8 sizes are left out"),
+            std::string::npos)
+      << r.err;
+
+  lists_.Cart.erase(lists_.Cart.begin());  // b alone: nothing to send
+  r = Run({"--cart", WriteCart()});
+  EXPECT_EQ(r.status, 2) << r.err;
+}
+
 TEST_F(SubmitToolTest, SendsTheCartsPhotosWithPrintsInOrderAndPrintsTheOrder) {
   PhotoItem* a = AddPhoto("a.jpg", 640, 480, {{0, 2}, {3, 1}});
   AddPhoto("none.jpg", 320, 240, {});  // no prints: not sent
@@ -303,7 +322,7 @@ TEST_F(SubmitToolTest, RealPhotosArriveCompleteAndInOrder) {
     const std::string fields = StoredFields(stored[i]);
     EXPECT_NE(fields.find("sFile=" + sent[i]->FileName + "\n"), std::string::npos) << fields;
     const std::string copy = InsertNameTag(sent[i]->FullPath, "_R");
-    const bool reduced = NeedsReduction(*sent[i]);
+    const bool reduced = NeedsReduction(*sent[i], SizeTable(kSizeSlots));
     EXPECT_EQ(fs::exists(copy), reduced);
     EXPECT_EQ(ReadFileBytes(stored[i] / "orifile.jpg"),
               ReadFileBytes(reduced ? copy : sent[i]->FullPath));

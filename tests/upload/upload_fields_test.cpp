@@ -37,7 +37,12 @@ TEST(UploadFields, SizesCountsAndUnmovedCropsInTableOrder) {
   EXPECT_EQ(f.sFile, "IMG_0001.JPG");
   EXPECT_EQ(f.PhotoPath, "/photos/IMG_0001.JPG");
 
-  r.Quantity[9] = 1;  // a size the eight-row table does not have
+  // A slot past the eight-row table is left out; with nothing else there is nothing to send.
+  r.Quantity[9] = 1;
+  f = MakeUploadRequestFields(r, kSizes, "x", UploadFinish::Glossy, std::nullopt);
+  EXPECT_EQ(f.sSize, "3.5x5^4x6^");
+  EXPECT_EQ(f.sCnt, "2^1^");
+  r.Quantity[0] = r.Quantity[2] = 0;
   EXPECT_THROW(MakeUploadRequestFields(r, kSizes, "x", UploadFinish::Glossy, std::nullopt),
                std::runtime_error);
 }

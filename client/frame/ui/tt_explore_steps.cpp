@@ -149,8 +149,8 @@ void TTExplore::btnOderNextClick() {
   };
   auto submit = [this, showUploadWindow](const DocumentResult& uploadInfoDoc) {
     FrameSession& session = *session_;
-    if (SubmitFetchedOrder(uploadInfoDoc, session.Lists(), session.Env(), session.Upload(), *asker_,
-                           pnOrder->Finish(), showUploadWindow,
+    if (SubmitFetchedOrder(uploadInfoDoc, session.Lists(), session.Sizes(), session.Env(),
+                           session.Upload(), *asker_, pnOrder->Finish(), showUploadWindow,
                            openInBrowser_) != SubmitOutcome::Submitted)
       return;
     pnOrder->CardArea()->hide();

@@ -7,6 +7,7 @@
 #include "client/order/order_options.h"
 #include "client/order/paper_types.h"
 #include "client/order/ui/order_artwork.h"
+#include "client/order/ui/order_fonts.h"
 
 namespace brimvale {
 namespace {
@@ -25,7 +26,7 @@ QFont CardFont(int pixels) {
   f.setPixelSize(pixels);
   // The substituted Korean face runs wider than the card's layout was drawn for.
   f.setStretch(92);
-  return f;
+  return Unhinted(f);
 }
 
 // Text with its top-left corner at (x, y), as the card's positions are given.

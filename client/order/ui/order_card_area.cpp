@@ -1,12 +1,15 @@
 #include "client/order/ui/order_card_area.h"
 
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
+#include "client/order/card_marks.h"
 #include "client/order/order_options.h"
 #include "client/order/paper_types.h"
 #include "client/order/ui/card_painter.h"
@@ -60,8 +63,24 @@ class CardGrid : public QWidget {
     if (m < 0 || !area_->cart_ || m >= static_cast<int>(area_->cart_->size())) return;
     const QPoint local = pos - area_->CardRect(m).topLeft();
     const PhotoItem* photo = (*area_->cart_)[m];
+    // A click on a mark tells what it means at once, as resting on it does.
+    const QString tip = area_->MarkTipAt(pos);
     emit area_->cardReleased(
         m, HitCardOnRelease(local.x(), local.y(), photo->CardDeleteX, area_->SizeRows()));
+    if (!tip.isEmpty()) QToolTip::showText(event->globalPosition().toPoint(), tip, this);
+  }
+
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = area_->MarkTipAt(help->pos());
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
   }
 
  private:
@@ -176,6 +195,18 @@ QImage OrderCardArea::Thumbnail(PhotoItem* photo) {
   QImage image = entry->image;
   thumbs_.insert(photo, entry);
   return image;
+}
+
+QString OrderCardArea::MarkTipAt(const QPoint& contentPos) const {
+  if (!cart_ || !sizes_) return {};
+  const int m = CardAt(contentPos.x(), contentPos.y(), cards_, SizeRows());
+  if (m < 0 || m >= static_cast<int>(cart_->size())) return {};
+  const PhotoItem& photo = *(*cart_)[m];
+  if (!photo.IsThumbReady()) return {};  // an empty box: no marks drawn yet
+  const QPoint local = contentPos - CardRect(m).topLeft();
+  const CardMarkHit hit = CardMarkAt(local.x(), local.y(), SizeRows());
+  if (hit.mark == CardMark::None) return {};
+  return QString::fromStdString(CardMarkTip(hit, photo, (*sizes_)[hit.sizeRow]));
 }
 
 void OrderCardArea::PressOnCard(int m, const QPoint& local) {

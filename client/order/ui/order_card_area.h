@@ -37,6 +37,8 @@ class OrderCardArea : public QScrollArea {
   QRect CardRect(int m) const;
   // Repaints every visible card.
   void RepaintCards();
+  // What the mark under a point of the content means (its tooltip); empty off the marks.
+  QString MarkTipAt(const QPoint& contentPos) const;
 
   // The paper-type popup: returns the chosen PaperType (0..3), or -1 when none was chosen.
   // Replaced by tests; by default a menu at the screen point.

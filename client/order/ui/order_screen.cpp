@@ -2,19 +2,31 @@
 
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "client/order/card_geometry.h"
 #include "client/order/cart_steps.h"
+#include "client/order/counted_prints.h"
+#include "client/order/order_workflow.h"
 #include "client/order/ui/order_card_area.h"
+#include "client/order/ui/order_fonts.h"
 #include "client/order/ui/order_top_panel.h"
 #include "client/order/ui/tt_trim.h"
 #include "common/ui_texts.h"
 
 namespace brimvale {
+namespace {
+
+constexpr const char* kTextPrintsPastTable =
+    "다음 사진에는 지금의 사이즈표에 없는 사이즈의 수량이 있습니다. 이 수량은 합계와 주문에서 "
+    "빠집니다.";
+
+}  // namespace
 
 OrderScreen::OrderScreen(const SizeTable& sizes, QWidget* parent) : QFrame(parent), sizes_(sizes) {
   setObjectName(QStringLiteral("pnOrder"));
+  UseUnhintedText(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -61,6 +73,21 @@ PaperFinish OrderScreen::Finish() const { return topPanel_->Finish(); }
 void OrderScreen::BuildCards() {
   sbSelect->BuildCards();
   ShowCartCount();
+  // After the wait picture of the screen change has gone.
+  QTimer::singleShot(0, this, &OrderScreen::TellPrintsPastTable);
+}
+
+void OrderScreen::TellPrintsPastTable() {
+  if (!Attached()) return;
+  PhotoList untold;
+  for (PhotoItem* photo : ctx_.lists->Cart)
+    if (HasPrintsPastTable(*photo, sizes_) && toldPastTable_.insert(photo).second)
+      untold.push_back(photo);
+  if (untold.empty()) return;
+  ctx_.asker->Ask(
+      kCaptionPrintShop,
+      std::string(kTextPrintsPastTable) + "\r" + NamesWithPrintsPastTable(untold, sizes_),
+      MessageIcon::Information, MessageButtons::Ok);
 }
 
 void OrderScreen::CartEmptied() {
@@ -102,9 +129,7 @@ void OrderScreen::CardReleased(int m, const CardHit& hit) {
   MessageAsker& asker = *ctx_.asker;
   switch (hit.action) {
     case CardAction::Preview: {
-      bool any = false;
-      for (std::int32_t q : photo.Quantity) any = any || q > 0;
-      if (any)
+      if (HasCountedPrints(photo, sizes_))
         openPreview_(photo);
       else
         asker.Ask(kCaptionPhotoEdit, kTextChooseQuantityFirst, MessageIcon::Information,

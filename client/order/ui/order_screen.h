@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 #include "client/order/order_options.h"
 #include "client/order/order_totals.h"
@@ -45,7 +46,8 @@ class OrderScreen : public QFrame {
   OrderTopPanel* TopPanel() const { return topPanel_; }
   PaperFinish Finish() const;
 
-  // The cards of the cart photos without one, and the photo count.
+  // The cards of the cart photos without one, and the photo count. Cart photos holding prints
+  // in sizes past the table are named to the user once, after the screen has shown.
   void BuildCards();
   // After EmptyCart: no cards, editors and totals at 0.
   void CartEmptied();
@@ -62,12 +64,14 @@ class OrderScreen : public QFrame {
   void PaperTypeChosen(int m, int value);
   void QuantityForAll(int sizeRow, int value);
   void ShowCartCount();
+  void TellPrintsPastTable();
 
   const SizeTable& sizes_;
   OrderContext ctx_;
   OrderTopPanel* topPanel_ = nullptr;
   OrderCardArea* sbSelect = nullptr;
   CropPreviewOpener openPreview_;
+  std::unordered_set<const PhotoItem*> toldPastTable_;
 };
 
 }  // namespace brimvale

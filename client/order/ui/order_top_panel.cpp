@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyleOptionSpinBox>
 
 #include "client/order/ui/order_artwork.h"
 
@@ -30,8 +31,47 @@ QPushButton#ImageButton24 {
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(255,160,60), stop:1 rgb(214,106,0));
 }
 QPushButton#btnReset:hover, QPushButton#ImageButton24:hover { border-color: rgb(255,210,120); }
+QSpinBox {
+  background: white; color: black; border: 1px solid; border-radius: 0; min-width: 44px;
+  border-color: rgb(50,50,50) rgb(227,227,227) rgb(227,227,227) rgb(50,50,50);
+  padding: 0 15px 0 2px; selection-background-color: rgb(34,139,207); selection-color: white;
+}
+QSpinBox::up-button, QSpinBox::down-button {
+  subcontrol-origin: border; width: 14px; border: none; background: transparent;
+}
+QSpinBox::up-button { subcontrol-position: top right; }
+QSpinBox::down-button { subcontrol-position: bottom right; }
+QSpinBox::up-arrow, QSpinBox::down-arrow { image: none; width: 0; height: 0; }
 QPushButton#btnReset:pressed, QPushButton#ImageButton24:pressed { padding-top: 2px; }
 )";
+
+// A bulk quantity box drawn as the cards draw theirs: a white sunken box with black digits
+// and the two arrows in the cards' blue.
+class BulkQuantityBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QSpinBox::paintEvent(event);
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isEnabled() ? QColor(58, 110, 165) : QColor(160, 160, 160));
+    for (bool up : {true, false}) {
+      const QRectF r = style()->subControlRect(
+          QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, this);
+      const QPointF c = r.center();
+      const qreal w = 4, h = 3.5;
+      p.drawPolygon(up ? QPolygonF({QPointF(c.x() - w, c.y() + h / 2),
+                                    QPointF(c.x() + w, c.y() + h / 2), QPointF(c.x(), c.y() - h)})
+                       : QPolygonF({QPointF(c.x() - w, c.y() - h / 2),
+                                    QPointF(c.x() + w, c.y() - h / 2), QPointF(c.x(), c.y() + h)}));
+    }
+  }
+};
 
 QLabel* TotalLabel(QWidget* parent, const char* name, int x, int y) {
   auto* l = new QLabel(QStringLiteral("0"), parent);
@@ -71,7 +111,7 @@ OrderTopPanel::OrderTopPanel(const SizeTable& sizes, QWidget* parent) : QFrame(p
     rb[k]->setObjectName(QStringLiteral("rb%1").arg(k + 1));
     rb[k]->setGeometry(x, y, 60, 20);
     rb[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ed[k] = new QSpinBox(this);
+    ed[k] = new BulkQuantityBox(this);
     ed[k]->setObjectName(QStringLiteral("ed%1").arg(k + 1));
     ed[k]->setGeometry(x + 66, y, 62, 20);
     ed[k]->setRange(-99999, 99999);  // no limits: a negative entry is corrected to 0

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "client/order/order_workflow.h"
+#include "client/order/ui/order_fonts.h"
 #include "common/ui_texts.h"
 
 namespace brimvale {
@@ -44,6 +45,7 @@ QPushButton:hover { border-color: rgb(255,210,120); }
 TTORDERRESULT::TTORDERRESULT(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TTORDERRESULT"));
   setWindowTitle(QStringLiteral("주문내역 확인"));
+  UseUnhintedText(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(360, 306);

@@ -10,6 +10,7 @@
 
 #include "client/order/order_options.h"
 #include "client/order/ui/crop_preview_picture.h"
+#include "client/order/ui/order_fonts.h"
 #include "common/cp949.h"
 
 namespace brimvale {
@@ -66,6 +67,7 @@ TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent)
     : QDialog(parent), photo_(photo), sizes_(sizes) {
   setObjectName(QStringLiteral("TTTrim"));
   setWindowTitle(QStringLiteral("미리보기"));
+  UseUnhintedText(this);
   setFixedSize(533, 348);
   setStyleSheet(QString::fromLatin1(kStyle));
 
@@ -166,7 +168,7 @@ void TTTrim::DrawLabel(QImage& picture, int x, int y) {
   QFont f(QStringLiteral("Arial"));
   f.setBold(true);
   f.setPixelSize(9);
-  p.setFont(f);
+  p.setFont(Unhinted(f));
   p.setPen(Qt::white);
   p.drawText(QRect(x, y, width, 13), Qt::AlignCenter, QString::fromStdString(name));
 }

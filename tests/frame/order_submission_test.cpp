@@ -1,0 +1,105 @@
+// A confirmed order after the upload: the cart file goes so the ordered photos are not offered
+// again, a failed upload keeps it, the upload list leaves out prints past the size table, and
+// a hand-back that cannot be written tells the user the order number.
+#include "client/frame/order_submission.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "client/order/cart_file.h"
+#include "support/scripted_asker.h"
+#include "support/test_support.h"
+
+namespace brimvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScriptedAsker;
+
+class OrderSubmissionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(tmp_ / "work");
+    env_.WorkFolder = (tmp_ / "work").string() + "/";
+    env_.ConfigFile = (tmp_ / "brimvaleconfig.ini").string();
+    env_.UploadInfoOverride = "ORD-9^http://127.0.0.1:9/up^none";
+    sizes_.resize(8);
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+      auto p = std::make_unique<PhotoItem>();
+      p->FileName = name;
+      p->FullPath = env_.WorkFolder + name;
+      std::ofstream(p->FullPath) << "x";  // the cart restores only photos that exist
+      lists_.Cart.push_back(lists_.Adopt(std::move(p)));
+    }
+    lists_.Cart[0]->Quantity[1] = 2;
+    lists_.Cart[1]->Quantity[9] = 1;  // past the eight-row table only
+    std::ofstream(env_.CartFile(), std::ios::binary) << EncodeCartRecords(lists_.Cart);
+  }
+
+  SubmitOutcome Submit(int uploadResult) {
+    return SubmitFetchedOrder(
+        {}, lists_, sizes_, env_, info_, asker_, PaperFinish::Glossy,
+        [this, uploadResult](const PhotoList& list, const UploadInfo&, PaperFinish) {
+          uploaded_ = list;
+          return uploadResult;
+        },
+        [](const std::string&) { return true; });
+  }
+
+  testing::TempDir tmp_;
+  Environment env_;
+  SizeTable sizes_;
+  PhotoLists lists_;
+  UploadInfo info_;
+  ScriptedAsker asker_;
+  PhotoList uploaded_;
+};
+
+TEST_F(OrderSubmissionTest, SubmittedOrderRemovesTheCartFile) {
+  const PhotoList cart = lists_.Cart;
+  ASSERT_EQ(Submit(kResultOk), SubmitOutcome::Submitted);
+  EXPECT_EQ(uploaded_, PhotoList{cart[0]});
+  EXPECT_TRUE(lists_.Cart.empty());
+  EXPECT_TRUE(env_.ClosingAfterOrder);
+  EXPECT_FALSE(fs::exists(env_.CartFile()));
+  EXPECT_TRUE(asker_.asked.empty());
+  // The next start finds nothing to offer.
+  PhotoLists next;
+  LoadCart(next, env_.WorkFolder);
+  EXPECT_TRUE(next.Cart.empty());
+}
+
+TEST_F(OrderSubmissionTest, FailedUploadKeepsCartAndFile) {
+  const PhotoList cart = lists_.Cart;
+  ASSERT_EQ(Submit(kResultCancel), SubmitOutcome::Stopped);
+  EXPECT_EQ(lists_.Cart, cart);
+  EXPECT_FALSE(env_.ClosingAfterOrder);
+  EXPECT_EQ(fs::file_size(env_.CartFile()), 2 * kPhotoItemBytes);
+}
+
+TEST_F(OrderSubmissionTest, WebModeHandBackThatFailsShowsTheOrderNumber) {
+  env_.WebMode = true;
+  // The configuration file's folder is a plain file: no write can succeed, root or not.
+  std::ofstream(tmp_ / "plain") << "x";
+  env_.ConfigFile = (tmp_ / "plain" / "brimvaleconfig.ini").string();
+  ASSERT_EQ(Submit(kResultOk), SubmitOutcome::Submitted);
+  ASSERT_EQ(asker_.asked.size(), 1u);
+  EXPECT_EQ(asker_.asked[0].icon, MessageIcon::Warning);
+  EXPECT_NE(asker_.asked[0].text.find("ORD-9"), std::string::npos) << asker_.asked[0].text;
+  // The order is on the service all the same: it ends as a submitted one.
+  EXPECT_TRUE(env_.ClosingAfterOrder);
+  EXPECT_FALSE(fs::exists(env_.CartFile()));
+
+  // Written: no message.
+  asker_.asked.clear();
+  env_.ConfigFile = (tmp_ / "brimvaleconfig.ini").string();
+  lists_.Cart.push_back(uploaded_[0]);
+  ASSERT_EQ(Submit(kResultOk), SubmitOutcome::Submitted);
+  EXPECT_TRUE(asker_.asked.empty());
+  EXPECT_TRUE(fs::exists(env_.ConfigFile));
+}
+
+}  // namespace
+}  // namespace brimvale
