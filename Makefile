@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc)
 
 # ccache, when the machine has it, keeps rebuilds of several checkouts short.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# ccache keeps compiles that start from a precompiled header only when told these may differ.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 # Warnings fail the test build (and so CI); a user's `make run` on a newer compiler still builds.
 WERROR ?= OFF
 CONFIGURE = cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
