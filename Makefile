@@ -5,22 +5,24 @@ JOBS ?= $(shell nproc)
 
 # ccache, when the machine has it, keeps rebuilds of several checkouts short.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# ccache keeps compiles that start from a precompiled header only when told these may differ.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 # Warnings fail the test build (and so CI); a user's `make run` on a newer compiler still builds.
 WERROR ?= OFF
 CONFIGURE = cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
 # Sanitizer builds keep line tables only: full debug info of the Qt headers doubles their build.
 SANITIZER_FLAGS = -DCMAKE_CXX_FLAGS_DEBUG=-g1
-# The sanitizer builds run the release build's local service (a stand-in, not the product).
-TEST_DEVSERVICE = $(CURDIR)/build-test/devservice/brimvale-devservice
 
 # Each command keeps its own build folder, so switching between them rebuilds nothing:
 #   build/       make run, make build, make bench, make screenshot (warnings allowed)
-#   build-test/  make test: every test with -Werror, no benchmarks
-#   build-asan/, build-tsan/, build-fuzz/
+#   build-asan/  make test: every test with -Werror under the address and UB sanitizers
+#   build-tsan/  make test: the threaded tests under the thread sanitizer
+#   build-test/  make test-release: every test on the optimised build
+#   build-fuzz/
 # ninja builds in parallel; the stages share build folders and run one after the other.
 .NOTPARALLEL:
 
-.PHONY: all setup configure-build build programs test test-release test-asan test-tsan test-devservice run fuzz \
+.PHONY: all setup configure-build build programs test test-release test-asan test-tsan run fuzz \
         screenshot bench clean
 
 all: build
@@ -39,27 +41,26 @@ build: configure-build
 programs: configure-build
 	@cmake --build build -j $(JOBS) --target programs
 
-# The format check first: it takes seconds, the build minutes.
+# The format check first: it takes seconds, the build minutes. Every test runs once, in the
+# sanitizer build, which catches what the optimised build would and more; a second full build
+# only to run them again would double the time CI takes.
 test: setup
 	@scripts/check_format.sh
-	@$(MAKE) --no-print-directory test-release test-asan test-tsan
+	@$(MAKE) --no-print-directory test-asan test-tsan
 
+# Every test (logic, windows, tool, local service, packaging) with warnings as errors, under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: setup
+	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug $(SANITIZER_FLAGS) -DBRIMVALE_GUI=ON -DBRIMVALE_BENCH=OFF -DBRIMVALE_SANITIZE=ON -DBRIMVALE_WERROR=ON -S . -B build-asan >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+# The same tests on the optimised build, as `make run` builds it (not part of make test).
 test-release: setup
 	@$(CONFIGURE) -DBRIMVALE_WERROR=ON -DBRIMVALE_BENCH=OFF -S . -B build-test >/dev/null
 	@cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
-
-test-devservice: setup
-	@[ -f build-test/build.ninja ] || \
-	  $(CONFIGURE) -DBRIMVALE_WERROR=ON -DBRIMVALE_BENCH=OFF -S . -B build-test >/dev/null
-	@cmake --build build-test -j $(JOBS) --target brimvale-devservice
-
-# The logic and window tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: test-devservice
-	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug $(SANITIZER_FLAGS) -DBRIMVALE_GUI=ON -DBRIMVALE_BENCH=OFF -DBRIMVALE_SANITIZE=ON -DBRIMVALE_WERROR=ON -DBRIMVALE_DEVSERVICE=$(TEST_DEVSERVICE) -S . -B build-asan >/dev/null
-	@cmake --build build-asan -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  ctest --test-dir build-asan --output-on-failure -L 'logic|ui' -j $(JOBS)
 
 # The threaded tests (the thumbnail loader, the editor's undo packing, the request runner)
 # under ThreadSanitizer.

@@ -1,0 +1,1 @@
+// Compiles nothing of its own: the target exists to build the precompiled header others reuse.
