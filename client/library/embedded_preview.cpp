@@ -55,8 +55,9 @@ bool PreviewInTiff(const Tiff& t, std::size_t& offset, std::size_t& length) {
   return true;
 }
 
-// A row or column is a bar when every pixel is near black (JPEG noise allowed).
-bool Dark(const std::uint8_t* p) { return p[0] < 24 && p[1] < 24 && p[2] < 24; }
+// A row or column is a bar when every pixel is near black. Judged by brightness: the colour
+// of the picture bleeds into the bar's edge through the subsampled chroma, but hardly its light.
+bool Dark(const std::uint8_t* p) { return 77 * p[0] + 150 * p[1] + 29 * p[2] < 32 * 256; }
 
 void TrimBlackBars(Image& rgb) {
   auto rowDark = [&](int y) {
