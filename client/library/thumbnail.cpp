@@ -323,12 +323,15 @@ bool DecodeOther(const std::string& path, Image& rgb, const OtherImageDecoder& o
   return other && other(path, rgb) && !rgb.Empty() && rgb.format == PixelFormat::kRgb24;
 }
 
-// The first bytes of a photo: enough for its frame header, its EXIF block and most previews.
-constexpr std::size_t kHeadBytes = std::size_t{256} << 10;
+// The first bytes of a photo: its frame header and EXIF block (with the preview) nearly always
+// lie in the first 64 KB; the rest of the head is read only when they do not. A folder seen
+// before then costs 64 KB of reading a photo.
+constexpr std::size_t kShortHeadBytes = std::size_t{64} << 10;
+constexpr std::size_t kLongHeadBytes = std::size_t{256} << 10;
 
 // False when there is no file; throws on a read error.
-bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head) {
-  head.resize(kHeadBytes);
+bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::size_t bytes) {
+  head.resize(bytes);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     head.clear();
@@ -471,25 +474,40 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
   // A photo that failed before, unchanged since: not decoded again.
   if (cached && cache.HasFailure(key)) return false;
 
-  if (!ReadHead(path, work.head)) return false;
+  if (!ReadHead(path, work.head, kShortHeadBytes)) return false;
   const bool jpeg = work.head.size() >= 2 && work.head[0] == 0xFF && work.head[1] == 0xD8;
   int w = 0, h = 0;
   work.orientation = kOrientationUpright;
   if (jpeg) {
-    MemoryByteSource sizeBytes(work.head.data(), work.head.size());
-    std::uint16_t pw = 0, ph = 0;
-    ProbeJpegSize(sizeBytes, pw, ph);
-    w = pw;
-    h = ph;
+    auto probe = [&] {
+      MemoryByteSource sizeBytes(work.head.data(), work.head.size());
+      std::uint16_t pw = 0, ph = 0;
+      ProbeJpegSize(sizeBytes, pw, ph);
+      w = pw;
+      h = ph;
+    };
+    probe();
+    if (w <= 0 && work.head.size() == kShortHeadBytes) {
+      if (!ReadHead(path, work.head, kLongHeadBytes)) return false;
+      probe();
+    }
     MemoryByteSource exifBytes(work.head.data(), work.head.size());
     work.orientation = ReadPhotoOrientation(exifBytes);
   }
 
+  // The EXIF block may reach past the short head: then the preview is looked for in a longer one.
+  auto previewInHead = [&] {
+    std::size_t at = 0, length = 0;
+    if (FindEmbeddedPreview(work.head.data(), work.head.size(), at, length)) return true;
+    if (work.head.size() != kShortHeadBytes || !ReadHead(path, work.head, kLongHeadBytes))
+      return false;
+    return FindEmbeddedPreview(work.head.data(), work.head.size(), at, length);
+  };
   Placement p{};
   ThumbnailSource made = ThumbnailSource::kDecode;
   if (cached && CanvasFromCache(work, cache, key, w, h, p)) {
     made = ThumbnailSource::kCache;
-  } else if (jpeg && w > 0 && h > 0 &&
+  } else if (jpeg && w > 0 && h > 0 && previewInHead() &&
              CanvasFromPreview(work, path, cached ? &cache : nullptr, key, w, h, p)) {
     made = ThumbnailSource::kPreview;
   } else {
