@@ -1,7 +1,12 @@
 #include "client/library/png_file.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <vector>
 
@@ -11,19 +16,24 @@ namespace {
 void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnPngWarning(png_structp, png_const_charp) {}
 
-struct FileCloser {
-  std::FILE* f;
-  ~FileCloser() {
-    if (f) std::fclose(f);
-  }
+struct Bytes {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at;
 };
+
+void ReadFromBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* in = static_cast<Bytes*>(png_get_io_ptr(png));
+  if (n > in->size - in->at) png_error(png, "truncated");
+  std::copy(in->data + in->at, in->data + in->at + n, out);
+  in->at += n;
+}
 
 // libpng jumps back here on an error; nothing with a destructor may live between the setjmp and
 // the calls that can fail, so the decoding is kept in a function of plain locals.
-bool ReadInto(std::FILE* f, png_structp png, png_infop info, Image& rgb, PngText& text,
-              int maxSide) {
+bool ReadInto(Bytes& in, png_structp png, png_infop info, Image& rgb, PngText& text, int maxSide) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, f);
+  png_set_read_fn(png, &in, ReadFromBytes);
   png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
   png_read_png(png, info,
                PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_STRIP_ALPHA | PNG_TRANSFORM_PACKING |
@@ -63,10 +73,28 @@ bool WriteFrom(std::FILE* out, png_structp png, png_infop info, const Image& rgb
 }  // namespace
 
 bool ReadPngFile(const std::string& path, Image& rgb, PngText& text, int maxSide) {
-  FileCloser file{std::fopen(path.c_str(), "rbe")};
-  if (!file.f) return false;
-  png_byte signature[8];
-  if (std::fread(signature, 1, 8, file.f) != 8 || png_sig_cmp(signature, 0, 8) != 0) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  // Entries are small; a file far bigger than its largest picture could be is not one.
+  if (::fstat(fd, &st) != 0 || st.st_size > (std::int64_t{32} << 20)) {
+    ::close(fd);
+    return false;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return got == bytes.size() && ReadPng(bytes.data(), bytes.size(), rgb, text, maxSide);
+}
+
+bool ReadPng(const std::uint8_t* data, std::size_t size, Image& rgb, PngText& text, int maxSide) {
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!png) return false;
@@ -75,9 +103,9 @@ bool ReadPngFile(const std::string& path, Image& rgb, PngText& text, int maxSide
     png_destroy_read_struct(&png, nullptr, nullptr);
     return false;
   }
-  png_set_sig_bytes(png, 8);
   text.clear();
-  const bool ok = ReadInto(file.f, png, info, rgb, text, maxSide);
+  Bytes in{data, size, 0};
+  const bool ok = ReadInto(in, png, info, rgb, text, maxSide);
   png_destroy_read_struct(&png, &info, nullptr);
   return ok;
 }
