@@ -86,6 +86,7 @@ screenshot: programs
 bench: configure-build
 	@cmake --build build -j $(JOBS) --target programs benchmarks
 	@bench/run.sh
+	@bench/cache_run.sh
 
 clean:
 	rm -rf build build-test build-asan build-tsan build-fuzz build-deb

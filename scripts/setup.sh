@@ -11,7 +11,8 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev libsodium-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-nanum
-  libjpeg-turbo-progs libvips-tools imagemagick python3 python3-pil jq
+  libjpeg-turbo-progs libvips-tools imagemagick python3 python3-pil jq libpng-dev
+  libglib2.0-bin libgdk-pixbuf2.0-bin
   librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
 )
 

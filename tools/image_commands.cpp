@@ -1,5 +1,6 @@
 // brimvale-tool thumbnail / thumbnails / reduce: the image pipeline from the command line.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -42,7 +43,8 @@ int RunThumbnail(const Args& args) {
   }
   PhotoItem r;
   r.FullPath = args[0];
-  if (!MakeThumbnail(args[0], r, ToolSizeTable())) {
+  ThumbnailSource source = ThumbnailSource::kNone;
+  if (!MakeThumbnail(args[0], r, ToolSizeTable(), {}, &source)) {
     std::cerr << "brimvale-tool thumbnail: cannot make a thumbnail of " << args[0]
               << " (missing or not a decodable picture)\n";
     return 1;
@@ -64,7 +66,8 @@ int RunThumbnail(const Args& args) {
                       {"scalePercent", r.ScalePercent},
                       {"resolution", r.ResolutionText.get()},
                       {"thumbBytes", r.ThumbBytes},
-                      {"Quality", r.Quality}};
+                      {"Quality", r.Quality},
+                      {"source", ThumbnailSourceName(source)}};
   std::cout << j.dump() << "\n";
   return 0;
 }
@@ -99,6 +102,7 @@ int RunThumbnails(const Args& args) {
   std::mutex m;
   std::condition_variable cv;
   std::size_t served = 0;
+  std::array<std::uint64_t, 4> sources{};
   auto start = std::chrono::steady_clock::now();
   {
     TLocalFunc loader(ExplorerMode, ToolSizeTable(), [&](int, std::int32_t, PhotoItem*) {
@@ -111,6 +115,7 @@ int RunThumbnails(const Args& args) {
     loader.Start();
     std::unique_lock<std::mutex> hold(m);
     cv.wait(hold, [&] { return served == items.size(); });
+    sources = loader.SourceCounts();
   }
   double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -120,7 +125,11 @@ int RunThumbnails(const Args& args) {
       {"count", items.size()},
       {"failures", failures},
       {"milliseconds", std::round(ms * 10) / 10},
-      {"photosPerSecond", ms > 0 ? std::round(items.size() * 1000.0 / ms * 10) / 10 : 0.0}};
+      {"photosPerSecond", ms > 0 ? std::round(items.size() * 1000.0 / ms * 10) / 10 : 0.0},
+      {"sources",
+       {{"cache", sources[static_cast<std::size_t>(ThumbnailSource::kCache)]},
+        {"preview", sources[static_cast<std::size_t>(ThumbnailSource::kPreview)]},
+        {"decode", sources[static_cast<std::size_t>(ThumbnailSource::kDecode)]}}}};
   std::cout << j.dump() << "\n";
   return 0;  // failures are part of the report, not of the command
 }

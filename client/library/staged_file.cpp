@@ -19,7 +19,7 @@ std::string Describe(const std::string& what, const std::string& path, int err) 
 
 StagedFile::~StagedFile() { Discard(); }
 
-bool StagedFile::Open(const std::string& finalPath, std::string* error) {
+bool StagedFile::Open(const std::string& finalPath, std::string* error, unsigned mode) {
   Discard();
   finalPath_ = finalPath;
   std::string pattern = finalPath + ".partXXXXXX";
@@ -30,7 +30,8 @@ bool StagedFile::Open(const std::string& finalPath, std::string* error) {
     if (error) *error = Describe("cannot create a file beside", finalPath, errno);
     return false;
   }
-  fchmod(fd, 0644);  // mkstemp makes 0600; the copy is an ordinary file of the user's folder
+  // mkstemp makes 0600; a copy is an ordinary file of the user's folder (0644 by default).
+  if (mode != 0600) fchmod(fd, static_cast<mode_t>(mode));
   tempPath_ = name.data();
   file_ = fdopen(fd, "wb");
   if (!file_) {

@@ -13,8 +13,8 @@ class StagedFile {
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
 
-  // Creates the temporary file in the folder of finalPath.
-  bool Open(const std::string& finalPath, std::string* error);
+  // Creates the temporary file in the folder of finalPath, with the given mode.
+  bool Open(const std::string& finalPath, std::string* error, unsigned mode = 0644);
   std::FILE* File() const { return file_; }
   // Flushes, closes and renames the temporary file over finalPath.
   bool Commit(std::string* error);

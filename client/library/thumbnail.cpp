@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "client/library/bmp_image.h"
+#include "client/library/embedded_preview.h"
 #include "client/library/jpeg_codec.h"
 #include "client/library/jpeg_dc_decoder.h"
 #include "client/library/orient_image.h"
 #include "client/library/resample.h"
+#include "client/library/thumbnail_cache.h"
 #include "client/metadata/exif.h"
+#include "client/metadata/jpeg_size.h"
 #include "client/metadata/orientation.h"
 
 namespace brimvale {
@@ -60,17 +63,22 @@ struct FileBuffer {
 struct ThumbWork {
   JpegDcDecoder quick;
   FileBuffer file;
+  std::vector<std::uint8_t> head;  // the first bytes of the photo: header, EXIF, preview
   Image eighth;
   JpegDecoder decoder;
   RowResampler resampler;
   std::vector<std::uint8_t> rows;
   std::vector<std::uint8_t*> rowPtrs;
   Image canvas;
-  // A photo with an EXIF orientation is reduced in its stored grid into `stored`, then
-  // turned into `shown` and placed on the canvas.
+  // The decoded photo goes straight onto the canvas when it needs no turning and nothing else
+  // is made from it; otherwise it is reduced to targetW x targetH in its stored grid into
+  // `stored`, turned upright into `shown`, and the canvas (and the cache entries) made from it.
   int orientation = kOrientationUpright;
+  bool keep = false;
+  int targetW = 0, targetH = 0;
   Image stored;
   Image shown;
+  Image scratch;
 };
 
 ThumbWork& Work() {
@@ -83,6 +91,13 @@ ThumbWork& Work() {
 struct Placement {
   int tw, th, fw, fh, x0, y0, rw, rh;
 };
+
+// The largest size of w x h's aspect inside a side x side box, never enlarged.
+GridSize FitSquare(int w, int h, int side) {
+  if (w <= side && h <= side) return {w, h};
+  if (w >= h) return {side, std::max(1, static_cast<int>(MulDivRound(side, h, w)))};
+  return {std::max(1, static_cast<int>(MulDivRound(side, w, h))), side};
+}
 
 // w x h: the photo as stored, shown as orientation says.
 Placement PlaceFor(int w, int h, int orientation) {
@@ -99,6 +114,20 @@ Placement PlaceFor(int w, int h, int orientation) {
           reduced.width, reduced.height};
 }
 
+// What the decoder reduces the photo to: the thumbnail itself, or with the cache on, the
+// large entry's size, from which the thumbnail and both entries are made.
+void SetTarget(ThumbWork& work, const Placement& p, int w, int h, bool forCache) {
+  work.keep = forCache || work.orientation != kOrientationUpright;
+  if (forCache) {
+    const GridSize large = FitSquare(w, h, static_cast<int>(CacheSize::kLarge));
+    work.targetW = std::max(large.width, p.rw);
+    work.targetH = std::max(large.height, p.rh);
+  } else {
+    work.targetW = p.rw;
+    work.targetH = p.rh;
+  }
+}
+
 void PutRgbRow(Image& canvas, const Placement& p, int y, const std::uint8_t* rgb) {
   std::uint8_t* dst = canvas.Row(p.y0 + y) + static_cast<std::size_t>(p.x0) * 4;
   for (int x = 0; x < p.fw; ++x, rgb += 3, dst += 4) {
@@ -112,32 +141,74 @@ void PutRgbRow(Image& canvas, const Placement& p, int y, const std::uint8_t* rgb
 void ClearCanvas(ThumbWork& work, const Placement& p) {
   work.canvas.Reset(p.tw, p.th, PixelFormat::kBgra32);
   std::fill(work.canvas.pixels.begin(), work.canvas.pixels.end(), std::uint8_t{0});
-  if (work.orientation != kOrientationUpright) work.stored.Reset(p.rw, p.rh, PixelFormat::kRgb24);
+  if (work.keep) work.stored.Reset(work.targetW, work.targetH, PixelFormat::kRgb24);
 }
 
 // Row y of the reduced picture, in the stored grid.
 void EmitReducedRow(ThumbWork& work, const Placement& p, int y, const std::uint8_t* rgb) {
-  if (work.orientation == kOrientationUpright)
+  if (!work.keep)
     PutRgbRow(work.canvas, p, y, rgb);
   else
     std::memcpy(work.stored.Row(y), rgb, work.stored.Stride());
 }
 
-// Turns a reduced picture kept in the stored grid upright onto the canvas.
-void FinishCanvas(ThumbWork& work, const Placement& p) {
-  if (work.orientation == kOrientationUpright) return;
+// Resamples an upright picture to `into` of w x h (a copy when it already has that size).
+void Fit(const Image& upright, int w, int h, Image& into) {
+  const bool shrink = w <= upright.width && h <= upright.height;
+  ResampleImage(upright, into, w, h,
+                shrink ? ResampleKernel::kAreaAverage : ResampleKernel::kBilinear);
+}
+
+// Places an upright picture of the photo's shape on a cleared canvas, reduced to fw x fh.
+void CanvasFromUpright(ThumbWork& work, const Placement& p, const Image& upright) {
+  work.canvas.Reset(p.tw, p.th, PixelFormat::kBgra32);
+  std::fill(work.canvas.pixels.begin(), work.canvas.pixels.end(), std::uint8_t{0});
+  const Image* src = &upright;
+  if (upright.width != p.fw || upright.height != p.fh) {
+    Fit(upright, p.fw, p.fh, work.scratch);
+    src = &work.scratch;
+  }
+  for (int y = 0; y < p.fh; ++y) PutRgbRow(work.canvas, p, y, src->Row(y));
+}
+
+// The upright picture the reduced rows were kept in (after a decode with keep set).
+const Image& KeptUpright(ThumbWork& work) {
+  if (work.orientation == kOrientationUpright) return work.stored;
   OrientImage(work.stored, work.orientation, work.shown);
-  for (int y = 0; y < p.fh; ++y) PutRgbRow(work.canvas, p, y, work.shown.Row(y));
+  return work.shown;
+}
+
+// Writes the normal entry (and the large one when the picture fills it) from an upright picture.
+void WriteEntries(const ThumbnailCache& cache, const ThumbnailCache::Key& key, const Image& upright,
+                  int photoWidth, int photoHeight, ThumbWork& work) {
+  const int longSide = std::max(upright.width, upright.height);
+  if (longSide >= static_cast<int>(CacheSize::kLarge)) {
+    const GridSize large = FitSquare(upright.width, upright.height, 256);
+    if (large.width == upright.width && large.height == upright.height) {
+      cache.Write(key, CacheSize::kLarge, upright, photoWidth, photoHeight);
+    } else {
+      Fit(upright, large.width, large.height, work.scratch);
+      cache.Write(key, CacheSize::kLarge, work.scratch, photoWidth, photoHeight);
+    }
+  }
+  const GridSize normal = FitSquare(upright.width, upright.height, 128);
+  if (normal.width == upright.width && normal.height == upright.height) {
+    cache.Write(key, CacheSize::kNormal, upright, photoWidth, photoHeight);
+  } else {
+    Fit(upright, normal.width, normal.height, work.scratch);
+    cache.Write(key, CacheSize::kNormal, work.scratch, photoWidth, photoHeight);
+  }
 }
 
 // Decodes at the smallest DCT scale that still covers the reduced size and averages down.
 // False when the photo cannot be decoded.
 bool ReduceJpeg(ThumbWork& work, const Placement& p) {
   JpegDecoder& dec = work.decoder;
-  if (!dec.Start(p.rw, p.rh, /*fast=*/true)) return false;
+  const int tw = work.targetW, th = work.targetH;
+  if (!dec.Start(tw, th, /*fast=*/true)) return false;
   const int ow = dec.OutputWidth(), oh = dec.OutputHeight();
-  const bool direct = ow == p.rw && oh == p.rh;
-  if (!direct) work.resampler.Reset(ow, oh, p.rw, p.rh, 3, ResampleKernel::kAreaAverage);
+  const bool direct = ow == tw && oh == th;
+  if (!direct) work.resampler.Reset(ow, oh, tw, th, 3, ResampleKernel::kAreaAverage);
   constexpr int kBatch = 16;
   const std::size_t rowBytes = static_cast<std::size_t>(ow) * 3;
   work.rows.resize(rowBytes * kBatch);
@@ -161,11 +232,12 @@ bool ReduceJpeg(ThumbWork& work, const Placement& p) {
 
 void ReduceImage(ThumbWork& work, const Image& rgb, const Placement& p) {
   auto emit = [&](int y, const std::uint8_t* row) { EmitReducedRow(work, p, y, row); };
-  if (rgb.width == p.rw && rgb.height == p.rh) {
-    for (int y = 0; y < p.rh; ++y) emit(y, rgb.Row(y));
+  if (rgb.width == work.targetW && rgb.height == work.targetH) {
+    for (int y = 0; y < rgb.height; ++y) emit(y, rgb.Row(y));
     return;
   }
-  work.resampler.Reset(rgb.width, rgb.height, p.rw, p.rh, 3, ResampleKernel::kAreaAverage);
+  work.resampler.Reset(rgb.width, rgb.height, work.targetW, work.targetH, 3,
+                       ResampleKernel::kAreaAverage);
   for (int y = 0; y < rgb.height; ++y) work.resampler.PushRow(rgb.Row(y), emit);
 }
 
@@ -209,13 +281,14 @@ bool ReadPhoto(const std::string& path, FileBuffer& into) {
 
 // The quick road: 1/8 scale straight from the DC coefficients, when 1/8 is the scale that
 // covers the thumbnail. fastTried tells whether the bytes in work.file were rewritten.
-bool ReduceQuick(ThumbWork& work, int& w, int& h, Placement& p, bool& fastTried) {
+bool ReduceQuick(ThumbWork& work, int& w, int& h, Placement& p, bool forCache, bool& fastTried) {
   fastTried = false;
   if (work.file.empty() || !work.quick.ParseHeader(work.file.data(), work.file.size)) return false;
   w = work.quick.Width();
   h = work.quick.Height();
   p = PlaceFor(w, h, work.orientation);
-  if ((w + 7) / 8 < p.rw || (h + 7) / 8 < p.rh) return false;
+  SetTarget(work, p, w, h, forCache);
+  if ((w + 7) / 8 < work.targetW || (h + 7) / 8 < work.targetH) return false;
   fastTried = true;
   if (!work.quick.DecodeEighth(work.file.data(), work.file.size, work.eighth)) return false;
   ClearCanvas(work, p);
@@ -250,6 +323,103 @@ bool DecodeOther(const std::string& path, Image& rgb, const OtherImageDecoder& o
   return other && other(path, rgb) && !rgb.Empty() && rgb.format == PixelFormat::kRgb24;
 }
 
+// The first bytes of a photo: its frame header and EXIF block (with the preview) nearly always
+// lie in the first 64 KB; the rest of the head is read only when they do not. A folder seen
+// before then costs 64 KB of reading a photo.
+constexpr std::size_t kShortHeadBytes = std::size_t{64} << 10;
+constexpr std::size_t kLongHeadBytes = std::size_t{256} << 10;
+
+// False when there is no file; throws on a read error.
+bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::size_t bytes) {
+  head.resize(bytes);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    head.clear();
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw std::runtime_error(path + ": " + std::strerror(errno));
+  }
+  std::size_t got = 0;
+  while (got < head.size()) {
+    ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      throw std::runtime_error("read error: " + path + ": " + std::strerror(err));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  head.resize(got);
+  return true;
+}
+
+// The thumbnail from a valid cache entry that covers it. w x h is the photo as stored (from its
+// frame header); 0 x 0 for a picture that is not JPEG, whose size the entry's keys then give.
+bool CanvasFromCache(ThumbWork& work, const ThumbnailCache& cache, const ThumbnailCache::Key& key,
+                     int& w, int& h, Placement& p) {
+  Image& entry = work.stored;
+  PngText text;
+  if (!cache.Read(key, CacheSize::kNormal, entry, &text) &&
+      !cache.Read(key, CacheSize::kLarge, entry, &text))
+    return false;
+  int pw = w, ph = h;
+  if (pw <= 0 || ph <= 0) {
+    auto ew = text.find("Thumb::Image::Width"), eh = text.find("Thumb::Image::Height");
+    if (ew == text.end() || eh == text.end()) return false;
+    pw = std::atoi(ew->second.c_str());
+    ph = std::atoi(eh->second.c_str());
+    if (pw <= 0 || ph <= 0) return false;
+    work.orientation = kOrientationUpright;
+  }
+  const Placement place = PlaceFor(pw, ph, work.orientation);
+  // It must fill the thumbnail (a pixel of rounding aside) and have the photo's shape.
+  if (entry.width + 1 < place.fw || entry.height + 1 < place.fh) return false;
+  const GridSize shown = ShownSize(pw, ph, work.orientation);
+  const double want = static_cast<double>(shown.width) / shown.height;
+  const double have = static_cast<double>(entry.width) / entry.height;
+  const double slack = 0.02 + 1.0 / std::min(entry.width, entry.height);
+  if (std::fabs(have / want - 1.0) > slack) return false;
+  w = pw;
+  h = ph;
+  p = place;
+  CanvasFromUpright(work, p, entry);
+  return true;
+}
+
+// The thumbnail from the EXIF preview, when it has the photo's shape and fills the thumbnail;
+// with a cache, its normal entry too when the preview is big enough for one.
+bool CanvasFromPreview(ThumbWork& work, const std::string& path, const ThumbnailCache* cache,
+                       const ThumbnailCache::Key& key, int w, int h, Placement& p) {
+  std::size_t offset = 0, length = 0;
+  if (!FindEmbeddedPreview(work.head.data(), work.head.size(), offset, length)) return false;
+  const std::uint8_t* bytes = nullptr;
+  std::vector<std::uint8_t> far;
+  if (offset <= work.head.size() && length <= work.head.size() - offset) {
+    bytes = work.head.data() + offset;
+  } else {
+    if (length > (std::size_t{8} << 20)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    far.resize(length);
+    const ssize_t n = ::pread(fd, far.data(), length, static_cast<off_t>(offset));
+    ::close(fd);
+    if (n != static_cast<ssize_t>(length)) return false;
+    bytes = far.data();
+  }
+  Image& preview = work.stored;
+  if (!DecodeEmbeddedPreview(bytes, length, w, h, preview)) return false;
+  const Placement place = PlaceFor(w, h, work.orientation);
+  if (preview.width < place.rw || preview.height < place.rh) return false;
+  const Image& upright = KeptUpright(work);
+  p = place;
+  CanvasFromUpright(work, p, upright);
+  if (cache && std::max(upright.width, upright.height) >= static_cast<int>(CacheSize::kNormal))
+    WriteEntries(*cache, key, upright, w, h, work);
+  return true;
+}
+
 }  // namespace
 
 ThumbSize FitIntoBox(int w, int h) {
@@ -282,7 +452,8 @@ void GradePhoto(PhotoItem& r, const SizeTable& sizes) {
 }
 
 bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-                   const OtherImageDecoder& other) {
+                   const OtherImageDecoder& other, ThumbnailSource* source) {
+  if (source) *source = ThumbnailSource::kNone;
   if (sizes.size() > static_cast<std::size_t>(kSizeSlots))
     throw std::length_error("the print-size table has more than 12 rows");
   std::error_code ec;
@@ -296,53 +467,106 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
       if (file.capacity > kKeptFileBytes) file.Release();
     }
   } trim{work.file};
-  if (!ReadPhoto(path, work.file)) return false;
-  if (work.file.empty()) {
-    work.orientation = ReadPhotoOrientation(path);
-  } else {
-    MemoryByteSource bytes(work.file.data(), work.file.size);
-    work.orientation = ReadPhotoOrientation(bytes);
-  }
+
+  const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  ThumbnailCache::Key key;
+  const bool cached = cache.KeyFor(path, key);
+  // A photo that failed before, unchanged since: not decoded again.
+  if (cached && cache.HasFailure(key)) return false;
+
+  if (!ReadHead(path, work.head, kShortHeadBytes)) return false;
+  const bool jpeg = work.head.size() >= 2 && work.head[0] == 0xFF && work.head[1] == 0xD8;
   int w = 0, h = 0;
+  work.orientation = kOrientationUpright;
+  if (jpeg) {
+    auto probe = [&] {
+      MemoryByteSource sizeBytes(work.head.data(), work.head.size());
+      std::uint16_t pw = 0, ph = 0;
+      ProbeJpegSize(sizeBytes, pw, ph);
+      w = pw;
+      h = ph;
+    };
+    probe();
+    if (w <= 0 && work.head.size() == kShortHeadBytes) {
+      if (!ReadHead(path, work.head, kLongHeadBytes)) return false;
+      probe();
+    }
+    MemoryByteSource exifBytes(work.head.data(), work.head.size());
+    work.orientation = ReadPhotoOrientation(exifBytes);
+  }
+
+  // The EXIF block may reach past the short head: then the preview is looked for in a longer one.
+  auto previewInHead = [&] {
+    std::size_t at = 0, length = 0;
+    if (FindEmbeddedPreview(work.head.data(), work.head.size(), at, length)) return true;
+    if (work.head.size() != kShortHeadBytes || !ReadHead(path, work.head, kLongHeadBytes))
+      return false;
+    return FindEmbeddedPreview(work.head.data(), work.head.size(), at, length);
+  };
   Placement p{};
-  bool fastTried = false;
-  if (!ReduceQuick(work, w, h, p, fastTried)) {
-    // libjpeg for everything else, and for damaged files, where it fills in what is missing.
-    JpegOpenStatus status = fastTried || work.file.empty()
-                                ? dec.Open(path)
-                                : dec.OpenMemory(work.file.data(), work.file.size);
-    switch (status) {
-      case JpegOpenStatus::kOk:
-        w = dec.Width();
-        h = dec.Height();
-        if (w <= 0 || h <= 0) return false;
-        p = PlaceFor(w, h, work.orientation);
-        ClearCanvas(work, p);
-        if (!ReduceJpeg(work, p)) {
+  ThumbnailSource made = ThumbnailSource::kDecode;
+  if (cached && CanvasFromCache(work, cache, key, w, h, p)) {
+    made = ThumbnailSource::kCache;
+  } else if (jpeg && w > 0 && h > 0 && previewInHead() &&
+             CanvasFromPreview(work, path, cached ? &cache : nullptr, key, w, h, p)) {
+    made = ThumbnailSource::kPreview;
+  } else {
+    bool fastTried = false;
+    if (!ReadPhoto(path, work.file)) return false;
+    if (jpeg && work.file.size > work.head.size()) {
+      // The whole file may carry its EXIF further in than the head (large leading segments).
+      MemoryByteSource bytes(work.file.data(), work.file.size);
+      work.orientation = ReadPhotoOrientation(bytes);
+    }
+    bool decoded = ReduceQuick(work, w, h, p, cached, fastTried);
+    if (!decoded) {
+      // libjpeg for everything else, and for damaged files, where it fills in what is missing.
+      JpegOpenStatus status = fastTried || work.file.empty()
+                                  ? dec.Open(path)
+                                  : dec.OpenMemory(work.file.data(), work.file.size);
+      switch (status) {
+        case JpegOpenStatus::kOk:
+          w = dec.Width();
+          h = dec.Height();
+          if (w > 0 && h > 0) {
+            p = PlaceFor(w, h, work.orientation);
+            SetTarget(work, p, w, h, cached);
+            ClearCanvas(work, p);
+            decoded = ReduceJpeg(work, p);
+          }
           dec.Close();
+          break;
+        case JpegOpenStatus::kNoFile:
           return false;
+        case JpegOpenStatus::kReadError:
+          throw std::runtime_error(dec.Error());
+        case JpegOpenStatus::kNotDecodable: {
+          Image rgb;
+          if (DecodeOther(path, rgb, other)) {
+            work.orientation = kOrientationUpright;  // the tag belongs to JPEG files
+            w = rgb.width;
+            h = rgb.height;
+            p = PlaceFor(w, h, work.orientation);
+            SetTarget(work, p, w, h, cached);
+            ClearCanvas(work, p);
+            ReduceImage(work, rgb, p);
+            decoded = true;
+          }
+          break;
         }
-        dec.Close();
-        break;
-      case JpegOpenStatus::kNoFile:
-        return false;
-      case JpegOpenStatus::kReadError:
-        throw std::runtime_error(dec.Error());
-      case JpegOpenStatus::kNotDecodable: {
-        Image rgb;
-        if (!DecodeOther(path, rgb, other)) return false;
-        work.orientation = kOrientationUpright;  // the tag belongs to JPEG files
-        w = rgb.width;
-        h = rgb.height;
-        p = PlaceFor(w, h, work.orientation);
-        ClearCanvas(work, p);
-        ReduceImage(work, rgb, p);
-        break;
       }
+    }
+    if (!decoded) {
+      if (cached) cache.WriteFailure(key);
+      return false;
+    }
+    if (work.keep) {
+      const Image& upright = KeptUpright(work);
+      if (cached) WriteEntries(cache, key, upright, w, h, work);
+      CanvasFromUpright(work, p, upright);
     }
   }
 
-  FinishCanvas(work, p);
   r.ThumbStream = EncodeBmp(work.canvas);
   // Measured as stored: the record's size, its grades and what is sent never turn.
   r.Width = w;
@@ -352,7 +576,22 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
   r.ResolutionText = std::to_string(w) + "x" + std::to_string(h);
   r.ThumbBytes = static_cast<std::int64_t>(r.ThumbStream.size());
   GradePhoto(r, sizes);
+  if (source) *source = made;
   return true;
+}
+
+const char* ThumbnailSourceName(ThumbnailSource source) {
+  switch (source) {
+    case ThumbnailSource::kCache:
+      return "cache";
+    case ThumbnailSource::kPreview:
+      return "preview";
+    case ThumbnailSource::kDecode:
+      return "decode";
+    case ThumbnailSource::kNone:
+      break;
+  }
+  return "none";
 }
 
 bool ScaleImageTo(Image& image, int width, int height) {

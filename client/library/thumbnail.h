@@ -43,8 +43,15 @@ using OtherImageDecoder = std::function<bool(const std::string& path, Image& rgb
 // over the upright width); Width, Height, ResolutionText and the grades stay as stored.
 // False (r untouched) when no file is there or it cannot be decoded; throws on a read error
 // or a size table of more than 12 rows.
+// The picture comes from the desktop's thumbnail cache when it holds a valid entry, else from
+// the photo's embedded preview when that has the photo's shape and is big enough, else from
+// decoding; `source` tells which (kNone on false). With the cache on, the entries are written
+// (a failure entry for a photo that cannot be decoded, which is then not tried again until the
+// file changes).
+enum class ThumbnailSource { kNone, kCache, kPreview, kDecode };
+const char* ThumbnailSourceName(ThumbnailSource source);  // "cache", "preview", "decode"
 bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-                   const OtherImageDecoder& other = {});
+                   const OtherImageDecoder& other = {}, ThumbnailSource* source = nullptr);
 
 // Replaces image by an image of exactly width x height in the same pixel format, the old
 // picture stretched over it (bilinear; averaging wider when shrinking more than twofold).

@@ -54,7 +54,8 @@ std::vector<PhotoItem*> TLocalFunc::QueueSnapshot() const {
 
 void TLocalFunc::Execute() {
   // Idle, the worker sleeps on the queue instead of polling it; it takes records one at a
-  // time, so the newest request is always served next.
+  // time, so the newest request is always served next. A record leaves the queue when its
+  // making starts, so a request made meanwhile (after a save) queues it again.
   while (!stop_.load()) {
     PhotoItem* record = nullptr;
     {
@@ -62,36 +63,48 @@ void TLocalFunc::Execute() {
       wake_.wait(hold, [this] { return stop_.load() || !queue_.empty(); });
       if (stop_.load()) break;
       record = queue_.front();
+      queue_.pop_front();
     }
     Process(record);
   }
 }
 
+std::array<std::uint64_t, 4> TLocalFunc::SourceCounts() const {
+  std::array<std::uint64_t, 4> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = sources_[i].load();
+  return out;
+}
+
 void TLocalFunc::Process(PhotoItem* r) {
   if (stop_.load()) return;
   bool skipped = false;
-  if (r->ThumbReady.load(std::memory_order_acquire) == 0) {
+  // 0 -> kMaking claims the record. The window's reset to 0 (after the photo was saved) in the
+  // middle of the making takes the claim back, and the old picture is then not published.
+  std::uint8_t idle = 0;
+  if (r->ThumbReady.compare_exchange_strong(idle, kMaking, std::memory_order_acq_rel)) {
     if (SkipKnownFailure(r)) {
       skipped = true;
+      std::uint8_t claim = kMaking;
+      r->ThumbReady.compare_exchange_strong(claim, 0, std::memory_order_acq_rel);
     } else {
       bool made = false;
+      ThumbnailSource source = ThumbnailSource::kNone;
       try {
-        made = MakeThumbnail(r->FullPath, *r, sizes_, other_);
+        made = MakeThumbnail(r->FullPath, *r, sizes_, other_, &source);
       } catch (const std::exception&) {
         made = false;  // a read error or a bad size table: the record stays without thumbnail
       }
+      sources_[static_cast<std::size_t>(source)].fetch_add(1);
+      std::uint8_t claim = kMaking;
       if (made) {
         failed_.erase(r);
-        r->ThumbReady.store(1, std::memory_order_release);  // after every other field
+        // After every other field (release); lost when the window reset the record meanwhile.
+        r->ThumbReady.compare_exchange_strong(claim, 1, std::memory_order_acq_rel);
       } else {
+        r->ThumbReady.compare_exchange_strong(claim, 0, std::memory_order_acq_rel);
         RememberFailure(r);
       }
     }
-  }
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    auto it = std::find(queue_.begin(), queue_.end(), r);
-    if (it != queue_.end()) queue_.erase(it);
   }
   // A record that already failed with this very file is dropped quietly: notifying again would
   // make the window repaint, request it again, and spin on the broken file.

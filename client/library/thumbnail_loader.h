@@ -1,6 +1,7 @@
 #pragma once
 // The background thumbnail worker (TLocalFunc): a newest-first queue of records, served by one
 // thread that makes each record's thumbnail and measured fields and then tells the window.
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -52,6 +53,11 @@ class TLocalFunc {
   void WaitFor();
 
   LoaderMode Mode() const { return mode_; }
+  // Records made so far by where their picture came from, indexed by ThumbnailSource
+  // (kNone counts the ones that could not be made).
+  std::array<std::uint64_t, 4> SourceCounts() const;
+  // ThumbReady while the worker makes the record: not ready, and claimed by the worker.
+  static constexpr std::uint8_t kMaking = 2;
   std::vector<PhotoItem*> QueueSnapshot() const;  // front first
 
  private:
@@ -69,6 +75,7 @@ class TLocalFunc {
   std::condition_variable wake_;
   std::deque<PhotoItem*> queue_;
   std::atomic<bool> stop_{false};
+  std::array<std::atomic<std::uint64_t>, 4> sources_{};
   std::thread worker_;
 
   // Worker thread only: records whose file could not be made into a thumbnail, with the file's

@@ -8,6 +8,7 @@
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "library/image_fixture.h"
+#include "library/thumbnail_cache_fixture.h"
 #include "support/run_tool.h"
 #include "support/test_support.h"
 
@@ -75,6 +76,38 @@ TEST(ImageTool, ThumbnailsOfAFolderCountFailures) {
   EXPECT_NE(RunTool({"thumbnail", (dir / "broken.jpg").string(), (dir / "x.bmp").string()}).status,
             0);
   EXPECT_FALSE(std::filesystem::exists(dir / "x.bmp"));
+}
+
+// The tool goes the loader's way: preview, decode, then the cache it wrote; it says which.
+TEST_F(CacheOn, ToolThumbnailsTellWhereThePicturesCameFrom) {
+  if (ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
+  const auto dir = photos_.path();
+  WriteJpegWithPreview(dir / "camera.jpg", SolidImage(600, 400, 128, 128, 128),
+                       JpegBytes(SolidImage(150, 100, 20, 40, 220)));
+  WriteTestJpeg(dir / "plain.jpg", 640, 480);
+  WriteFileBytes(dir / "broken.jpg", {'n', 'o'});
+  for (const char* name : {"camera.jpg", "plain.jpg", "broken.jpg"}) AgeFile(dir / name);
+  struct Want {
+    int cache, preview, decode;
+  };
+  for (const Want want : {Want{0, 1, 1}, Want{2, 0, 0}}) {
+    ToolRun run = RunTool({"thumbnails", dir.string()});
+    ASSERT_EQ(run.status, 0);
+    auto j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["count"], 3);
+    EXPECT_EQ(j["failures"], 1);
+    EXPECT_EQ(
+        j["sources"],
+        nlohmann::json({{"cache", want.cache}, {"preview", want.preview}, {"decode", want.decode}}))
+        << run.out;
+  }
+  ToolRun one = RunTool({"thumbnail", (dir / "camera.jpg").string(), (dir / "c.bmp").string()});
+  ASSERT_EQ(one.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(one.out)["source"], "cache");
+  WriteTestJpeg(dir / "new.jpg", 300, 200);
+  one = RunTool({"thumbnail", (dir / "new.jpg").string(), (dir / "n.bmp").string()});
+  ASSERT_EQ(one.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(one.out)["source"], "decode");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -252,6 +254,56 @@ TEST(ThumbnailLoader, ReportRowsReadTheResolutionWhileTheWorkerMeasures) {
   loader.Terminate();
   loader.WaitFor();
   for (PhotoItem* r : records) EXPECT_EQ(r->ResolutionText, "320x240");
+}
+
+// A photo saved while the worker makes its thumbnail: the window resets ThumbReady and asks
+// again, either before the worker is done with the old picture or after. Either way the new
+// picture ends up in the record, never the old one marked ready.
+TEST(ThumbnailLoader, ARemakeAskedWhileMakingIsNotLost) {
+  for (const bool askWhileMaking : {true, false}) {
+    SCOPED_TRACE(askWhileMaking ? "asked while making" : "asked after the old one was done");
+    Photos p;
+    PhotoItem* r = p.Add("saved.jpg", 0);
+    testing::WriteFileBytes(r->FullPath, {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'});
+    // The decoder of the first making waits at a gate, so the save lands in the middle of it.
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, open = false;
+    std::atomic<int> calls{0}, pictureWidth{40};
+    OtherImageDecoder decoder = [&](const std::string&, Image& rgb) {
+      if (calls.fetch_add(1) == 0) {
+        std::unique_lock<std::mutex> hold(m);
+        entered = true;
+        cv.notify_all();
+        cv.wait(hold, [&] { return open; });
+      }
+      rgb.Reset(pictureWidth.load(), 30, PixelFormat::kRgb24);
+      std::fill(rgb.pixels.begin(), rgb.pixels.end(), std::uint8_t{90});
+      return true;
+    };
+    Inbox inbox;
+    TLocalFunc loader(ExplorerMode, {}, inbox.Callback(), decoder);
+    loader.Start();
+    loader.RequestThumbnail(r);
+    {
+      std::unique_lock<std::mutex> hold(m);
+      ASSERT_TRUE(cv.wait_for(hold, 20s, [&] { return entered; }));
+    }
+    pictureWidth = 80;  // the saved photo
+    r->ThumbReady.store(0, std::memory_order_release);
+    if (askWhileMaking) loader.RequestThumbnail(r);
+    {
+      std::lock_guard<std::mutex> hold(m);
+      open = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(inbox.WaitFor(1));
+    if (!askWhileMaking) loader.RequestThumbnail(r);
+    ASSERT_TRUE(inbox.WaitFor(2));
+    ASSERT_TRUE(r->IsThumbReady());
+    EXPECT_EQ(r->ResolutionText, "80x30");
+    EXPECT_EQ(calls.load(), 2);
+  }
 }
 
 }  // namespace

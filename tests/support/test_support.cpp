@@ -8,6 +8,27 @@
 #include <stdexcept>
 
 namespace brimvale::testing {
+namespace {
+
+// No test program touches the user's thumbnail cache: each gets a cache folder of its own,
+// removed at exit, and the cache stays off unless a test turns it on.
+struct PrivateCacheFolder {
+  std::filesystem::path dir;
+  PrivateCacheFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-cache-XXXXXX");
+    if (!mkdtemp(pattern.data())) return;
+    dir = pattern;
+    setenv("XDG_CACHE_HOME", pattern.c_str(), 1);
+    setenv("BRIMVALE_THUMBNAIL_CACHE", "0", 0);
+  }
+  ~PrivateCacheFolder() {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+};
+const PrivateCacheFolder privateCacheFolder;
+
+}  // namespace
 
 TempDir::TempDir() {
   std::random_device rd;

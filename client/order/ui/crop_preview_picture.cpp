@@ -1,13 +1,8 @@
 #include "client/order/ui/crop_preview_picture.h"
 
 #include <QImageReader>
-#include <vector>
 
-#include "client/library/jpeg_codec.h"
-#include "client/library/orient_image.h"
-#include "client/library/thumbnail.h"
-#include "client/metadata/exif.h"
-#include "client/metadata/orientation.h"
+#include "client/library/crop_preview_source.h"
 #include "client/order/crop_math.h"
 
 namespace brimvale {
@@ -42,35 +37,21 @@ PreviewPicture DecodeOther(const std::string& path) {
 
 PreviewPicture DecodePreviewPicture(const std::string& path) {
   PreviewPicture out;
-  JpegDecoder decoder;
-  if (decoder.Open(path) != JpegOpenStatus::kOk) return DecodeOther(path);
-  out.orientation = ReadPhotoOrientation(path);
-  const GridSize shown = ShownSize(decoder.Width(), decoder.Height(), out.orientation);
-  out.photoWidth = shown.width;
-  out.photoHeight = shown.height;
-  const PixelSize preview = PreviewSize(out.photoWidth, out.photoHeight);
-  const GridSize decodeAtLeast = StoredSize(preview.width, preview.height, out.orientation);
-  // fast: at these scales the picture shows no difference, and it saves the fancy upsampling.
-  if (!decoder.Start(decodeAtLeast.width, decodeAtLeast.height, true)) return out;
-  Image rgb;
-  rgb.Reset(decoder.OutputWidth(), decoder.OutputHeight(), PixelFormat::kRgb24);
-  std::vector<std::uint8_t*> rows(static_cast<std::size_t>(rgb.height));
-  for (int y = 0; y < rgb.height; ++y) rows[static_cast<std::size_t>(y)] = rgb.Row(y);
-  int done = 0;
-  while (done < rgb.height) {
-    const int n = decoder.ReadRows(rows.data() + done, rgb.height - done);
-    if (n <= 0) break;
-    done += n;
+  CropPreviewSource source;
+  switch (LoadCropPreview(path, source)) {
+    case CropPreviewStatus::kNotJpeg:
+      return DecodeOther(path);
+    case CropPreviewStatus::kFailed:
+      return out;
+    case CropPreviewStatus::kOk:
+      break;
   }
-  decoder.Close();
-  if (done < rgb.height) return out;
-  out.decodedWidth = rgb.width;
-  out.decodedHeight = rgb.height;
-  OrientImage(rgb, out.orientation);
-  if ((rgb.width != preview.width || rgb.height != preview.height) &&
-      !ScaleImageTo(rgb, preview.width, preview.height))
-    return out;
-  out.picture = ToQImage(rgb).convertToFormat(QImage::Format_RGB32);
+  out.photoWidth = source.photoWidth;
+  out.photoHeight = source.photoHeight;
+  out.decodedWidth = source.decodedWidth;
+  out.decodedHeight = source.decodedHeight;
+  out.orientation = source.orientation;
+  out.picture = ToQImage(source.picture).convertToFormat(QImage::Format_RGB32);
   return out;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// The crop preview's picture of a photo: decoded once, at the smallest DCT scale whose output
-// still covers the preview size, turned upright as its EXIF Orientation says, then scaled to
-// exactly that size. A 400 x 300 preview of a 24-megapixel photo never decodes the photo at
-// full size.
+// The crop preview's picture of a photo (LoadCropPreview: the thumbnail cache's x-large entry,
+// else one decode at a reduced DCT scale), upright, at exactly the preview size. A 400 x 300
+// preview of a 24-megapixel photo never decodes the photo at full size.
 #include <QImage>
 #include <string>
 

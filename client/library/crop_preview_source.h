@@ -1,0 +1,27 @@
+#pragma once
+// The crop preview's picture of a JPEG photo: from the desktop thumbnail cache's x-large entry
+// when it holds a valid one, else decoded once at the smallest DCT scale that covers both the
+// preview and that entry (which is then written), turned upright as the EXIF Orientation says,
+// and scaled to exactly the preview size. A photo previewed once opens at once after that.
+#include <string>
+
+#include "client/library/image.h"
+
+namespace brimvale {
+
+struct CropPreviewSource {
+  Image picture;       // RGB, upright, exactly PreviewSize of the upright photo
+  int photoWidth = 0;  // the photo's size upright
+  int photoHeight = 0;
+  int decodedWidth = 0;  // what the decoder produced (stored grid); 0 x 0 from the cache
+  int decodedHeight = 0;
+  int orientation = 1;  // the photo's EXIF Orientation
+  bool fromCache = false;
+};
+
+enum class CropPreviewStatus { kOk, kNotJpeg, kFailed };
+
+// kNotJpeg leaves other picture formats to the caller's own readers.
+CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& out);
+
+}  // namespace brimvale
