@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "devservice/connection_control.h"
 #include "devservice/site_files.h"
@@ -10,7 +11,7 @@
 namespace brimvale::devservice {
 namespace {
 
-enum class Mode { NoLength, BadLength, Stall, Drop, Endless };
+enum class Mode { NoLength, BadLength, Stall, Drop, Endless, Trickle };
 
 std::optional<Mode> ParseMode(const std::string& name) {
   if (name == "nolength") return Mode::NoLength;
@@ -18,6 +19,7 @@ std::optional<Mode> ParseMode(const std::string& name) {
   if (name == "stall") return Mode::Stall;
   if (name == "drop") return Mode::Drop;
   if (name == "endless") return Mode::Endless;
+  if (name == "trickle") return Mode::Trickle;
   return std::nullopt;
 }
 
@@ -28,7 +30,7 @@ void Serve(const httplib::Request& req, httplib::Response& res,
   const auto file = ResolveSitePath(siteDir, req.matches[2]);
   std::ifstream in;
   if (file) in.open(*file, std::ios::binary);
-  if (!mode || !in) {
+  if (!mode || !in.is_open()) {
     res.status = 404;
     res.set_content("not found: " + req.path, "text/plain; charset=utf-8");
     return;
@@ -56,6 +58,16 @@ void Serve(const httplib::Request& req, httplib::Response& res,
                             std::min<std::size_t>(body->size() - offset, 8192));
         return sink.write(more.data(), more.size());
       });
+      return;
+    case Mode::Trickle:
+      res.set_content_provider(
+          body->size(), type,
+          [body, &stopping](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (stopping) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return sink.write(body->data() + offset,
+                              std::min<std::size_t>(body->size() - offset, 100));
+          });
       return;
     case Mode::BadLength:
       res.set_header("Content-Length", "12x4");
@@ -99,7 +111,7 @@ void RouteUpdateFiles(httplib::Server& server, const std::filesystem::path& site
                const auto file = ResolveSitePath(siteDir, req.matches[1]);
                std::ifstream in;
                if (file) in.open(*file, std::ios::binary);
-               if (!in) {
+               if (!in.is_open()) {
                  res.status = 404;
                  res.set_content("not found: " + req.path, "text/plain; charset=utf-8");
                  return;
