@@ -1,13 +1,13 @@
 // The update manifest's reader: whatever it accepts has exactly one spelling, so writing the
 // list back gives the very bytes read, and every name in it is unique.
 // links: brimvale_launcher
+#include "launcher/update_manifest.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string_view>
-
-#include "launcher/update_manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (brimvale::FormatUpdateManifest(*manifest) != text) std::abort();
   std::set<std::string> names;
   for (const auto& file : manifest->files) {
-    if (!names.insert(file.name).second || file.name.empty() || file.version.empty())
-      std::abort();
+    if (!names.insert(file.name).second || file.name.empty() || file.version.empty()) std::abort();
     if (manifest->Find(file.name) != &file) std::abort();
   }
   const auto field = brimvale::UnescapeManifestField(text.substr(0, 64));

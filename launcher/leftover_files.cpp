@@ -17,8 +17,7 @@ constexpr std::size_t kRecordSuffixLength = 6;    // mkstemp's
 bool IsSuffix(std::string_view s, std::size_t length) {
   if (s.size() != length) return false;
   for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-      return false;
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
   return true;
 }
 
@@ -67,7 +66,8 @@ bool IsRecordLeftover(std::string_view fileName) {
 void SweepLauncherFolder(const std::string& launcherFolder) {
   const int fd = ::open(launcherFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  SweepOpenFolder(fd, [](std::string_view n) { return IsDownloadLeftover(n) || IsRecordLeftover(n); });
+  SweepOpenFolder(fd,
+                  [](std::string_view n) { return IsDownloadLeftover(n) || IsRecordLeftover(n); });
   ::close(fd);
 }
 

@@ -147,9 +147,8 @@ std::optional<UpdateManifest> UpdateRun::FetchManifest(const UpdatePublicKey& ke
     return std::nullopt;
   }
   const auto signature = ParseUpdateSignature(sigText.body);
-  if (!signature ||
-      !VerifyUpdateSignature(reinterpret_cast<const unsigned char*>(text.body.data()),
-                             text.body.size(), *signature, key)) {
+  if (!signature || !VerifyUpdateSignature(reinterpret_cast<const unsigned char*>(text.body.data()),
+                                           text.body.size(), *signature, key)) {
     reason = kManifestSignatureWrongText;
     return std::nullopt;
   }
@@ -223,9 +222,8 @@ bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop, bool& allIn) {
     return false;
   }
   auto work = [this](std::int64_t received) { IdHTTP1Work(received); };
-  HttpAnswer get =
-      HttpGetToFile(url, target->temporaryFd(), setup_.timeouts, work, listed->size,
-                    FileDeadlineSeconds(listed->size, setup_.timeouts), cancel_);
+  HttpAnswer get = HttpGetToFile(url, target->temporaryFd(), setup_.timeouts, work, listed->size,
+                                 FileDeadlineSeconds(listed->size, setup_.timeouts), cancel_);
   if (get.writeErrno != 0) {
     target->Discard();
     Box("cannot write " + setup_.launcherFolder + entry + ": " + std::strerror(get.writeErrno),

@@ -23,7 +23,8 @@ std::string VerinfoPath(const std::string& launcherFolder) {
 }
 
 std::string VerinfoValueText(std::string_view version) {
-  const bool blankAround = !version.empty() && (IsBlank(version.front()) || IsBlank(version.back()));
+  const bool blankAround =
+      !version.empty() && (IsBlank(version.front()) || IsBlank(version.back()));
   const bool quoted = version.size() >= 2 && (version.front() == '"' || version.front() == '\'') &&
                       version.back() == version.front();
   if (blankAround || quoted) return "\"" + std::string(version) + "\"";
@@ -40,8 +41,8 @@ std::string ReadInstalledVersion(const std::string& launcherFolder, std::size_t 
 bool WriteInstalledVersion(const std::string& launcherFolder, std::size_t position,
                            const std::string& version, std::string* error) {
   if (version.find_first_of("\r\n") != std::string::npos) {
-    if (error) *error = "the version text of position " + std::to_string(position) +
-                        " holds a line break";
+    if (error)
+      *error = "the version text of position " + std::to_string(position) + " holds a line break";
     return false;
   }
   const std::string path = VerinfoPath(launcherFolder);

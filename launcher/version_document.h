@@ -17,7 +17,7 @@ struct UpdateLists {
   std::vector<std::string> UpdateFiles;
   // The document's bytes (CP949 as given); empty where the file entry is empty.
   std::vector<std::string> UpdateVersions;
-  std::vector<std::string> UpdateUrls;      // "^" already turned into "/"
+  std::vector<std::string> UpdateUrls;  // "^" already turned into "/"
 };
 
 struct VersionDocumentOptions {

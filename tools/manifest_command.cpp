@@ -37,8 +37,9 @@ int MakeManifest(const Args& args) {
   std::map<std::string, std::string> options;
   for (std::size_t i = 0; i < args.size(); i += 2) {
     const std::string& name = args[i];
-    if (i + 1 >= args.size() || (name != "--key" && name != "--serial" && name != "--expires" &&
-                                 name != "--version-info" && name != "--root") ||
+    if (i + 1 >= args.size() ||
+        (name != "--key" && name != "--serial" && name != "--expires" && name != "--version-info" &&
+         name != "--root") ||
         options.count(name)) {
       std::cerr << kUsage;
       return 64;

@@ -24,11 +24,10 @@ const std::string kHash(64, 'a');
 const std::string kHead = "brimvale-update-manifest 1\nserial 42\nexpires 2027-01-31T00:00:00Z\n";
 
 TEST(UpdateManifest, ReadsEveryFieldAndUndoesTheEscapes) {
-  const std::string hash =
-      "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
-  const auto m = ParseUpdateManifest(kHead + "file " + hash + " 0 1.0 Brimvale\n" + "file " +
-                                     kHash + " 18446744073709551615 2%2050%25%FF " +
-                                     "help/%ED%95%9C%20a.txt\n");
+  const std::string hash = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+  const auto m =
+      ParseUpdateManifest(kHead + "file " + hash + " 0 1.0 Brimvale\n" + "file " + kHash +
+                          " 18446744073709551615 2%2050%25%FF " + "help/%ED%95%9C%20a.txt\n");
   ASSERT_TRUE(m);
   EXPECT_EQ(m->serial, 42u);
   EXPECT_EQ(m->expires, 1801353600);
@@ -50,11 +49,13 @@ TEST(UpdateManifest, ReadsEveryFieldAndUndoesTheEscapes) {
 TEST(UpdateManifest, AnythingElseMakesTheWholeListInvalid) {
   const std::string good = "file " + kHash + " 5 1.0 a\n";
   const std::pair<const char*, std::string> bad[] = {
-      {"another first line", "brimvale-update-manifest 2\nserial 1\nexpires "
-                             "2027-01-31T00:00:00Z\n"},
+      {"another first line",
+       "brimvale-update-manifest 2\nserial 1\nexpires "
+       "2027-01-31T00:00:00Z\n"},
       {"no serial", "brimvale-update-manifest 1\nexpires 2027-01-31T00:00:00Z\n"},
       {"lines swapped", "brimvale-update-manifest 1\nexpires 2027-01-31T00:00:00Z\nserial 1\n"},
-      {"serial not a number", "brimvale-update-manifest 1\nserial 4x\nexpires 2027-01-31T00:00:00Z\n"},
+      {"serial not a number",
+       "brimvale-update-manifest 1\nserial 4x\nexpires 2027-01-31T00:00:00Z\n"},
       {"negative serial", "brimvale-update-manifest 1\nserial -4\nexpires 2027-01-31T00:00:00Z\n"},
       {"serial past 64 bits",
        "brimvale-update-manifest 1\nserial 18446744073709551616\nexpires 2027-01-31T00:00:00Z\n"},
@@ -63,7 +64,8 @@ TEST(UpdateManifest, AnythingElseMakesTheWholeListInvalid) {
       {"hour 24", "brimvale-update-manifest 1\nserial 1\nexpires 2027-01-31T24:00:00Z\n"},
       {"no zone", "brimvale-update-manifest 1\nserial 1\nexpires 2027-01-31T00:00:00\n"},
       {"no line feed at the end", kHead + good.substr(0, good.size() - 1)},
-      {"carriage returns", "brimvale-update-manifest 1\r\nserial 1\r\nexpires 2027-01-31T00:00:00Z\r\n"},
+      {"carriage returns",
+       "brimvale-update-manifest 1\r\nserial 1\r\nexpires 2027-01-31T00:00:00Z\r\n"},
       {"empty line", kHead + "\n" + good},
       {"a field missing", kHead + "file " + kHash + " 5 a\n"},
       {"a field too many", kHead + "file " + kHash + " 5 1.0 a b\n"},
@@ -102,9 +104,9 @@ TEST(UpdateManifest, UtcTimesBothWays) {
 TEST(VerinfoFile, EveryVersionTextReadsBackAsWritten) {
   TempDir dir;
   const std::string folder = dir.path().string() + "/";
-  const std::string values[] = {"1.0",   " 1.0",   "1.0\t", "\"1.0\"", "'1.0'", "\"",
-                                "a\"b'", "\"a'",   "x=y",   "\xFF\x80", "\xC6\xC7", "",
-                                " ",     "\"\"",   ";1",    "[install]"};
+  const std::string values[] = {"1.0",   " 1.0", "1.0\t", "\"1.0\"",  "'1.0'",    "\"",
+                                "a\"b'", "\"a'", "x=y",   "\xFF\x80", "\xC6\xC7", "",
+                                " ",     "\"\"", ";1",    "[install]"};
   for (std::size_t n = 0; n < std::size(values); ++n)
     ASSERT_TRUE(WriteInstalledVersion(folder, n, values[n], nullptr)) << n;
   for (std::size_t n = 0; n < std::size(values); ++n)
@@ -151,14 +153,14 @@ TEST(UpdateManifestTool, ListsTheDocumentsFilesFoundUnderTheRootAndSignsTheList)
   write(root / "help/read me.txt", "help");
   const fs::path doc = dir / "VersionInfo.asp";
   // A file that is not under the root, and the same name twice with one version.
-  write(doc, "files\\Brimvale\\help*read me.txt\\missing.dll\\Brimvale|versions\\7\\"
-             "\"8\"\\9\\7|urls\\a\\b\\c\\a|");
+  write(doc,
+        "files\\Brimvale\\help*read me.txt\\missing.dll\\Brimvale|versions\\7\\"
+        "\"8\"\\9\\7|urls\\a\\b\\c\\a|");
   const auto keys = testing::RunTool({"update-keygen", (dir / "keys").string()});
   ASSERT_EQ(keys.status, 0);
-  const auto run = testing::RunTool(
-      {"update-manifest", "--key", (dir / "keys/update.key").string(), "--serial", "7",
-       "--expires", "2030-06-01T12:00:00Z", "--version-info", doc.string(), "--root",
-       root.string()});
+  const auto run = testing::RunTool({"update-manifest", "--key", (dir / "keys/update.key").string(),
+                                     "--serial", "7", "--expires", "2030-06-01T12:00:00Z",
+                                     "--version-info", doc.string(), "--root", root.string()});
   ASSERT_EQ(run.status, 0);
   std::string text, sig;
   ASSERT_TRUE(ReadWholeFile(doc.string() + ".manifest", text));
@@ -166,9 +168,13 @@ TEST(UpdateManifestTool, ListsTheDocumentsFilesFoundUnderTheRootAndSignsTheList)
   auto sha = [](const std::string& s) {
     return HexOf(Sha256Of(reinterpret_cast<const unsigned char*>(s.data()), s.size()));
   };
-  EXPECT_EQ(text, "brimvale-update-manifest 1\nserial 7\nexpires 2030-06-01T12:00:00Z\n"
-                  "file " + sha("client bytes") + " 12 7 Brimvale\n"
-                  "file " + sha("help") + " 4 \"8\" help/read%20me.txt\n");
+  EXPECT_EQ(text,
+            "brimvale-update-manifest 1\nserial 7\nexpires 2030-06-01T12:00:00Z\n"
+            "file " +
+                sha("client bytes") +
+                " 12 7 Brimvale\n"
+                "file " +
+                sha("help") + " 4 \"8\" help/read%20me.txt\n");
   const auto key = ParseUpdatePublicKey(keys.out);
   const auto signature = ParseUpdateSignature(sig);
   ASSERT_TRUE(key && signature);

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -433,8 +433,8 @@ TEST_P(MiddleFailure, LeavesTheFailedFileAndItsKeyAndStopsThere) {
        }},
       {"shorter than listed", "", kFileSizeWrongText,
        [this](std::vector<Entry>&, std::string& m) {
-         ReplaceLogoLine(m, "file " + server->Sha256HexOf(Content("logo", 5000)) +
-                                " 5001 1.0 images/logo.gif");
+         ReplaceLogoLine(
+             m, "file " + server->Sha256HexOf(Content("logo", 5000)) + " 5001 1.0 images/logo.gif");
        }},
       {"longer than listed, without end", "endless", "longer than", nullptr},
       {"a byte at a time past the deadline", "trickle", "timed out", nullptr},
@@ -593,9 +593,10 @@ TEST_P(UpdateRunTest, VersionTextsOfAnyBytesAreRecordedExactlyAndNotFetchedAgain
                                       {"b", "' 2.0 '", server->FileUrl("b"), "b"},
                                       {"c", "2.0\xFF\x80", server->FileUrl("c"), "c"}};
   server->PublishDocument(Document(entries));
-  std::string manifest = "brimvale-update-manifest 1\nserial 1\nexpires " +
-                         std::string(kFarFuture) + "\n";
-  const char* listed[][3] = {{"a", "\"2.0\"", "A"}, {"b", "'%202.0%20'", "B"}, {"c", "2.0%FF%80", "C"}};
+  std::string manifest =
+      "brimvale-update-manifest 1\nserial 1\nexpires " + std::string(kFarFuture) + "\n";
+  const char* listed[][3] = {
+      {"a", "\"2.0\"", "A"}, {"b", "'%202.0%20'", "B"}, {"c", "2.0%FF%80", "C"}};
   for (const auto& l : listed)
     manifest += "file " + server->Sha256HexOf(l[2]) + " 1 " + l[1] + " " + l[0] + "\n";
   server->PublishManifest(manifest);
