@@ -1,7 +1,8 @@
 #pragma once
-// The launcher's whole run without a window: the running-client test, the version check,
-// the downloads with their checks and the start of the client. The window supplies the
-// view, the message boxes and the way the client is started.
+// The launcher's whole run without a window: the one-launcher lock, the running-client test,
+// the version check, the signed update manifest, the downloads checked against it and the
+// start of the client. The window supplies the view, the message boxes and the way the
+// client is started.
 #include <cstdint>
 #include <functional>
 #include <optional>
