@@ -40,6 +40,7 @@ struct Transfer {
   std::string headers;
   std::string body;
   bool tooLarge = false;
+  std::size_t written = 0;  // body bytes written to BodyFd
   int writeErrno = 0;
   HttpProgress counts;
 };
@@ -65,6 +66,12 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     t->body.append(data, n);
     return n;
   }
+  // Not one byte past the limit reaches the file.
+  if (limits.MaxBodyBytes > 0 && n > limits.MaxBodyBytes - t->written) {
+    t->tooLarge = true;
+    return 0;
+  }
+  t->written += n;
   std::size_t done = 0;
   while (done < n) {
     const ssize_t w = ::write(t->request->BodyFd, data + done, n - done);

@@ -18,7 +18,7 @@ struct HttpLimits {
   int StallSeconds = 60;
   // The whole request may take this long, however the bytes trickle (0: no limit).
   int DeadlineSeconds = 0;
-  // A body longer than this fails the request (0: no limit)...
+  // A body longer than this fails the request, also one written to BodyFd (0: no limit)...
   std::size_t MaxBodyBytes = 0;
   // ...or, when set, is cut there and the request goes on to its end.
   bool CutBodyAtMax = false;

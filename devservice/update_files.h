@@ -6,6 +6,10 @@
 //   badlength  a Content-Length that is not a number
 //   stall      half of the body, then silence until the client gives up
 //   drop       half of the body, then the connection is cut
+//   endless    the file, then bytes without end (no Content-Length)
+//   trickle    the right Content-Length, then 100 bytes every 0.2 seconds
+// The update manifest and its signature beside the version document are served as the
+// exact bytes that were signed.
 #include <httplib.h>
 
 #include <atomic>

@@ -11,6 +11,7 @@ LauncherSettings ReadLauncherSettings() {
   out.UpdateKey = s.UpdateKey;
   out.ConnectTimeoutSeconds = s.ConnectTimeoutSeconds;
   out.StallTimeoutSeconds = s.StallTimeoutSeconds;
+  out.DocumentDeadlineSeconds = s.DocumentDeadlineSeconds;
   out.Warnings = s.Warnings;
   return out;
 }

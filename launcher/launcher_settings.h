@@ -11,6 +11,7 @@ struct LauncherSettings {
   std::string UpdateKey;   // base64 Ed25519 public key; empty: none set
   int ConnectTimeoutSeconds = 10;
   int StallTimeoutSeconds = 60;
+  int DocumentDeadlineSeconds = 30;
   std::vector<std::string> Warnings;
 };
 

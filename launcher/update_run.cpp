@@ -4,19 +4,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
+#include "launcher/accepted_serial.h"
 #include "launcher/download_progress.h"
+#include "launcher/file_digest.h"
+#include "launcher/leftover_files.h"
 #include "launcher/update_marks.h"
 #include "launcher/update_paths.h"
-#include "launcher/update_signature.h"
 #include "launcher/update_target.h"
 #include "launcher/verinfo_file.h"
 
 namespace brimvale {
 namespace {
 
+// The version document, the manifest and its signature each.
 constexpr std::size_t kMaxDocumentBytes = 1 << 20;
-constexpr std::size_t kMaxSignatureBytes = 4096;
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -26,6 +29,10 @@ bool Exists(const std::string& path) {
 std::string JoinUrl(std::string base, const std::string& path) {
   while (!base.empty() && base.back() == '/') base.pop_back();
   return base + path;
+}
+
+std::string Lines(const std::string& first, const std::string& second) {
+  return second.empty() ? first : first + "\n" + second;
 }
 
 }  // namespace
@@ -45,21 +52,34 @@ void UpdateRun::Box(const std::string& text, MessageIcon icon) {
 
 LauncherState UpdateRun::FormCreate() {
   needGdiplus_ = NeedGdiplus(setup_.osVersionCode);
+  lock_ = AcquireLauncherLock(setup_.launcherFolder);
+  if (lock_.state == LauncherLockState::HeldElsewhere) {
+    Box(kLauncherRunningText, MessageIcon::Information);
+    return LauncherState::LauncherRunning;
+  }
   if (clientRunning_ && clientRunning_()) {
     Box(kClientRunningText, MessageIcon::Information);
     return LauncherState::ClientRunning;
   }
+  // With the folder this launcher's alone, what a killed run left can go.
+  SweepLauncherFolder(setup_.launcherFolder);
   return CheckVersions();
 }
 
+std::string UpdateRun::DocumentUrl() const {
+  return JoinUrl(setup_.serviceUrl, kVersionDocumentPath);
+}
+
 LauncherState UpdateRun::CheckVersions() {
-  const std::string url = JoinUrl(setup_.serviceUrl, kVersionDocumentPath);
-  HttpAnswer answer = HttpGetText(url, setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
+  HttpAnswer answer = HttpGetText(DocumentUrl(), setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
   if (!answer.ok) {
     Box(answer.error, MessageIcon::Warning);
     return LauncherState::StayingOpen;
   }
   lists_ = ParseVersionDocument(answer.body, {setup_.launcherFileName, needGdiplus_});
+  for (const std::string& entry : lists_.UpdateFiles)
+    if (const auto parts = SplitSafeEntry(entry); parts && !parts->folders.empty())
+      SweepEntryFolder(setup_.launcherFolder, *parts);
   marks_ = MarkUpdates(lists_, setup_.launcherFolder);
   if (std::find(marks_.begin(), marks_.end(), true) != marks_.end())
     return LauncherState::WaitingToDownload;
@@ -84,26 +104,91 @@ DownloadResult UpdateRun::DownloadUpdates() {
     Box(kNoUpdateKeyText, MessageIcon::Warning);
     return DownloadResult::FailedTransfer;
   }
-  if (!ParseUpdatePublicKey(setup_.updateKey)) {
+  const auto key = ParseUpdatePublicKey(setup_.updateKey);
+  if (!key) {
     Box(kBadUpdateKeyText, MessageIcon::Warning);
     return DownloadResult::FailedTransfer;
   }
+  std::string reason;
+  manifest_ = FetchManifest(*key, reason);
+  if (!manifest_) {
+    Box(Lines(kManifestRefusedText, reason), MessageIcon::Information);
+    return DownloadResult::FailedTransfer;
+  }
+  bool allIn = true;
   for (std::size_t n = 0; n < marks_.size(); ++n) {
     if (!marks_[n]) continue;
     DownloadResult stop = DownloadResult::Completed;
-    bool goOn = DownloadOne(n, stop);
+    bool goOn = DownloadOne(n, stop, allIn);
     view_.ShowProgressBar(false);
     if (!goOn) return stop;
+  }
+  // Kept only once the list's files are all in: a later, older list is refused from now on.
+  std::string error;
+  if (allIn && !WriteAcceptedSerial(setup_.launcherFolder, manifest_->serial, &error)) {
+    Box(error, MessageIcon::Warning);
+    return DownloadResult::Abandoned;
   }
   return DownloadResult::Completed;
 }
 
-bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop) {
+std::optional<UpdateManifest> UpdateRun::FetchManifest(const UpdatePublicKey& key,
+                                                       std::string& reason) {
+  const std::string url = DocumentUrl() + kManifestSuffix;
+  HttpAnswer text = HttpGetText(url, setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
+  if (!text.ok) {
+    reason = Lines(kManifestUnavailableText, text.error);
+    return std::nullopt;
+  }
+  HttpAnswer sigText = HttpGetText(DocumentUrl() + kManifestSignatureSuffix, setup_.timeouts, {},
+                                   kMaxDocumentBytes, cancel_);
+  if (!sigText.ok) {
+    reason = Lines(kManifestSignatureMissingText, sigText.error);
+    return std::nullopt;
+  }
+  const auto signature = ParseUpdateSignature(sigText.body);
+  if (!signature || !VerifyUpdateSignature(reinterpret_cast<const unsigned char*>(text.body.data()),
+                                           text.body.size(), *signature, key)) {
+    reason = kManifestSignatureWrongText;
+    return std::nullopt;
+  }
+  std::string why;
+  auto manifest = ParseUpdateManifest(text.body, &why);
+  if (!manifest) {
+    reason = Lines(kManifestInvalidText, why);
+    return std::nullopt;
+  }
+  if (manifest->expires <= static_cast<std::int64_t>(std::time(nullptr))) {
+    reason = Lines(kManifestExpiredText, FormatUtcTime(manifest->expires));
+    return std::nullopt;
+  }
+  const auto accepted = ReadAcceptedSerial(setup_.launcherFolder, &why);
+  if (!accepted) {
+    reason = Lines(kSerialUnreadableText, why);
+    return std::nullopt;
+  }
+  if (manifest->serial < *accepted) {
+    reason = Lines(kManifestOlderText, "serial " + std::to_string(manifest->serial) + " < " +
+                                           std::to_string(*accepted));
+    return std::nullopt;
+  }
+  return manifest;
+}
+
+bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop, bool& allIn) {
   const std::string& entry = lists_.UpdateFiles[n];
   const std::string& url = lists_.UpdateUrls[n];
   const auto parts = SplitSafeEntry(entry);
   if (!parts) return true;  // refused paths are never downloaded
-  const auto key = ParseUpdatePublicKey(setup_.updateKey);
+  auto transferFailed = [&](const std::string& why) {
+    Box(Lines(kTransferFailedText, why), MessageIcon::Information);
+    stop = DownloadResult::FailedTransfer;
+    return false;
+  };
+  // Only what the signed list names goes in, under that name and version.
+  const ManifestFile* listed = manifest_ ? manifest_->Find(entry) : nullptr;
+  if (!listed || listed->version != lists_.UpdateVersions[n])
+    return transferFailed(std::string(kFileNotListedText) + " " + entry);
 
   std::string error;
   auto target = UpdateTarget::Open(setup_.launcherFolder, *parts, &error);
@@ -122,7 +207,10 @@ bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop) {
     return false;
   }
   const ContentLength length = ReadContentLength(head.headers);
-  if (!length.ok) return true;  // tried again on the next run, its key being unchanged
+  if (!length.ok) {
+    allIn = false;
+    return true;  // tried again on the next run, its key being unchanged
+  }
   downloadTotal_ = length.size;
 
   view_.SetProgress(0, ProgressText(0, downloadTotal_));
@@ -133,14 +221,9 @@ bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop) {
     stop = DownloadResult::Abandoned;
     return false;
   }
-  auto transferFailed = [&] {
-    target->Discard();
-    Box(kTransferFailedText, MessageIcon::Information);
-    stop = DownloadResult::FailedTransfer;
-    return false;
-  };
   auto work = [this](std::int64_t received) { IdHTTP1Work(received); };
-  HttpAnswer get = HttpGetToFile(url, target->temporaryFd(), setup_.timeouts, work, cancel_);
+  HttpAnswer get = HttpGetToFile(url, target->temporaryFd(), setup_.timeouts, work, listed->size,
+                                 FileDeadlineSeconds(listed->size, setup_.timeouts), cancel_);
   if (get.writeErrno != 0) {
     target->Discard();
     Box("cannot write " + setup_.launcherFolder + entry + ": " + std::strerror(get.writeErrno),
@@ -148,23 +231,27 @@ bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop) {
     stop = DownloadResult::Abandoned;
     return false;
   }
-  if (!get.ok) return transferFailed();
+  if (!get.ok) {
+    target->Discard();
+    return transferFailed(get.error);
+  }
 
-  // The signature travels beside the file, at its address with ".sig" appended.
-  HttpAnswer sigAnswer =
-      HttpGetText(url + ".sig", setup_.timeouts, {}, kMaxSignatureBytes, cancel_);
-  if (!sigAnswer.ok) return transferFailed();
-  const auto signature = ParseUpdateSignature(sigAnswer.body);
-  if (!signature) return transferFailed();
-
+  const char* mismatch = nullptr;
   bool checkFailed = false;
   const bool checked = target->FlushAndCheck(
       [&](const unsigned char* data, std::size_t size) {
-        return VerifyUpdateSignature(data, size, *signature, *key);
+        if (size != listed->size)
+          mismatch = kFileSizeWrongText;
+        else if (Sha256Of(data, size) != listed->sha256)
+          mismatch = kFileContentWrongText;
+        return mismatch == nullptr;
       },
       &error, &checkFailed);
   if (!checked) {
-    if (checkFailed) return transferFailed();
+    if (checkFailed) {
+      target->Discard();
+      return transferFailed(std::string(mismatch) + " " + entry);
+    }
     target->Discard();
     Box(error, MessageIcon::Warning);
     stop = DownloadResult::Abandoned;

@@ -1,22 +1,42 @@
 #pragma once
-// The launcher's whole run without a window: the running-client test, the version check,
-// the downloads with their checks and the start of the client. The window supplies the
-// view, the message boxes and the way the client is started.
+// The launcher's whole run without a window: the one-launcher lock, the running-client test,
+// the version check, the signed update manifest, the downloads checked against it and the
+// start of the client. The window supplies the view, the message boxes and the way the
+// client is started.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/cancel_token.h"
 #include "common/message_asker.h"
+#include "launcher/launcher_lock.h"
 #include "launcher/update_http.h"
+#include "launcher/update_manifest.h"
+#include "launcher/update_signature.h"
 #include "launcher/version_document.h"
 
 namespace brimvale {
 
 constexpr const char* kUpdateCaption = "브림베일 업데이트";
 constexpr const char* kClientRunningText = "프로그램이 이미 실행중입니다.";
+constexpr const char* kLauncherRunningText = "브림베일 업데이트가 이미 실행중입니다.";
+// A failed transfer: this line, then a line that says why.
 constexpr const char* kTransferFailedText = "전송도중 오류가 있습니다.";
+constexpr const char* kFileNotListedText = "업데이트 목록에 없는 파일이나 버전입니다:";
+constexpr const char* kFileSizeWrongText = "받은 파일의 크기가 업데이트 목록과 다릅니다:";
+constexpr const char* kFileContentWrongText = "받은 파일의 내용이 업데이트 목록과 다릅니다:";
+// A refused update manifest: this line, then the reason.
+constexpr const char* kManifestRefusedText =
+    "업데이트 목록을 확인할 수 없어 업데이트를 설치하지 않았습니다.";
+constexpr const char* kManifestUnavailableText = "업데이트 목록을 받지 못했습니다.";
+constexpr const char* kManifestSignatureMissingText = "업데이트 목록의 서명을 받지 못했습니다.";
+constexpr const char* kManifestSignatureWrongText = "업데이트 목록의 서명이 올바르지 않습니다.";
+constexpr const char* kManifestInvalidText = "업데이트 목록의 형식이 올바르지 않습니다.";
+constexpr const char* kManifestExpiredText = "업데이트 목록의 유효 기간이 지났습니다.";
+constexpr const char* kManifestOlderText = "이미 설치한 업데이트보다 오래된 목록입니다.";
+constexpr const char* kSerialUnreadableText = "설치 기록을 읽을 수 없습니다.";
 constexpr const char* kNoUpdateKeyText =
     "업데이트 파일의 서명을 확인할 공개 키(BRIMVALE_UPDATE_KEY)가 설정되어 있지 않아 "
     "업데이트를 설치하지 않았습니다.";
@@ -49,6 +69,7 @@ struct LauncherSetup {
 
 enum class LauncherState {
   ClientRunning,      // the box was shown; the launcher ends
+  LauncherRunning,    // another launcher of this folder runs: the box was shown; it ends
   Ended,              // the client was started (or could not be); the launcher ends
   WaitingToDownload,  // the window shows and its timer starts the downloads
   StayingOpen,        // an error was shown; the window stays until the user closes it
@@ -82,7 +103,11 @@ class UpdateRun {
 
  private:
   void Box(const std::string& text, MessageIcon icon);
-  bool DownloadOne(std::size_t n, DownloadResult& stop);
+  std::string DocumentUrl() const;
+  // The checked manifest, or nullopt with the reason for refusing the whole update.
+  std::optional<UpdateManifest> FetchManifest(const UpdatePublicKey& key, std::string& reason);
+  // False when the run stops here (`stop` says how); `allIn` goes false for a skipped file.
+  bool DownloadOne(std::size_t n, DownloadResult& stop, bool& allIn);
 
   LauncherSetup setup_;
   MessageAsker& asker_;
@@ -93,6 +118,8 @@ class UpdateRun {
   UpdateLists lists_;
   std::vector<bool> marks_;
   std::int64_t downloadTotal_ = 0;  // DownloadTotal
+  std::optional<UpdateManifest> manifest_;
+  LauncherLock lock_;
   CancelToken cancel_;
 };
 

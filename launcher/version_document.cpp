@@ -11,15 +11,16 @@ bool NeedGdiplus(int osVersionCode) {
 
 UpdateLists ParseVersionDocument(std::string_view cp949, const VersionDocumentOptions& options) {
   std::vector<std::string> rows = SplitItems(cp949, '|');
-  auto fieldsOf = [&](std::size_t row) {
+  auto fieldsOf = [&](std::size_t row, bool utf8) {
     std::vector<std::string> fields;
-    if (row < rows.size()) fields = SplitItemsUtf8(rows[row], '\\');
+    if (row < rows.size())
+      fields = utf8 ? SplitItemsUtf8(rows[row], '\\') : SplitItems(rows[row], '\\');
     if (!fields.empty()) fields.erase(fields.begin());  // the label
     return fields;
   };
 
   UpdateLists lists;
-  for (const std::string& field : fieldsOf(0)) {
+  for (const std::string& field : fieldsOf(0, true)) {
     std::string entry;
     if (options.launcherFileName.empty() ||
         field.find(options.launcherFileName) == std::string::npos) {
@@ -34,8 +35,9 @@ UpdateLists ParseVersionDocument(std::string_view cp949, const VersionDocumentOp
   const std::size_t count = lists.UpdateFiles.size();
   lists.UpdateVersions.assign(count, {});
   lists.UpdateUrls.assign(count, {});
-  std::vector<std::string> versions = fieldsOf(1);
-  std::vector<std::string> urls = fieldsOf(2);
+  // Version texts stay the document's bytes: they are only compared and recorded.
+  std::vector<std::string> versions = fieldsOf(1, false);
+  std::vector<std::string> urls = fieldsOf(2, true);
   for (std::size_t n = 0; n < count; ++n) {
     if (lists.UpdateFiles[n].empty()) continue;
     if (n < versions.size()) lists.UpdateVersions[n] = versions[n];

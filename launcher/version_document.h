@@ -15,8 +15,9 @@ struct UpdateLists {
   // position that is skipped: the launcher itself, a graphics library the system has, or
   // a path the launcher refuses to write.
   std::vector<std::string> UpdateFiles;
-  std::vector<std::string> UpdateVersions;  // empty where the file entry is empty
-  std::vector<std::string> UpdateUrls;      // "^" already turned into "/"
+  // The document's bytes (CP949 as given); empty where the file entry is empty.
+  std::vector<std::string> UpdateVersions;
+  std::vector<std::string> UpdateUrls;  // "^" already turned into "/"
 };
 
 struct VersionDocumentOptions {
@@ -27,7 +28,7 @@ struct VersionDocumentOptions {
 // False on the systems that carry the graphics library themselves (codes 12, 13, 14).
 bool NeedGdiplus(int osVersionCode);
 
-// Parses the CP949 document; texts come back as UTF-8.
+// Parses the CP949 document; file entries and addresses come back as UTF-8.
 UpdateLists ParseVersionDocument(std::string_view cp949, const VersionDocumentOptions& options);
 
 }  // namespace brimvale

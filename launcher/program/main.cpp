@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
   setup.osVersionCode = OsVersionCode();
   setup.serviceUrl = settings.ServiceUrl;
   setup.updateKey = settings.UpdateKey;
-  setup.timeouts = {settings.ConnectTimeoutSeconds, settings.StallTimeoutSeconds};
+  setup.timeouts = {settings.ConnectTimeoutSeconds, settings.StallTimeoutSeconds,
+                    settings.DocumentDeadlineSeconds};
 
   TTUpdateHooks hooks;
   hooks.startClient = [&clientArguments](const std::string& path) {
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   };
   TTUpdate window(setup, std::move(hooks));
   QObject::connect(&window, &TTUpdate::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-  // The window shows itself once the version check says it is needed.
+  // The window shows itself, then the checks and the version check run behind it.
   window.FormCreate();
   return app.exec();
 }

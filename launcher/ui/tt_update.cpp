@@ -119,6 +119,8 @@ void TTUpdate::Centre() {
 }
 
 void TTUpdate::FormCreate() {
+  // On screen before anything goes over the network, so a slow host is seen waiting.
+  show();
   working_ = true;
   UpdateRun* run = run_.get();
   runner_->Run<LauncherState>(
@@ -133,14 +135,14 @@ void TTUpdate::FormCreated(LauncherState state) {
   switch (state) {
     case LauncherState::Ended:
     case LauncherState::ClientRunning:
+    case LauncherState::LauncherRunning:
+      hide();
       emit ended();
       return;
     case LauncherState::WaitingToDownload:
       downloadTimer_->start();
-      show();
       return;
     case LauncherState::StayingOpen:
-      show();
       return;
   }
 }

@@ -30,10 +30,10 @@ class TTUpdate : public QDialog {
   explicit TTUpdate(LauncherSetup setup, TTUpdateHooks hooks = {}, QWidget* parent = nullptr);
   ~TTUpdate() override;
 
-  // The start: the running-client test and the version check, on the worker. When they are
-  // done (formCreated): Ended or ClientRunning: the launcher ends (ended); WaitingToDownload:
-  // the window shows and the download timer runs them; StayingOpen: the window shows until the
-  // user closes it.
+  // The start: the window shows, then the running-launcher and running-client tests and the
+  // version check run on the worker. When they are done (formCreated): Ended, ClientRunning
+  // or LauncherRunning: the window hides and the launcher ends (ended); WaitingToDownload:
+  // the download timer runs them; StayingOpen: the window stays until the user closes it.
   void FormCreate();
   LauncherState state() const { return state_; }
 

@@ -6,7 +6,8 @@
 Serves ROOT on a free loopback port and prints "listening on http://127.0.0.1:PORT" first.
 /_updates/MODE/PATH serves ROOT/PATH with a fault: nolength (no Content-Length, the body
 ends with the connection), badlength, stall (half the body, then silence), drop (half the
-body, then the connection is cut). Each request is logged as "METHOD PATH -> STATUS".
+body, then the connection is cut), endless (the file, then bytes without end and without a
+Content-Length), trickle (the right Content-Length, then 100 bytes every 0.2 seconds). Each request is logged as "METHOD PATH -> STATUS".
 """
 import http.server
 import os
@@ -46,7 +47,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         print(f"{self.command} {self.path} -> 200", file=sys.stderr, flush=True)
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
-        if mode == "nolength":
+        if mode in ("nolength", "endless"):
             self.send_header("Connection", "close")
             self.close_connection = True
         elif mode == "badlength":
@@ -57,6 +58,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         if not send_body:
+            return
+        if mode in ("endless", "trickle"):
+            step = 100 if mode == "trickle" else 65536
+            sent = 0
+            try:
+                while mode == "endless" or sent < len(data):
+                    chunk = data[sent:sent + step] if sent < len(data) else b"x" * step
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
+                    sent += len(chunk)
+                    if mode == "trickle":
+                        time.sleep(0.2)
+            except OSError:
+                pass  # the client hung up
+            self.close_connection = True
             return
         if mode in ("stall", "drop"):
             self.wfile.write(data[: len(data) // 2])

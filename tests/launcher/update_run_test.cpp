@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
 
 #include "common/instance_lock.h"
+#include "launcher/accepted_serial.h"
 #include "launcher/client_window_lock.h"
+#include "launcher/launcher_lock.h"
 #include "launcher/update_servers.h"
 #include "launcher/verinfo_file.h"
 #include "support/scripted_asker.h"
@@ -74,6 +77,7 @@ struct Entry {
   std::string field;    // row 1
   std::string version;  // row 2
   std::string url;      // row 3, plain
+  std::string served;   // the file under update/ whose bytes the manifest lists; none: unlisted
 };
 
 std::string Document(const std::vector<Entry>& entries) {
@@ -85,6 +89,8 @@ std::string Document(const std::vector<Entry>& entries) {
   }
   return files + "|" + versions + "|" + urls + "|";
 }
+
+constexpr const char* kFarFuture = "2099-12-31T23:59:59Z";
 
 enum class Backend { Local, Independent };
 
@@ -105,8 +111,30 @@ class UpdateRunTest : public ::testing::TestWithParam<Backend> {
     s.launcherFileName = "BrimvaleLauncher";
     s.serviceUrl = server->url();
     s.updateKey = key ? *key : server->publicKey();
-    s.timeouts = {5, 1};
+    s.timeouts = {5, 1, 5};
     return s;
+  }
+
+  // The manifest text, written here by hand: one line per entry that names a served file.
+  std::string Manifest(const std::vector<Entry>& entries, unsigned serial,
+                       const std::string& expires = kFarFuture) const {
+    std::string text = "brimvale-update-manifest 1\nserial " + std::to_string(serial) +
+                       "\nexpires " + expires + "\n";
+    for (const Entry& e : entries) {
+      if (e.served.empty()) continue;
+      std::string name = e.field;
+      std::replace(name.begin(), name.end(), '*', '/');
+      const std::string bytes = server->Published(e.served);
+      text += "file " + server->Sha256HexOf(bytes) + " " + std::to_string(bytes.size()) + " " +
+              e.version + " " + name + "\n";
+    }
+    return text;
+  }
+
+  // The document and its manifest, signed by the server's key.
+  void PublishUpdate(const std::vector<Entry>& entries, unsigned serial = 42) const {
+    server->PublishDocument(Document(entries));
+    server->PublishManifest(Manifest(entries, serial));
   }
 
   // FormCreate, then the timer's work when downloads are pending, as the window runs them.
@@ -130,6 +158,21 @@ class UpdateRunTest : public ::testing::TestWithParam<Backend> {
     std::vector<std::string> texts;
     for (const auto& b : asker.asked) texts.push_back(b.text);
     return texts;
+  }
+
+  // The first line of the only box, and that the box has a second line containing `detail`.
+  std::string OnlyBoxHeading(const std::string& detail = {}) const {
+    if (asker.asked.size() != 1) return "boxes: " + std::to_string(asker.asked.size());
+    const std::string& text = asker.asked[0].text;
+    const std::size_t nl = text.find('\n');
+    if (nl == std::string::npos) return "no reason given: " + text;
+    if (text.find(detail, nl) == std::string::npos) return "no \"" + detail + "\" in: " + text;
+    return text.substr(0, nl);
+  }
+
+  std::uint64_t KeptSerial() const {
+    std::string error;
+    return ReadAcceptedSerial(folder, &error).value_or(999999);
   }
 
   // The servers log a request after answering it: wait for the log to show `count` lines.
@@ -188,14 +231,14 @@ class ThreeFiles : public UpdateRunTest {
     Write(folder + "readme.txt", "old readme");
   }
   std::vector<Entry> Entries(const std::string& middleMode = {}) const {
-    return {{"Brimvale", "1.0", server->FileUrl("Brimvale")},
-            {"images*logo.gif", "1.0", server->FileUrl("logo.gif", middleMode)},
-            {"readme.txt", "1.0", server->FileUrl("readme.txt")}};
+    return {{"Brimvale", "1.0", server->FileUrl("Brimvale"), "Brimvale"},
+            {"images*logo.gif", "1.0", server->FileUrl("logo.gif", middleMode), "logo.gif"},
+            {"readme.txt", "1.0", server->FileUrl("readme.txt"), "readme.txt"}};
   }
 };
 
 TEST_P(ThreeFiles, FirstRunFetchesEveryFileRecordsItsVersionAndStartsTheClient) {
-  server->PublishDocument(Document(Entries()));
+  PublishUpdate(Entries());
   Write(folder + ".readme.txt.download-left1", "left by a crash");
   EXPECT_EQ(Run(), LauncherState::Ended);
   EXPECT_TRUE(Boxes().empty());
@@ -205,8 +248,9 @@ TEST_P(ThreeFiles, FirstRunFetchesEveryFileRecordsItsVersionAndStartsTheClient) 
   EXPECT_EQ(Mode("Brimvale"), 0755u);
   EXPECT_EQ(Mode("readme.txt"), 0644u);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"Brimvale", "images/", "images/logo.gif",
-                                                 "readme.txt", "verinfo.ini"}));
+                                                 "readme.txt", "verinfo.ini", "verinfo.serial"}));
   for (int n = 0; n < 3; ++n) EXPECT_EQ(ReadInstalledVersion(folder, n), "1.0");
+  EXPECT_EQ(KeptSerial(), 42u);
   EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
   EXPECT_EQ(view.files, (std::vector<std::string>{folder + "Brimvale", folder + "images/logo.gif",
                                                   folder + "readme.txt"}));
@@ -214,11 +258,13 @@ TEST_P(ThreeFiles, FirstRunFetchesEveryFileRecordsItsVersionAndStartsTheClient) 
   ASSERT_FALSE(view.percents.empty());
   EXPECT_EQ(view.percents.back(), 100);
   EXPECT_EQ(view.texts.back(), "%  0.0MB/0.0MB");  // readme: 3000 bytes
+  // The document, the manifest and its signature, then HEAD and GET of each file; no .sig.
+  WaitForRequests(9);
+  EXPECT_EQ(server->Requests().size(), 9u);
+  EXPECT_EQ(CountRequests(".sig"), 1);
 
   // Everything current: only the document is asked for; the client starts at once.
-  WaitForRequests(10);  // the document, then HEAD, GET and .sig of each file
   const std::size_t before = server->Requests().size();
-  EXPECT_EQ(before, 10u);
   EXPECT_EQ(Run(), LauncherState::Ended);
   WaitForRequests(before + 1);
   const auto after = server->Requests();
@@ -227,63 +273,122 @@ TEST_P(ThreeFiles, FirstRunFetchesEveryFileRecordsItsVersionAndStartsTheClient) 
   EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
   EXPECT_TRUE(view.files.empty());
 
-  // Any difference of the version text counts, an older one too.
+  // Any difference of the version text counts, an older one too, under a raised serial.
   auto entries = Entries();
   entries[1].version = "0.9";
   server->Publish("logo.gif", Content("logo-old", 4000));
-  server->PublishDocument(Document(entries));
+  PublishUpdate(entries, 43);
   EXPECT_EQ(Run(), LauncherState::Ended);
   EXPECT_EQ(Read(folder + "images/logo.gif"), Content("logo-old", 4000));
   EXPECT_EQ(ReadInstalledVersion(folder, 1), "0.9");
+  EXPECT_EQ(KeptSerial(), 43u);
   EXPECT_EQ(view.files, std::vector<std::string>{folder + "images/logo.gif"});
 
-  // A missing file is fetched again although its version is recorded.
+  // A missing file is fetched again although its version is recorded; the same serial is
+  // accepted again.
   fs::remove(folder + "readme.txt");
   EXPECT_EQ(Run(), LauncherState::Ended);
   EXPECT_EQ(view.files, std::vector<std::string>{folder + "readme.txt"});
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// A manifest that is refused: nothing is fetched or installed, the box says why, the kept
+// serial and verinfo.ini stay, and the client installed before is started.
+struct ManifestFault {
+  const char* name;
+  const char* reason;  // the first line of the box's reason
+  std::function<void(const UpdateServer&, std::string& manifest)> spoil;
+};
+
+TEST_P(ThreeFiles, ARefusedManifestInstallsNothingAndSaysWhy) {
+  const std::string kManifest = "include/Appinfo/VersionInfo.asp.manifest";
+  const std::string kSignature = kManifest + ".sig";
+  // Each starts from a good manifest of serial 50 and its good signature.
+  const ManifestFault faults[] = {
+      {"lower serial", kManifestOlderText,
+       [](const UpdateServer& s, std::string& m) {
+         s.PublishManifest(m.replace(m.find("serial 50"), 9, "serial 49"));
+       }},
+      {"expired", kManifestExpiredText,
+       [](const UpdateServer& s, std::string& m) {
+         s.PublishManifest(m.replace(m.find(kFarFuture), 20, "2020-01-01T00:00:00Z"));
+       }},
+      {"signed by another key", kManifestSignatureWrongText,
+       [&](const UpdateServer& s, std::string& m) {
+         s.WriteRaw(kSignature, testing::SignatureByAnotherKey(m));
+       }},
+      {"one byte changed after signing", kManifestSignatureWrongText,
+       [&](const UpdateServer& s, std::string& m) {
+         s.WriteRaw(kManifest, m.replace(m.find("serial 50"), 9, "serial 51"));
+       }},
+      {"malformed signature", kManifestSignatureWrongText,
+       [&](const UpdateServer& s, std::string&) { s.WriteRaw(kSignature, "not a signature\n"); }},
+      {"no signature", kManifestSignatureMissingText,
+       [&](const UpdateServer& s, std::string&) { s.Remove(kSignature); }},
+      {"no manifest", kManifestUnavailableText,
+       [&](const UpdateServer& s, std::string&) { s.Remove(kManifest); }},
+      {"manifest over 1 MB", kManifestUnavailableText,
+       [](const UpdateServer& s, std::string& m) {
+         s.PublishManifest(m + std::string((1 << 20) + 1, 'x'));
+       }},
+      {"signed but not a manifest", kManifestInvalidText,
+       [](const UpdateServer& s, std::string& m) {
+         s.PublishManifest(m.replace(0, 26, "brimvale-update-manifest 2"));
+       }},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    fs::remove_all(folder);
+    Write(folder + "Brimvale", "installed client");
+    ASSERT_TRUE(WriteInstalledVersion(folder, 0, "0.9", nullptr));
+    ASSERT_TRUE(WriteAcceptedSerial(folder, 50, nullptr));
+    auto entries = Entries();
+    server->PublishDocument(Document(entries));
+    std::string manifest = Manifest(entries, 50);
+    server->PublishManifest(manifest);
+    fault.spoil(*server, manifest);
+    const int fileRequests = CountRequests("/update/");
+
+    EXPECT_EQ(Run(), LauncherState::Ended);
+    EXPECT_EQ(OnlyBoxHeading(fault.reason), kManifestRefusedText);
+    ASSERT_FALSE(asker.asked.empty());
+    EXPECT_EQ(asker.asked[0].icon, MessageIcon::Information);
+    EXPECT_EQ(asker.asked[0].caption, kUpdateCaption);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"Brimvale", "verinfo.ini", "verinfo.serial"}));
+    EXPECT_EQ(Read(folder + "Brimvale"), "installed client");
+    EXPECT_EQ(ReadInstalledVersion(folder, 0), "0.9");
+    EXPECT_EQ(KeptSerial(), 50u);
+    EXPECT_EQ(CountRequests("/update/"), fileRequests);
+    EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
+  }
 }
 
 // A failure at the second file: the first is installed and recorded, the second keeps its
-// bytes and its key, the third is not asked for, the box is shown and the client starts.
+// bytes and its key, the third is not asked for, the box is shown, the serial is not kept
+// and the client starts.
 struct MiddleFault {
   const char* name;
-  const char* mode;  // the server's fault for the file's address
-  enum { Good, Missing, Tampered, OtherKey, Garbage, Empty } sig;
+  const char* mode;    // the server's fault for the file's address
+  const char* detail;  // in the box's second line
+  std::function<void(std::vector<Entry>&, std::string& manifest)> spoil;
 };
 
 class MiddleFailure : public ThreeFiles {
  protected:
   void Check(const MiddleFault& fault) {
     SCOPED_TRACE(fault.name);
-    const std::string fresh = Content("logo-new", 5000);
-    server->Publish("logo.gif", fresh);
-    const std::string sigPath = "update/logo.gif.sig";
-    switch (fault.sig) {
-      case MiddleFault::Good:
-        break;
-      case MiddleFault::Missing:
-        server->Publish("logo.gif", fresh, false);
-        break;
-      case MiddleFault::Tampered:
-        server->WriteRaw("update/logo.gif", fresh.substr(0, 4999) + "X");
-        break;
-      case MiddleFault::OtherKey:
-        server->WriteRaw(sigPath, testing::SignatureByAnotherKey(fresh));
-        break;
-      case MiddleFault::Garbage:
-        server->WriteRaw(sigPath, "not a signature at all\n");
-        break;
-      case MiddleFault::Empty:
-        server->WriteRaw(sigPath, "");
-        break;
-    }
     Write(folder + "images/logo.gif", "installed logo");
     ASSERT_TRUE(WriteInstalledVersion(folder, 1, "0.5", nullptr));
-    server->PublishDocument(Document(Entries(fault.mode)));
+    auto entries = Entries(fault.mode);
+    std::string manifest = Manifest(entries, 42);
+    if (fault.spoil) fault.spoil(entries, manifest);
+    server->PublishDocument(Document(entries));
+    server->PublishManifest(manifest);
     const int readmeBefore = CountRequests("/update/readme.txt");
 
     EXPECT_EQ(Run(), LauncherState::Ended);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{kTransferFailedText});
+    EXPECT_EQ(OnlyBoxHeading(fault.detail), kTransferFailedText);
+    ASSERT_FALSE(asker.asked.empty());
     EXPECT_EQ(asker.asked[0].caption, kUpdateCaption);
     EXPECT_EQ(asker.asked[0].icon, MessageIcon::Information);
     EXPECT_EQ(Read(folder + "Brimvale"), Content("client"));
@@ -292,6 +397,7 @@ class MiddleFailure : public ThreeFiles {
     EXPECT_EQ(ReadInstalledVersion(folder, 1), "0.5");
     EXPECT_EQ(Read(folder + "readme.txt"), "old readme");
     EXPECT_EQ(ReadInstalledVersion(folder, 2), "");
+    EXPECT_EQ(KeptSerial(), 0u);
     EXPECT_EQ(CountRequests("/update/readme.txt"), readmeBefore);
     EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
     // No temporary file is left behind.
@@ -300,15 +406,40 @@ class MiddleFailure : public ThreeFiles {
   }
 };
 
+void ReplaceLogoLine(std::string& manifest, const std::string& with) {
+  const std::size_t at = manifest.find("images/logo.gif");
+  const std::size_t begin = manifest.rfind("file ", at);
+  manifest.replace(begin, manifest.find('\n', at) - begin, with);
+}
+
 TEST_P(MiddleFailure, LeavesTheFailedFileAndItsKeyAndStopsThere) {
   const MiddleFault faults[] = {
-      {"tampered file", "", MiddleFault::Tampered},
-      {"missing signature", "", MiddleFault::Missing},
-      {"signature by another key", "", MiddleFault::OtherKey},
-      {"malformed signature", "", MiddleFault::Garbage},
-      {"empty signature", "", MiddleFault::Empty},
-      {"connection cut halfway", "drop", MiddleFault::Good},
-      {"server stalls halfway", "stall", MiddleFault::Good},
+      {"name the manifest does not list", "", kFileNotListedText,
+       [](std::vector<Entry>&, std::string& m) {
+         m.replace(m.find("images/logo.gif"), 15, "images/other.gif");
+       }},
+      {"version the manifest does not list", "", kFileNotListedText,
+       [](std::vector<Entry>& e, std::string&) { e[1].version = "1.1"; }},
+      {"another listed file's bytes under its name", "", kFileContentWrongText,
+       [this](std::vector<Entry>& e, std::string& m) {
+         const std::string other = Content("other", 5000);
+         server->Publish("other.gif", other);
+         m += "file " + server->Sha256HexOf(other) + " 5000 1.0 images/other.gif\n";
+         e[1].url = server->FileUrl("other.gif");
+       }},
+      {"wrong hash", "", kFileContentWrongText,
+       [](std::vector<Entry>&, std::string& m) {
+         ReplaceLogoLine(m, "file " + std::string(64, 'a') + " 5000 1.0 images/logo.gif");
+       }},
+      {"shorter than listed", "", kFileSizeWrongText,
+       [this](std::vector<Entry>&, std::string& m) {
+         ReplaceLogoLine(
+             m, "file " + server->Sha256HexOf(Content("logo", 5000)) + " 5001 1.0 images/logo.gif");
+       }},
+      {"longer than listed, without end", "endless", "longer than", nullptr},
+      {"a byte at a time past the deadline", "trickle", "timed out", nullptr},
+      {"connection cut halfway", "drop", "", nullptr},
+      {"server stalls halfway", "stall", "nothing was sent or received", nullptr},
   };
   for (const auto& fault : faults) {
     fs::remove_all(folder);
@@ -319,7 +450,7 @@ TEST_P(MiddleFailure, LeavesTheFailedFileAndItsKeyAndStopsThere) {
 }
 
 TEST_P(ThreeFiles, WithoutContentLengthTheFileComesWithoutPercentage) {
-  server->PublishDocument(Document(Entries("nolength")));
+  PublishUpdate(Entries("nolength"));
   EXPECT_EQ(Run(), LauncherState::Ended);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Read(folder + "images/logo.gif"), Content("logo", 5000));
@@ -327,18 +458,19 @@ TEST_P(ThreeFiles, WithoutContentLengthTheFileComesWithoutPercentage) {
   EXPECT_EQ(view.received, 5000);
 }
 
-TEST_P(ThreeFiles, ASizeThatIsNoNumberSkipsTheFileSilently) {
-  server->PublishDocument(Document(Entries("badlength")));
+TEST_P(ThreeFiles, ASizeThatIsNoNumberSkipsTheFileSilentlyAndKeepsNoSerial) {
+  PublishUpdate(Entries("badlength"));
   EXPECT_EQ(Run(), LauncherState::Ended);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_FALSE(fs::exists(folder + "images/logo.gif"));
   EXPECT_EQ(ReadInstalledVersion(folder, 1), "");
   EXPECT_EQ(Read(folder + "readme.txt"), Content("readme", 3000));
+  EXPECT_EQ(KeptSerial(), 0u);  // not every file of the list is in
   EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
 }
 
 TEST_P(ThreeFiles, WithoutAKeyNothingIsInstalledAndTheBoxSaysWhy) {
-  server->PublishDocument(Document(Entries()));
+  PublishUpdate(Entries());
   Write(folder + "Brimvale", "old client");
   const std::pair<std::string, std::string> cases[] = {
       {"", kNoUpdateKeyText},
@@ -353,23 +485,24 @@ TEST_P(ThreeFiles, WithoutAKeyNothingIsInstalledAndTheBoxSaysWhy) {
     EXPECT_FALSE(fs::exists(VerinfoPath(folder)));
     EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
     EXPECT_EQ(CountRequests("/update/"), 0);
+    EXPECT_EQ(CountRequests(".manifest"), 0);
   }
 }
 
 TEST_P(ThreeFiles, PathsOutsideTheFolderAreNeverWrittenOrStarted) {
-  server->PublishDocument(Document({{"..*escaped", "1", server->FileUrl("readme.txt")},
-                                    {"*tmp*absolute", "1", server->FileUrl("readme.txt")},
-                                    {"sub*..*..*escaped2", "1", server->FileUrl("readme.txt")},
-                                    {"C:*drive", "1", server->FileUrl("readme.txt")},
-                                    {"BrimvaleLauncher", "9", server->FileUrl("readme.txt")},
-                                    {"ok*inside.txt", "1", server->FileUrl("readme.txt")}}));
+  PublishUpdate({{"..*escaped", "1", server->FileUrl("readme.txt"), "readme.txt"},
+                 {"*tmp*absolute", "1", server->FileUrl("readme.txt"), "readme.txt"},
+                 {"sub*..*..*escaped2", "1", server->FileUrl("readme.txt"), "readme.txt"},
+                 {"C:*drive", "1", server->FileUrl("readme.txt"), "readme.txt"},
+                 {"BrimvaleLauncher", "9", server->FileUrl("readme.txt"), "readme.txt"},
+                 {"ok*inside.txt", "1", server->FileUrl("readme.txt"), "readme.txt"}});
   EXPECT_EQ(Run(), LauncherState::Ended);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_FALSE(fs::exists(app.path() / "escaped"));
   EXPECT_FALSE(fs::exists(app.path() / "escaped2"));
   EXPECT_FALSE(fs::exists("/tmp/absolute"));
-  EXPECT_EQ(Listing(),
-            (std::vector<std::string>{"ok/", "ok/inside.txt", "readme.txt", "verinfo.ini"}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"ok/", "ok/inside.txt", "readme.txt",
+                                                 "verinfo.ini", "verinfo.serial"}));
   EXPECT_EQ(ReadInstalledVersion(folder, 5), "1");
   EXPECT_EQ(ReadInstalledVersion(folder, 4), "");
   EXPECT_EQ(CountRequests("HEAD"), 1);
@@ -382,7 +515,7 @@ TEST_P(ThreeFiles, ALinkAtATargetIsReplacedAndItsDestinationLeftAlone) {
   Write(outside, "precious");
   fs::remove(folder + "readme.txt");
   fs::create_symlink(outside, folder + "readme.txt");
-  server->PublishDocument(Document(Entries()));
+  PublishUpdate(Entries());
   EXPECT_EQ(Run(), LauncherState::Ended);
   EXPECT_EQ(Read(outside), "precious");
   EXPECT_FALSE(fs::is_symlink(folder + "readme.txt"));
@@ -392,12 +525,14 @@ TEST_P(ThreeFiles, ALinkAtATargetIsReplacedAndItsDestinationLeftAlone) {
 TEST_P(ThreeFiles, ALinkInPlaceOfAFolderStopsWithTheErrorAndWritesNothingThere) {
   const fs::path outside = app.path() / "elsewhere";
   fs::create_directories(outside);
+  Write(outside / ".logo.gif.download-abcd1234", "not the launcher's");
   fs::create_directory_symlink(outside, folder + "images");
-  server->PublishDocument(Document(Entries()));
+  PublishUpdate(Entries());
   EXPECT_EQ(Run(), LauncherState::StayingOpen);
   ASSERT_EQ(asker.asked.size(), 1u);
   EXPECT_NE(asker.asked[0].text.find("images"), std::string::npos);
-  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_EQ(Read(outside / ".logo.gif.download-abcd1234"), "not the launcher's");
+  EXPECT_EQ(fs::directory_iterator(outside)->path().filename(), ".logo.gif.download-abcd1234");
   EXPECT_EQ(ReadInstalledVersion(folder, 0), "1.0");  // the file before it is in
   EXPECT_EQ(Read(folder + "readme.txt"), "old readme");
   EXPECT_TRUE(started.empty());
@@ -406,7 +541,7 @@ TEST_P(ThreeFiles, ALinkInPlaceOfAFolderStopsWithTheErrorAndWritesNothingThere) 
 TEST_P(ThreeFiles, ATargetThatCannotBeWrittenStopsWithTheErrorWithoutStartingTheClient) {
   fs::remove(folder + "readme.txt");
   fs::create_directories(folder + "readme.txt/held");
-  server->PublishDocument(Document(Entries()));
+  PublishUpdate(Entries());
   EXPECT_EQ(Run(), LauncherState::StayingOpen);
   ASSERT_EQ(asker.asked.size(), 1u);
   EXPECT_NE(asker.asked[0].text.find("readme.txt"), std::string::npos);
@@ -419,12 +554,59 @@ TEST_P(ThreeFiles, ATargetThatCannotBeWrittenStopsWithTheErrorWithoutStartingThe
 TEST_P(ThreeFiles, AFailedSizeRequestShowsTheErrorAndStaysOpen) {
   auto entries = Entries();
   entries[1].url = server->FileUrl("no-such-file.gif");
-  server->PublishDocument(Document(entries));
+  PublishUpdate(entries);
   EXPECT_EQ(Run(), LauncherState::StayingOpen);
   ASSERT_EQ(asker.asked.size(), 1u);
   EXPECT_NE(asker.asked[0].text.find("404"), std::string::npos);
   EXPECT_EQ(ReadInstalledVersion(folder, 0), "1.0");
   EXPECT_TRUE(started.empty());
+}
+
+// What a killed run left (its temporary files) goes at the next start, even when nothing
+// is downloaded; files of other forms, and anything behind a link, stay.
+TEST_P(ThreeFiles, TemporaryFilesOfAKilledRunAreSweptAtStart) {
+  PublishUpdate(Entries());
+  ASSERT_EQ(Run(), LauncherState::Ended);
+  const std::vector<std::string> installed = Listing();
+  const std::vector<std::string> leftovers = {
+      ".Brimvale.download-k1ll3dxx", ".readme.txt.download-00000000",
+      "images/.logo.gif.download-abcdefgh", "verinfo.ini.tmp-AbC123", "verinfo.serial.tmp-x1Y2z3"};
+  const std::vector<std::string> kept = {".profile", "notes.download-abcdefgh",
+                                         ".readme.txt.download-short", "verinfo.ini.tmp-toolong1",
+                                         "images/.other.gif.download-abcdefgh"};
+  for (const auto& name : leftovers) Write(folder + name, "left");
+  for (const auto& name : kept) Write(folder + name, "mine");
+  EXPECT_EQ(Run(), LauncherState::Ended);
+  EXPECT_TRUE(view.files.empty());  // nothing was downloaded
+  for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(folder + name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(Read(folder + name), "mine") << name;
+}
+
+// Version texts go back and forth through verinfo.ini byte for byte, so a file is not fetched
+// again on every run because its recorded text reads back otherwise.
+TEST_P(UpdateRunTest, VersionTextsOfAnyBytesAreRecordedExactlyAndNotFetchedAgain) {
+  server->Publish("a", "A");
+  server->Publish("b", "B");
+  server->Publish("c", "C");
+  // Quotes, a blank inside quotes, and bytes that are no CP949.
+  const std::vector<Entry> entries = {{"a", "\"2.0\"", server->FileUrl("a"), "a"},
+                                      {"b", "' 2.0 '", server->FileUrl("b"), "b"},
+                                      {"c", "2.0\xFF\x80", server->FileUrl("c"), "c"}};
+  server->PublishDocument(Document(entries));
+  std::string manifest =
+      "brimvale-update-manifest 1\nserial 1\nexpires " + std::string(kFarFuture) + "\n";
+  const char* listed[][3] = {
+      {"a", "\"2.0\"", "A"}, {"b", "'%202.0%20'", "B"}, {"c", "2.0%FF%80", "C"}};
+  for (const auto& l : listed)
+    manifest += "file " + server->Sha256HexOf(l[2]) + " 1 " + l[1] + " " + l[0] + "\n";
+  server->PublishManifest(manifest);
+  EXPECT_EQ(Run(), LauncherState::Ended);
+  EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+  EXPECT_EQ(ReadInstalledVersion(folder, 0), "\"2.0\"");
+  EXPECT_EQ(ReadInstalledVersion(folder, 1), "' 2.0 '");
+  EXPECT_EQ(ReadInstalledVersion(folder, 2), "2.0\xFF\x80");
+  EXPECT_EQ(Run(), LauncherState::Ended);
+  EXPECT_TRUE(view.files.empty());
 }
 
 TEST_P(UpdateRunTest, AMissingVersionDocumentShowsTheErrorAndStaysOpen) {
@@ -437,12 +619,36 @@ TEST_P(UpdateRunTest, AMissingVersionDocumentShowsTheErrorAndStaysOpen) {
 
 TEST_P(UpdateRunTest, WhileTheClientRunsNothingIsFetchedOrStarted) {
   clientRunning = true;
-  server->PublishDocument(Document({{"Brimvale", "1", server->FileUrl("Brimvale")}}));
+  server->PublishDocument(Document({{"Brimvale", "1", server->FileUrl("Brimvale"), ""}}));
   EXPECT_EQ(Run(), LauncherState::ClientRunning);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kClientRunningText});
   EXPECT_EQ(asker.asked[0].icon, MessageIcon::Information);
   EXPECT_TRUE(server->Requests().empty());
   EXPECT_TRUE(started.empty());
+}
+
+TEST_P(UpdateRunTest, ASecondLauncherOfTheFolderSaysSoAndEnds) {
+  server->PublishDocument(Document({{"Brimvale", "1", server->FileUrl("Brimvale"), ""}}));
+  Write(folder + ".Brimvale.download-abcdefgh", "the first launcher's");
+  LauncherLock first = AcquireLauncherLock(folder);
+  ASSERT_EQ(first.state, LauncherLockState::Taken);
+  EXPECT_EQ(Run(), LauncherState::LauncherRunning);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{kLauncherRunningText});
+  EXPECT_EQ(asker.asked[0].icon, MessageIcon::Information);
+  EXPECT_TRUE(server->Requests().empty());
+  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(fs::exists(folder + ".Brimvale.download-abcdefgh"));  // not its to sweep
+  // Another folder's launcher is not held up.
+  const std::string mine = folder;
+  folder = (app.path() / "other").string() + "/";
+  fs::create_directories(folder);
+  Run();
+  EXPECT_EQ(OnlyBoxHeading(), kManifestRefusedText);  // none published: it got that far
+  folder = mine;
+  first.lock.reset();
+  Run();
+  EXPECT_EQ(OnlyBoxHeading(), kManifestRefusedText);
+  EXPECT_FALSE(fs::exists(folder + ".Brimvale.download-abcdefgh"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, UpdateRunTest,

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "launcher/file_digest.h"
 #include "launcher/update_signature.h"
 #include "support/dev_service_process.h"
 #include "support/test_support.h"
@@ -58,6 +59,9 @@ class LocalService : public UpdateServer {
     UpdateSignature sig =
         SignUpdate(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), seed_);
     return ToBase64(sig.data(), sig.size()) + "\n";
+  }
+  std::string Sha256HexOf(const std::string& bytes) const override {
+    return HexOf(Sha256Of(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
   }
 
  private:
@@ -126,6 +130,13 @@ class IndependentServer : public UpdateServer {
     // OpenSSL breaks base64 into lines of 64; the launcher ignores white space.
     return ReadText(b64);
   }
+  std::string Sha256HexOf(const std::string& bytes) const override {
+    const fs::path in = dir_ / "to-hash.bin", out = dir_ / "hash.txt";
+    WriteText(in, bytes);
+    if (std::system(("openssl dgst -sha256 -r -out " + Quote(out) + " " + Quote(in)).c_str()) != 0)
+      return "openssl failed";
+    return ReadText(out).substr(0, 64);
+  }
 
  private:
   void Start() {
@@ -190,6 +201,9 @@ class IndependentServerHandle : public UpdateServer {
   std::string SignatureOf(const std::string& bytes) const override {
     return shared_.SignatureOf(bytes);
   }
+  std::string Sha256HexOf(const std::string& bytes) const override {
+    return shared_.Sha256HexOf(bytes);
+  }
   std::vector<std::string> Requests() const override {
     std::vector<std::string> lines = UpdateServer::Requests(logStart_);
     return lines;
@@ -206,11 +220,22 @@ void UpdateServer::PublishDocument(const std::string& cp949) const {
   WriteText(root_ / "include/Appinfo/VersionInfo.asp", cp949);
 }
 
-void UpdateServer::Publish(const std::string& name, const std::string& bytes, bool sign) const {
+void UpdateServer::Publish(const std::string& name, const std::string& bytes) const {
   WriteText(root_ / "update" / name, bytes);
+}
+
+std::string UpdateServer::Published(const std::string& name) const {
+  return ReadText(root_ / "update" / name);
+}
+
+void UpdateServer::PublishManifest(const std::string& text) const {
+  WriteText(root_ / "include/Appinfo/VersionInfo.asp.manifest", text);
+  WriteText(root_ / "include/Appinfo/VersionInfo.asp.manifest.sig", SignatureOf(text));
+}
+
+void UpdateServer::Remove(const std::string& relative) const {
   std::error_code ec;
-  fs::remove(root_ / "update" / (name + ".sig"), ec);
-  if (sign) WriteText(root_ / "update" / (name + ".sig"), SignatureOf(bytes));
+  fs::remove(root_ / relative, ec);
 }
 
 void UpdateServer::WriteRaw(const std::string& relative, const std::string& bytes) const {

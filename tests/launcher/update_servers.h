@@ -1,7 +1,7 @@
 #pragma once
-// The two servers the launcher is tried against: the local service with files signed by our
-// own signing code, and an independent file server (Python) with files signed by OpenSSL.
-// Both serve ROOT/... by path and /_updates/MODE/... with the same faults.
+// The two servers the launcher is tried against: the local service with manifests signed and
+// hashed by our own code, and an independent file server (Python) with manifests signed and
+// hashed by OpenSSL. Both serve ROOT/... by path and /_updates/MODE/... with the same faults.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -22,15 +22,20 @@ class UpdateServer {
 
   // The version document, as CP949 bytes.
   void PublishDocument(const std::string& cp949) const;
-  // ROOT/update/NAME and, when `sign`, its .sig made by this server's signer.
-  void Publish(const std::string& name, const std::string& bytes, bool sign = true) const;
+  // ROOT/update/NAME.
+  void Publish(const std::string& name, const std::string& bytes) const;
+  std::string Published(const std::string& name) const;
+  // The manifest beside the version document and its signature by this server's signer.
+  void PublishManifest(const std::string& text) const;
   void WriteRaw(const std::string& relative, const std::string& bytes) const;
+  void Remove(const std::string& relative) const;
   // The address of update/NAME, through a fault mode when one is given.
   std::string FileUrl(const std::string& name, const std::string& mode = {}) const;
   // Request lines seen so far: "HEAD /update/a -> 200".
   virtual std::vector<std::string> Requests() const;
 
   virtual std::string SignatureOf(const std::string& bytes) const = 0;  // base64 text
+  virtual std::string Sha256HexOf(const std::string& bytes) const = 0;
 
  protected:
   UpdateServer() = default;

@@ -51,11 +51,14 @@ TEST(VersionDocument, GdiplusIsDroppedOnlyWhereTheSystemHasItAndTheRowReadsOn) {
   EXPECT_EQ(Parse("f\\GDIPLUS.DLL|v\\1", 12).UpdateFiles[0], "GDIPLUS.DLL");  // case counts
 }
 
-TEST(VersionDocument, FieldsAreCp949AndComeBackAsUtf8) {
+// Names become file names (UTF-8); version texts are only compared and recorded, so they
+// stay the document's bytes, which need not be valid CP949.
+TEST(VersionDocument, NamesComeBackAsUtf8AndVersionsAsTheDocumentsBytes) {
   const std::string name = Utf8ToCp949("사진*안내.txt").text;
   const UpdateLists l = Parse("f\\" + name + "|v\\" + Utf8ToCp949("판1").text + "|u\\x");
   EXPECT_EQ(l.UpdateFiles, Strings{"사진/안내.txt"});
-  EXPECT_EQ(l.UpdateVersions, Strings{"판1"});
+  EXPECT_EQ(l.UpdateVersions, Strings{Utf8ToCp949("판1").text});
+  EXPECT_EQ(Parse("f\\a|v\\1\xFF\x80|u\\x").UpdateVersions, Strings{"1\xFF\x80"});
 }
 
 TEST(UpdatePaths, EntriesThatLeaveTheFolderAreRefused) {

@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "launcher/ui/tt_update.h"
+#include "launcher/update_manifest.h"
 #include "launcher/update_signature.h"
 #include "support/dev_service_process.h"
 
@@ -70,12 +72,21 @@ class TestTTUpdate : public QObject {
     for (std::size_t i = 0; i < client.size(); ++i) client[i] = static_cast<char>(i * 7 % 251);
     const UpdateSecretSeed seed = NewUpdateSecretSeed();
     const UpdatePublicKey pk = PublicKeyOfSeed(seed);
-    const UpdateSignature sig =
-        SignUpdate(reinterpret_cast<const unsigned char*>(client.data()), client.size(), seed);
     Write(data / "site/update/Brimvale", client);
-    Write(data / "site/update/Brimvale.sig", ToBase64(sig.data(), sig.size()));
     Write(data / "site/include/Appinfo/VersionInfo.asp",
           "files\\Brimvale|versions\\2.0|urls\\$SERVICE$^update^Brimvale");
+    UpdateManifest manifest;
+    manifest.serial = 1;
+    manifest.expires = *ParseUtcTime("2099-01-01T00:00:00Z");
+    manifest.files.push_back(
+        {Sha256Of(reinterpret_cast<const unsigned char*>(client.data()), client.size()),
+         client.size(), "2.0", "Brimvale"});
+    const std::string text = FormatUpdateManifest(manifest);
+    const UpdateSignature sig =
+        SignUpdate(reinterpret_cast<const unsigned char*>(text.data()), text.size(), seed);
+    Write(data / "site/include/Appinfo/VersionInfo.asp.manifest", text);
+    Write(data / "site/include/Appinfo/VersionInfo.asp.manifest.sig",
+          ToBase64(sig.data(), sig.size()));
     testing::DevServiceProcess service(
         data, {"--fault", "slow", "--fault-path", "/update/Brimvale", "--slow-rate", "1048576"});
     QVERIFY2(service.ok(), service.error().c_str());
@@ -131,6 +142,33 @@ class TestTTUpdate : public QObject {
     QCOMPARE(fs::file_size(folder + "Brimvale"), client.size());
     QVERIFY(w.isHidden());
     QCOMPARE(ended.count(), 1);
+  }
+
+  // The window is on screen while the version check waits on the host, and leaves when
+  // nothing is to be done.
+  void theWindowShowsBeforeTheVersionCheck() {
+    std::promise<void> checked;
+    std::shared_future<void> go = checked.get_future().share();
+    RecordingAsker asker;
+    TTUpdateHooks hooks;
+    hooks.asker = &asker;
+    // The run's first step waits until the test has looked at the window.
+    hooks.clientRunning = [go] {
+      go.wait();
+      return true;
+    };
+    QTemporaryDir scratch;
+    LauncherSetup setup;
+    setup.launcherFolder = scratch.path().toStdString() + "/";
+    TTUpdate w(setup, hooks);
+    QSignalSpy ended(&w, &TTUpdate::ended);
+    w.FormCreate();
+    const bool shownWhileChecking = w.isVisible();
+    checked.set_value();  // before any QVERIFY: the window's end waits for the run
+    QVERIFY(shownWhileChecking);
+    QVERIFY(ended.wait(30000));
+    QCOMPARE(w.state(), LauncherState::ClientRunning);
+    QVERIFY(w.isHidden());
   }
 
   void closingAWindowThatStayedOpenEndsTheLauncher() {
