@@ -76,7 +76,7 @@ struct PhotoItem {
   bool DateStamp = false;
   std::uint8_t Reserved1082 = 0;
   // Written last by the thumbnail worker (release), read by the window thread (acquire):
-  // the measured fields and ThumbStream are valid only while this is 1.
+  // the measured fields and ThumbStream are valid only while this is 1 (2: being made).
   std::atomic<std::uint8_t> ThumbReady{0};
   std::uint8_t Reserved1084 = 0;
   bool HasCard = false;

@@ -66,7 +66,8 @@ void EncodePhotoItem(const PhotoItem& item, std::uint8_t* out) {
   out[off::Revise] = item.Revise ? 1 : 0;
   out[off::DateStamp] = item.DateStamp ? 1 : 0;
   out[off::Reserved1082] = item.Reserved1082;
-  out[off::ThumbReady] = item.ThumbReady.load(std::memory_order_acquire);
+  // Only "ready" goes to the file; "being made" (2) is the loader's own state.
+  out[off::ThumbReady] = item.IsThumbReady() ? 1 : 0;
   out[off::Reserved1084] = item.Reserved1084;
   out[off::HasCard] = item.HasCard ? 1 : 0;
   PutI32(out + off::PreviewTop, item.PreviewTop);

@@ -147,6 +147,14 @@ TEST(PhotoItemCodec, DecodesTheHandBuiltImage) {
   EXPECT_EQ(p.Quality, want.Quality);
 }
 
+TEST(PhotoItemCodec, AThumbnailBeingMadeIsStoredAsNotReady) {
+  PhotoItem p;
+  p.ThumbReady.store(2);
+  std::vector<std::uint8_t> out(kPhotoItemBytes);
+  EncodePhotoItem(p, out.data());
+  EXPECT_EQ(out[1083], 0);
+}
+
 TEST(PhotoItemCodec, LongTextIsCutTo255BytesAndFullLengthByteReads) {
   PhotoItem p;
   p.FullPath = std::string(300, 'p');
