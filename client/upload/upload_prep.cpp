@@ -23,7 +23,9 @@ namespace {
 // A preview whose aspect differs from the photo's by more than this shows another framing.
 constexpr double kPreviewAspectTolerance = 0.01;
 
-PhotoProblem Problem(PhotoProblemKind kind, std::string detail) { return {kind, std::move(detail)}; }
+PhotoProblem Problem(PhotoProblemKind kind, std::string detail) {
+  return {kind, std::move(detail)};
+}
 
 // Missing or Unreadable when the photo's file cannot give its first byte; None otherwise.
 PhotoProblem CheckReadable(const std::string& path) {

@@ -25,8 +25,7 @@ constexpr const char* kUploadFailedText =
 constexpr const char* kCancelUploadCaption = "사진업로드";
 constexpr const char* kCancelUploadQuestion = "파일을 업로드중입니다. 취소하시겠습니까?";
 // The end of a run the user canceled: nothing went wrong, the order is simply not complete.
-constexpr const char* kUploadCanceledText =
-    "업로드를 취소했습니다. 주문은 완료되지 않았습니다.";
+constexpr const char* kUploadCanceledText = "업로드를 취소했습니다. 주문은 완료되지 않았습니다.";
 
 // "(" + name + ")사진을 업로드 도중에 네트워크 오류가 있었습니다. 재시도 하시겠습니까?"
 std::string RetryQuestionText(const std::string& fileName);

@@ -352,17 +352,17 @@ TEST_F(SubmitToolTest, RealPhotosArriveCompleteAndInOrder) {
     if (NeedsReduction(*sent[i])) {
       JpegDecoder dec;
       ASSERT_EQ(dec.Open((stored[i] / "orifile.jpg").string()), JpegOpenStatus::kOk);
-      EXPECT_EQ(dec.Width(), ReducedSizeFor(sent[i]->Width, sent[i]->Height,
-                                            ResizePercent(sent[i]->Width))
-                                 .width);
+      EXPECT_EQ(
+          dec.Width(),
+          ReducedSizeFor(sent[i]->Width, sent[i]->Height, ResizePercent(sent[i]->Width)).width);
     } else {
       EXPECT_EQ(ReadFileBytes(stored[i] / "orifile.jpg"), ReadFileBytes(sent[i]->FullPath));
     }
     // The thumbnail fills the box the photo's upright shape gives, whichever road made it.
     JpegDecoder thumb;
     ASSERT_EQ(thumb.Open((stored[i] / "thumbfile.jpg").string()), JpegOpenStatus::kOk);
-    const GridSize shown = ShownSize(sent[i]->Width, sent[i]->Height,
-                                     ReadPhotoOrientation(sent[i]->FullPath));
+    const GridSize shown =
+        ShownSize(sent[i]->Width, sent[i]->Height, ReadPhotoOrientation(sent[i]->FullPath));
     const ThumbSize box = FitIntoBox(shown.width, shown.height);
     EXPECT_EQ(std::make_pair(thumb.Width(), thumb.Height()), std::make_pair(box.width, box.height));
   }

@@ -137,8 +137,8 @@ TEST_F(UploadRunTest, ReducesALargePhotoAndSendsItsCropInPixelsOfTheCopy) {
   fs::create_directory(photos_ / "IMG_0001_R.JPG");
   const std::string ownPath = big->FullPath;
 
-  ASSERT_EQ(UploadRun(Setup()).Run(observer_, asker_), kResultOk) << ::testing::PrintToString(
-      Texts(asker_));
+  ASSERT_EQ(UploadRun(Setup()).Run(observer_, asker_), kResultOk)
+      << ::testing::PrintToString(Texts(asker_));
   // The record keeps naming the photo: a later order or a restart sees the photo, not a copy.
   EXPECT_EQ(big->FullPath, ownPath);
   EXPECT_EQ(kept->FullPath, photos_.string() + "/IMG_0002.JPG");
@@ -158,8 +158,8 @@ TEST_F(UploadRunTest, ReducesALargePhotoAndSendsItsCropInPixelsOfTheCopy) {
   std::vector<std::string> photoFolder;
   for (const auto& e : fs::directory_iterator(photos_)) photoFolder.push_back(e.path().filename());
   std::sort(photoFolder.begin(), photoFolder.end());
-  EXPECT_EQ(photoFolder, (std::vector<std::string>{"IMG_0001.JPG", "IMG_0001_R.JPG",
-                                                   "IMG_0002.JPG", "b"}));
+  EXPECT_EQ(photoFolder,
+            (std::vector<std::string>{"IMG_0001.JPG", "IMG_0001_R.JPG", "IMG_0002.JPG", "b"}));
 }
 
 TEST_F(UploadRunTest, ReducedCopiesGoWhenTheRunEndsHoweverItEndsAndStaleOnesAreSwept) {
@@ -176,8 +176,8 @@ TEST_F(UploadRunTest, ReducedCopiesGoWhenTheRunEndsHoweverItEndsAndStaleOnesAreS
     const char* name;
     const char* urlSuffix;
     bool cancelAtFirstByte;
-  } cases[] = {{"success", "", false}, {"failure", "?fault=500", false},
-               {"cancel", "?fault=stall", true}};
+  } cases[] = {
+      {"success", "", false}, {"failure", "?fault=500", false}, {"cancel", "?fault=stall", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UploadRunSetup setup = Setup(c.urlSuffix);
@@ -185,7 +185,8 @@ TEST_F(UploadRunTest, ReducedCopiesGoWhenTheRunEndsHoweverItEndsAndStaleOnesAreS
     UploadRun run(setup);
     RecordingObserver observer;
     // Canceled while the second photo's copy is being made or already made.
-    if (c.cancelAtFirstByte) observer.onProgress = [&](const UploadProgress&) {
+    if (c.cancelAtFirstByte)
+      observer.onProgress = [&](const UploadProgress&) {
         if (!observer.thumbnailExisted.empty()) run.Cancel();
       };
     ScriptedAsker asker(kResultCancel);
@@ -330,7 +331,9 @@ TEST_F(UploadRunTest, APhotoThatCannotBeSentIsNamedWithItsCauseWithoutARetryQues
        },
        "사진 파일을 읽을 수 없습니다: "},
       {"not a picture",
-       [](PhotoItem& r) { WriteFileBytes(r.FullPath, {'h', 'e', 'l', 'l', 'o'}); },
+       [](PhotoItem& r) {
+         WriteFileBytes(r.FullPath, {'h', 'e', 'l', 'l', 'o'});
+       },
        "사진을 열 수 없습니다."},
       {"only past the table",
        [](PhotoItem& r) {
