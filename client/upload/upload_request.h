@@ -36,9 +36,14 @@ struct UploadAttempt {
 // The text as the service reads it: CP949, each character CP949 cannot hold as "?".
 std::string Cp949ForRequest(const std::string& utf8);
 
-// Request bytes written so far in this attempt (framing and thumbnail included); called on
-// the request's thread.
-using UploadSentReport = std::function<void(std::int64_t bytes)>;
+// How far the request is: bytes of it the service has taken (written and out of this side's
+// socket; framing and thumbnail included) of the request's size (-1 while unknown).
+struct UploadTransfer {
+  std::int64_t Taken = 0;
+  std::int64_t Total = -1;
+};
+// Called on the request's thread whenever it moves.
+using UploadSentReport = std::function<void(const UploadTransfer& transfer)>;
 
 // Posts the request to url and waits for its end, on the calling thread (a worker for a
 // window). Never throws for network or file trouble: those end as Failed with Error set. A

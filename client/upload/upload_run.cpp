@@ -38,10 +38,11 @@ UploadAttempt UploadRun::Attempt(PreparedPhoto& photo, UploadObserver& observer,
     ~RemoveAfter() { ::unlink(path.c_str()); }
   } removeAfter{fields.ThumbnailPath};
   observer.OnThumbnailFile(fields.ThumbnailPath);
-  return PostUploadRequest(
-      setup_.UploadUrl, fields, setup_.Timeouts, cancel_, [this, &observer](std::int64_t bytes) {
-        observer.OnProgress(ComputeUploadProgress(sentBytes_, bytes, currentSize_, grandTotal_));
-      });
+  return PostUploadRequest(setup_.UploadUrl, fields, setup_.Timeouts, cancel_,
+                           [this, &observer](const UploadTransfer& t) {
+                             observer.OnProgress(ComputeTransferProgress(
+                                 sentBytes_, t.Taken, t.Total, currentSize_, grandTotal_));
+                           });
 }
 
 int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
@@ -77,7 +78,7 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
     if (index + 1 < list.size()) next = std::async(std::launch::async, prepare, index + 1);
     currentSize_ = r.FileSize;
     observer.OnPhotoStart(index, r);
-    observer.OnProgress(ComputeUploadProgress(sentBytes_, 0, currentSize_, grandTotal_));
+    observer.OnProgress(ComputeTransferProgress(sentBytes_, 0, -1, currentSize_, grandTotal_));
 
     for (;;) {
       PhotoProblem problem = photo.Problem;

@@ -82,6 +82,7 @@ class UploadRun {
   std::int64_t GrandTotal() const { return grandTotal_; }
   std::int64_t SentBytes() const { return sentBytes_; }
   int PhotoCount() const { return photoCount_; }
+  const UploadTimeouts& Timeouts() const { return setup_.Timeouts; }
   int OkCount() const { return okCount_; }
 
  private:
