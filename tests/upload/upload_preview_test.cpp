@@ -83,8 +83,8 @@ TEST(UploadThumbnail, ComesFromTheCamerasPreviewOnlyWhenItFits) {
   struct Case {
     const char* name;
     int previewW, previewH;
-    bool corrupt;       // the preview's bytes are not a picture
-    int recordWidth;    // 0: the file's own
+    bool corrupt;     // the preview's bytes are not a picture
+    int recordWidth;  // 0: the file's own
     int orientation;
     std::vector<std::uint8_t> colour;  // green: the preview was used; red: the photo
     int thumbW, thumbH;
@@ -126,7 +126,8 @@ TEST(UploadThumbnail, ComesFromTheCamerasPreviewOnlyWhenItFits) {
     ASSERT_TRUE(p.Ready()) << p.Problem.Detail;
     ASSERT_EQ(std::make_pair(p.Thumbnail.width, p.Thumbnail.height),
               std::make_pair(c.thumbW, c.thumbH));
-    const std::uint8_t* px = p.Thumbnail.Row(c.thumbH / 2) + c.thumbW / 2 * p.Thumbnail.BytesPerPixel();
+    const std::uint8_t* px =
+        p.Thumbnail.Row(c.thumbH / 2) + c.thumbW / 2 * p.Thumbnail.BytesPerPixel();
     // BMP thumbnails come as BGRA, previews as RGB.
     const bool bgra = p.Thumbnail.format != PixelFormat::kRgb24;
     const int r0 = bgra ? px[2] : px[0], g0 = px[1];
@@ -141,8 +142,8 @@ TEST(UploadExifPreview, StructuresPointingOutsideTheSegmentGiveNothing) {
   std::vector<std::uint8_t> app1(seg.begin() + 4, seg.end());
   EXPECT_EQ(UploadExifPreviewFromApp1(app1.data(), app1.size()), jpeg);
   // The length runs past the end; the offset does; IFD1 points past the end.
-  for (std::size_t at : {std::size_t{6 + 26 + 2 + 12 + 8}, std::size_t{6 + 26 + 2 + 8},
-                         std::size_t{6 + 22}}) {
+  for (std::size_t at :
+       {std::size_t{6 + 26 + 2 + 12 + 8}, std::size_t{6 + 26 + 2 + 8}, std::size_t{6 + 22}}) {
     auto broken = app1;
     broken[at + 1] = 0x7F;
     EXPECT_TRUE(UploadExifPreviewFromApp1(broken.data(), broken.size()).empty()) << at;
