@@ -28,6 +28,7 @@ struct UploadAttempt {
   long Status = 0;             // HTTP status, 0 when none came
   std::string Error;           // why it failed, UTF-8
   std::int64_t BytesSent = 0;  // request bytes written, framing included
+  std::string PhotoPath;       // the file sent as the photo (its reduced copy when one was made)
 
   // Only the exact answer "ok" counts as accepted.
   bool Accepted() const { return Outcome == UploadOutcome::Answered && Answer == "ok"; }

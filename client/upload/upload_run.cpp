@@ -96,6 +96,7 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
         stop = true;
         break;
       }
+      attempt.PhotoPath = photo.Fields.PhotoPath;
       if (attempt.Outcome == UploadOutcome::Answered) {
         sentBytes_ += currentSize_;
         if (attempt.Accepted()) ++okCount_;

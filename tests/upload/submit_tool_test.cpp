@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "client/library/jpeg_codec.h"
@@ -71,14 +72,20 @@ class SubmitToolTest : public UploadServiceTest {
       execv(cargv[0], cargv.data());
       _exit(127);
     }
-    if (interruptAfter.count() > 0) {
+    int status = 0;
+    bool reaped = false;
+    if (interruptWhen_) {
+      // Polled until it holds or the tool has ended by itself.
+      while (!interruptWhen_() && !(reaped = waitpid(pid, &status, WNOHANG) == pid))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!reaped) kill(pid, SIGINT);
+    } else if (interruptAfter.count() > 0) {
       while (ReadText(err).find("order ") == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       std::this_thread::sleep_for(interruptAfter);
       kill(pid, SIGINT);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    if (!reaped) waitpid(pid, &status, 0);
     SubmitRun r;
     r.took = std::chrono::steady_clock::now() - start;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -109,6 +116,8 @@ class SubmitToolTest : public UploadServiceTest {
     ASSERT_TRUE(r.ok) << r.error;
   }
 
+  // When set, SIGINT goes to the tool as soon as this holds.
+  std::function<bool()> interruptWhen_;
   fs::path cart_ = scratch_.path() / "order.bin";
   fs::path dataHome_ = scratch_.path() / "data";
 };
@@ -144,7 +153,11 @@ TEST_F(SubmitToolTest, SendsTheCartsPhotosWithPrintsInOrderAndPrintsTheOrder) {
   EXPECT_NE(r.err.find("photo 1/2 a.jpg " + std::to_string(a->FileSize) + " bytes: ok\n"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("photo 2/2 IMG_0001.JPG "), std::string::npos) << r.err;
+  // The size told is the reduced copy's, the file that went.
+  EXPECT_NE(r.err.find("photo 2/2 IMG_0001.JPG " +
+                       std::to_string(fs::file_size(stored[1] / "orifile.jpg")) + " bytes: ok\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(ReadFileBytes(cart), cartBefore);
   EXPECT_TRUE(ThumbnailsLeft().empty());
 }
@@ -169,14 +182,22 @@ TEST_F(SubmitToolTest, APhotoInAFolderThatCannotBeWrittenIsSentReducedAndLeavesN
     const char* name;
     const char* fault;  // armed for every upload; empty: none
     int status;
-    std::chrono::milliseconds interruptAfter;
-  } cases[] = {{"success", "", 0, {}},
-               {"failure", "500", 1, {}},
-               {"cancel", "stall", 1, std::chrono::milliseconds(300)}};
+    bool interrupt;  // once the reduced copy is there
+  } cases[] = {
+      {"success", "", 0, false}, {"failure", "500", 1, false}, {"cancel", "stall", 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (*c.fault) ArmAlways(c.fault);
-    SubmitRun r = Run({"--cart", cart}, "", c.interruptAfter);
+    interruptWhen_ = nullptr;
+    if (c.interrupt)
+      interruptWhen_ = [this] {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(dataHome_ / "brimvale", ec), end; !ec && it != end;
+             it.increment(ec))
+          if (it->path().filename() == "IMG_0001_R.JPG") return true;
+        return false;
+      };
+    SubmitRun r = Run({"--cart", cart});
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status == 0) {
       auto stored = StoredIn(FirstLine(r.out));
@@ -189,6 +210,7 @@ TEST_F(SubmitToolTest, APhotoInAFolderThatCannotBeWrittenIsSentReducedAndLeavesN
     EXPECT_EQ(listing(dataHome_ / "brimvale"), std::vector<std::string>{}) << r.err;
     GetDocument(Endpoint(), "/_devservice/fault?mode=clear");
   }
+  interruptWhen_ = nullptr;
   fs::permissions(photos_, fs::perms::owner_all);
 }
 
