@@ -111,7 +111,7 @@ Upload of 20 photos ($(awk -v b="$bytes" 'BEGIN {printf "%.1f", b / 1048576}') M
 
 | contender | wall ms | MB/s | throughput / curl |
 |---|---|---|---|
-| brimvale-tool submit (thumbnail made per photo) | $m_ours | $(mbps "$m_ours") | $(awk -v a="$m_theirs" -v b="$m_ours" 'BEGIN {printf "%.2f", a / b}') |
+| brimvale-tool submit (next photo prepared while one is sent) | $m_ours | $(mbps "$m_ours") | $(awk -v a="$m_theirs" -v b="$m_ours" 'BEGIN {printf "%.2f", a / b}') |
 | curl -F, a process per photo | $m_theirs | $(mbps "$m_theirs") | 1.00 |
 
 Goal: at least 0.9 of curl's throughput.

@@ -1,8 +1,10 @@
 #include "common/http_client.h"
 
 #include <curl/curl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -43,6 +45,7 @@ struct Transfer {
   std::size_t written = 0;  // body bytes written to BodyFd
   int writeErrno = 0;
   HttpProgress counts;
+  curl_socket_t socket = CURL_SOCKET_BAD;
 };
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -85,13 +88,35 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   return n;
 }
 
-int OnTransferInfo(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+int OnTransferInfo(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                   curl_off_t ulnow) {
   auto* t = static_cast<Transfer*>(user);
   t->counts.Sent = ulnow;
+  t->counts.SendTotal = ultotal > 0 ? ultotal : -1;
   t->counts.Received = dlnow;
   t->counts.ReceiveTotal = dltotal > 0 ? dltotal : -1;
   // Non-zero makes libcurl abort the request and drop its connection.
   return t->request->Cancel.Cancelled() ? 1 : 0;
+}
+
+// The request's socket, as libcurl opens and closes it: how much of what was written still
+// waits in it is asked of the socket itself.
+int OnSocketOpened(void* user, curl_socket_t fd, curlsocktype purpose) {
+  if (purpose == CURLSOCKTYPE_IPCXN) static_cast<Transfer*>(user)->socket = fd;
+  return CURL_SOCKOPT_OK;
+}
+
+int OnSocketClosing(void* user, curl_socket_t fd) {
+  auto* t = static_cast<Transfer*>(user);
+  if (t->socket == fd) t->socket = CURL_SOCKET_BAD;
+  return ::close(fd);
+}
+
+// Bytes written to the request's socket that the host has not taken yet (0 when unknown).
+std::int64_t QueuedInSocket(const Transfer& t) {
+  int queued = 0;
+  if (t.socket == CURL_SOCKET_BAD || ::ioctl(t.socket, TIOCOUTQ, &queued) != 0) return 0;
+  return queued;
 }
 
 std::string WithUrl(std::string text, const std::string& url) { return text + " (" + url + ")"; }
@@ -175,6 +200,10 @@ HttpResponse PerformHttp(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, OnSocketOpened);
+  curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &t);
+  curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, OnSocketClosing);
+  curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &t);
 
   // The multi interface lets this loop own the waiting: it checks the cancel token and the
   // stall clock every few hundredths of a second, whatever the host does.
@@ -188,9 +217,14 @@ HttpResponse PerformHttp(const HttpRequest& request) {
   for (;;) {
     int running = 0;
     const CURLMcode mc = curl_multi_perform(multi.get(), &running);
+    // A body's last bytes may still wait in the socket: what the host took is what counts.
+    if (request.Method == HttpMethod::PostForm)
+      t.counts.Unsent = std::min(QueuedInSocket(t), t.counts.Sent);
     if (t.counts.Sent != reported.Sent || t.counts.Received != reported.Received ||
-        t.counts.ReceiveTotal != reported.ReceiveTotal) {
-      if (t.counts.Sent != reported.Sent || t.counts.Received != reported.Received)
+        t.counts.ReceiveTotal != reported.ReceiveTotal || t.counts.Unsent != reported.Unsent ||
+        t.counts.SendTotal != reported.SendTotal) {
+      if (t.counts.Sent != reported.Sent || t.counts.Received != reported.Received ||
+          t.counts.Unsent != reported.Unsent)
         lastMove = Clock::now();
       reported = t.counts;
       if (request.Progress) request.Progress(reported);
@@ -221,6 +255,7 @@ HttpResponse PerformHttp(const HttpRequest& request) {
   // Taking the handle out closes its connection (it is never kept for reuse).
   curl_multi_remove_handle(multi.get(), h);
   easy.reset();
+  multi.reset();  // no socket callback may outlive t
   response.Sent = t.counts.Sent;
   response.Headers = std::move(t.headers);
   response.WriteErrno = t.writeErrno;

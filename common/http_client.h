@@ -35,7 +35,10 @@ struct HttpFormPart {
 };
 
 struct HttpProgress {
-  std::int64_t Sent = 0;           // request bytes written (framing included)
+  std::int64_t Sent = 0;  // request bytes written (framing included)
+  // Of those, bytes still queued in this side's socket: written, not yet taken by the host.
+  std::int64_t Unsent = 0;
+  std::int64_t SendTotal = -1;     // the request body's size, -1 when unknown
   std::int64_t Received = 0;       // body bytes received
   std::int64_t ReceiveTotal = -1;  // the announced body size, -1 when unknown
 };

@@ -129,8 +129,9 @@ class SubmitObserver : public UploadObserver {
   void OnAttemptEnd(std::size_t index, const PhotoItem& photo,
                     const UploadAttempt& attempt) override {
     struct stat st {};
-    const long long bytes =
-        ::stat(photo.FullPath.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+    // The file that went: a reduced copy is still there while its attempts are told.
+    const std::string& sent = attempt.PhotoPath.empty() ? photo.FullPath : attempt.PhotoPath;
+    const long long bytes = ::stat(sent.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
     std::cerr << "photo " << index + 1 << "/" << count_ << " " << photo.FileName << " " << bytes
               << " bytes: ";
     if (attempt.Accepted())

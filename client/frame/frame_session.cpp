@@ -4,6 +4,7 @@
 
 #include "client/order/cart_file.h"
 #include "client/service/endpoint_from_settings.h"
+#include "client/upload/reduced_copies.h"
 
 namespace brimvale {
 
@@ -43,6 +44,7 @@ DocumentFetcher FrameSession::Fetcher(CancelToken cancel) const {
 void FrameSession::CompleteStartup(FetchedDocuments fetched) {
   docs_ = CompleteStartupDocuments(std::move(fetched), [this] {
     RemoveStaleCartTemporaries(env_.WorkFolder);
+    SweepStaleReducedCopies(env_.WorkFolder);
     LoadCart(lists_, env_.WorkFolder);
   });
   documentsReady_ = true;

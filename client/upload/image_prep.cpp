@@ -69,6 +69,11 @@ int PhotoOrientation(const PhotoItem& r) {
 }
 
 std::string PrepareResizedCopy(const std::string& path, std::int32_t percent) {
+  return PrepareResizedCopy(path, percent, std::string());
+}
+
+std::string PrepareResizedCopy(const std::string& path, std::int32_t percent,
+                               const std::string& outFolder) {
   if (percent < 1 || percent > 100)
     throw std::invalid_argument("reduction percentage must be 1 to 100, not " +
                                 std::to_string(percent));
@@ -81,7 +86,13 @@ std::string PrepareResizedCopy(const std::string& path, std::int32_t percent) {
   const int ow = dec.OutputWidth(), oh = dec.OutputHeight();
   const bool direct = ow == to.width && oh == to.height;
 
-  const std::string outPath = InsertNameTag(path, "_R");
+  std::string outPath = InsertNameTag(path, "_R");
+  if (!outFolder.empty()) {
+    std::string folder = outFolder;
+    if (folder.back() != '/') folder += '/';
+    const std::size_t slash = outPath.rfind('/');
+    outPath = folder + (slash == std::string::npos ? outPath : outPath.substr(slash + 1));
+  }
   std::string error;
   StagedFile file;
   if (!file.Open(outPath, &error)) throw std::runtime_error(error);

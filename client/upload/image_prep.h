@@ -50,6 +50,10 @@ int PhotoOrientation(const PhotoItem& r);
 // complete. Throws std::runtime_error when the photo cannot be decoded or the copy cannot be
 // written; std::invalid_argument for a percentage outside 1..100.
 std::string PrepareResizedCopy(const std::string& path, std::int32_t percent);
+// The same, with the copy written into outFolder (under the same "_R" name) instead of beside
+// the photo: the photo's folder is never written.
+std::string PrepareResizedCopy(const std::string& path, std::int32_t percent,
+                               const std::string& outFolder);
 
 // Writes r's thumbnail (the BMP in ThumbStream) as a baseline JPEG at quality 90 to
 // workFolder + FileName with "_T", and returns its path. Throws std::runtime_error when there

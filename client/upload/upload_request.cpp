@@ -69,7 +69,10 @@ UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestField
     part.ContentType = "image/jpeg";
     request.Form.push_back(std::move(part));
   }
-  if (onSent) request.Progress = [&onSent](const HttpProgress& p) { onSent(p.Sent); };
+  if (onSent)
+    request.Progress = [&onSent](const HttpProgress& p) {
+      onSent(UploadTransfer{p.Sent - p.Unsent, p.SendTotal});
+    };
 
   HttpResponse response = PerformHttp(request);
   UploadAttempt attempt;

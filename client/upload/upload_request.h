@@ -28,6 +28,7 @@ struct UploadAttempt {
   long Status = 0;             // HTTP status, 0 when none came
   std::string Error;           // why it failed, UTF-8
   std::int64_t BytesSent = 0;  // request bytes written, framing included
+  std::string PhotoPath;       // the file sent as the photo (its reduced copy when one was made)
 
   // Only the exact answer "ok" counts as accepted.
   bool Accepted() const { return Outcome == UploadOutcome::Answered && Answer == "ok"; }
@@ -36,9 +37,14 @@ struct UploadAttempt {
 // The text as the service reads it: CP949, each character CP949 cannot hold as "?".
 std::string Cp949ForRequest(const std::string& utf8);
 
-// Request bytes written so far in this attempt (framing and thumbnail included); called on
-// the request's thread.
-using UploadSentReport = std::function<void(std::int64_t bytes)>;
+// How far the request is: bytes of it the service has taken (written and out of this side's
+// socket; framing and thumbnail included) of the request's size (-1 while unknown).
+struct UploadTransfer {
+  std::int64_t Taken = 0;
+  std::int64_t Total = -1;
+};
+// Called on the request's thread whenever it moves.
+using UploadSentReport = std::function<void(const UploadTransfer& transfer)>;
 
 // Posts the request to url and waits for its end, on the calling thread (a worker for a
 // window). Never throws for network or file trouble: those end as Failed with Error set. A

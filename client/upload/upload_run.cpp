@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <exception>
-#include <optional>
+#include <future>
 
-#include "client/library/thumbnail.h"
+#include "client/library/jpeg_codec.h"
 #include "client/upload/image_prep.h"
+#include "client/upload/reduced_copies.h"
 
 namespace brimvale {
 
@@ -19,45 +20,17 @@ UploadRun::UploadRun(UploadRunSetup setup) : setup_(std::move(setup)) {
   photoCount_ = static_cast<int>(setup_.Lists->UploadList.size());
 }
 
-void UploadRun::EnsureThumbnail(PhotoItem& r) {
-  if (Canceled()) return;
-  bool made = false;
-  try {
-    made = MakeThumbnail(r.FullPath, r, setup_.Sizes, setup_.OtherDecoder);
-  } catch (const std::exception&) {
-    made = false;
-  }
-  r.ThumbReady.store(made ? 1 : 0, std::memory_order_release);
-}
-
-// Reduction and field values, once per photo (again only when they failed).
-bool UploadRun::Prepare(PhotoItem& r, UploadRequestFields& fields, std::string& error) {
-  try {
-    std::optional<std::int32_t> percent;
-    std::string photoPath = r.FullPath;
-    if (NeedsReduction(r, setup_.Sizes)) {
-      percent = ResizePercent(r.Width);
-      // Always from the photo's own file: FullPath may already name a copy of an earlier run.
-      photoPath = PrepareResizedCopy(PhotoOwnPath(r), *percent);
-      // The record holds 255 bytes of path; a longer one is sent but not kept.
-      if (photoPath.size() <= kMaxRecordText) setup_.Lists->SetFullPath(&r, photoPath);
-    }
-    fields = MakeUploadRequestFields(r, setup_.Sizes, setup_.OrderNo, setup_.Finish, percent);
-    fields.PhotoPath = photoPath;
-    return true;
-  } catch (const std::exception& e) {
-    error = e.what();
-    return false;
-  }
-}
-
-UploadAttempt UploadRun::Attempt(PhotoItem& r, UploadRequestFields& fields,
-                                 UploadObserver& observer) {
+UploadAttempt UploadRun::Attempt(PreparedPhoto& photo, UploadObserver& observer,
+                                 PhotoProblem& problem) {
   UploadAttempt attempt;
-  try {
-    fields.ThumbnailPath = WriteUploadThumbnail(r, setup_.WorkFolder);
-  } catch (const std::exception& e) {
-    attempt.Error = e.what();
+  UploadRequestFields& fields = photo.Fields;
+  std::string folder = setup_.WorkFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  fields.ThumbnailPath = folder + InsertNameTag(fields.sFile, "_T");
+  std::string error;
+  if (!SaveJpegFile(fields.ThumbnailPath, photo.Thumbnail, kUploadThumbnailQuality, &error)) {
+    problem = {PhotoProblemKind::WorkFolder, folder + " (" + error + ")"};
+    attempt.Error = error;
     return attempt;
   }
   struct RemoveAfter {  // the thumbnail file lives for one attempt, whatever happens
@@ -65,40 +38,65 @@ UploadAttempt UploadRun::Attempt(PhotoItem& r, UploadRequestFields& fields,
     ~RemoveAfter() { ::unlink(path.c_str()); }
   } removeAfter{fields.ThumbnailPath};
   observer.OnThumbnailFile(fields.ThumbnailPath);
-  return PostUploadRequest(
-      setup_.UploadUrl, fields, setup_.Timeouts, cancel_, [this, &observer](std::int64_t bytes) {
-        observer.OnProgress(ComputeUploadProgress(sentBytes_, bytes, currentSize_, grandTotal_));
-      });
+  return PostUploadRequest(setup_.UploadUrl, fields, setup_.Timeouts, cancel_,
+                           [this, &observer](const UploadTransfer& t) {
+                             observer.OnProgress(ComputeTransferProgress(
+                                 sentBytes_, t.Taken, t.Total, currentSize_, grandTotal_));
+                           });
 }
 
 int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
   running_ = true;
   okCount_ = 0;
   PhotoList& list = setup_.Lists->UploadList;
-  bool stop = false;
+  ReducedCopyFolder copies(setup_.WorkFolder);
+  UploadPrepContext context;
+  context.Sizes = &setup_.Sizes;
+  context.OrderNo = setup_.OrderNo;
+  context.Finish = setup_.Finish;
+  context.OtherDecoder = setup_.OtherDecoder;
+  auto prepare = [this, &list, &copies, &context](std::size_t index) {
+    std::string slot;
+    try {
+      slot = copies.SlotFor(index);
+    } catch (const std::exception& e) {
+      PreparedPhoto p;
+      p.Problem = {PhotoProblemKind::WorkFolder, e.what()};
+      return p;
+    }
+    return PrepareUploadPhoto(*list[index], context, slot, cancel_);
+  };
+  std::future<PreparedPhoto> next;
+  if (!list.empty()) next = std::async(std::launch::async, prepare, 0);
+
+  bool stop = false, explained = false;
   for (std::size_t index = 0; index < list.size() && !stop; ++index) {
     if (Canceled()) break;
     PhotoItem& r = *list[index];
+    PreparedPhoto photo = next.get();
+    // The next photo gets ready while this one travels.
+    if (index + 1 < list.size()) next = std::async(std::launch::async, prepare, index + 1);
     currentSize_ = r.FileSize;
     observer.OnPhotoStart(index, r);
-    observer.OnProgress(ComputeUploadProgress(sentBytes_, 0, currentSize_, grandTotal_));
+    observer.OnProgress(ComputeTransferProgress(sentBytes_, 0, -1, currentSize_, grandTotal_));
 
-    UploadRequestFields fields;
-    bool prepared = false;
-    bool firstAttempt = true;
     for (;;) {
+      PhotoProblem problem = photo.Problem;
       UploadAttempt attempt;
-      std::string error;
-      if (!prepared) prepared = Prepare(r, fields, error);
-      if (prepared) {
-        // The thumbnail is made on the first attempt; a retry makes it again only when
-        // it is still missing, since without it no request can be built.
-        if (!r.IsThumbReady() && (firstAttempt || r.ThumbStream.empty())) EnsureThumbnail(r);
-        attempt = Attempt(r, fields, observer);
-      } else {
-        attempt.Error = error;
+      if (problem.Kind == PhotoProblemKind::None) attempt = Attempt(photo, observer, problem);
+      if (problem.Kind != PhotoProblemKind::None) {
+        // Nothing a retry could mend: the photo and the cause are named, and the run ends.
+        if (attempt.Error.empty()) attempt.Error = PhotoProblemText(r.FileName, problem);
+        observer.OnAttemptEnd(index, r, attempt);
+        if (problem.Kind != PhotoProblemKind::Canceled && !Canceled()) {
+          asker.Ask(kUploadCaption, PhotoProblemText(r.FileName, problem), MessageIcon::Warning,
+                    MessageButtons::Ok);
+          explained = true;
+        }
+        stop = true;
+        break;
       }
-      firstAttempt = false;
+      attempt.PhotoPath = photo.Fields.PhotoPath;
       if (attempt.Outcome == UploadOutcome::Answered) {
         sentBytes_ += currentSize_;
         if (attempt.Accepted()) ++okCount_;
@@ -115,12 +113,17 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
         break;
       }
     }
+    copies.Release(index);
   }
+  if (next.valid()) next.wait();  // its copy goes with the folder
 
   observer.OnFinished();
   running_ = false;
   if (okCount_ == photoCount_) return kResultOk;
-  asker.Ask(kUploadCaption, kUploadFailedText, MessageIcon::Warning, MessageButtons::Ok);
+  if (Canceled())
+    asker.Ask(kUploadCaption, kUploadCanceledText, MessageIcon::Information, MessageButtons::Ok);
+  else if (!explained)
+    asker.Ask(kUploadCaption, kUploadFailedText, MessageIcon::Warning, MessageButtons::Ok);
   return kResultCancel;
 }
 

@@ -11,6 +11,7 @@
 #include "client/order/photo_lists.h"
 #include "client/order/print_size.h"
 #include "client/upload/upload_fields.h"
+#include "client/upload/upload_prep.h"
 #include "client/upload/upload_progress.h"
 #include "client/upload/upload_request.h"
 #include "common/cancel_token.h"
@@ -23,6 +24,8 @@ constexpr const char* kUploadFailedText =
     "업로드 도중 오류가 있었습니다. 나중에 다시 시도해 주세요. ";
 constexpr const char* kCancelUploadCaption = "사진업로드";
 constexpr const char* kCancelUploadQuestion = "파일을 업로드중입니다. 취소하시겠습니까?";
+// The end of a run the user canceled: nothing went wrong, the order is simply not complete.
+constexpr const char* kUploadCanceledText = "업로드를 취소했습니다. 주문은 완료되지 않았습니다.";
 
 // "(" + name + ")사진을 업로드 도중에 네트워크 오류가 있었습니다. 재시도 하시겠습니까?"
 std::string RetryQuestionText(const std::string& fileName);
@@ -63,7 +66,11 @@ class UploadRun {
   explicit UploadRun(UploadRunSetup setup);
 
   // RunUpload: sends the photos and returns kResultOk when every one was answered "ok",
-  // else kResultCancel after the warning box. Retry questions and the warning go to asker.
+  // else kResultCancel after the warning box (a box saying so after a cancel; none after a
+  // photo that cannot be sent, whose own box named it and its cause). Retry questions and
+  // boxes go to asker. The next photo (its checks, thumbnail and reduced copy) is prepared on
+  // a thread of its own while the current one is sent; reduced copies live in a folder of the
+  // working folder and are gone when Run returns.
   int Run(UploadObserver& observer, MessageAsker& asker);
 
   // The cancel button's OK: the running request (if any) ends at once and the run stops at
@@ -75,12 +82,11 @@ class UploadRun {
   std::int64_t GrandTotal() const { return grandTotal_; }
   std::int64_t SentBytes() const { return sentBytes_; }
   int PhotoCount() const { return photoCount_; }
+  const UploadTimeouts& Timeouts() const { return setup_.Timeouts; }
   int OkCount() const { return okCount_; }
 
  private:
-  bool Prepare(PhotoItem& r, UploadRequestFields& fields, std::string& error);
-  UploadAttempt Attempt(PhotoItem& r, UploadRequestFields& fields, UploadObserver& observer);
-  void EnsureThumbnail(PhotoItem& r);
+  UploadAttempt Attempt(PreparedPhoto& photo, UploadObserver& observer, PhotoProblem& problem);
 
   UploadRunSetup setup_;
   std::int64_t grandTotal_ = 0;

@@ -160,8 +160,11 @@ class TestTTProgress : public QObject {
     QCOMPARE(asker.asked.size(), std::size_t(2));
     QCOMPARE(asker.asked[0].caption, std::string("사진업로드"));
     QCOMPARE(asker.asked[0].text, std::string("파일을 업로드중입니다. 취소하시겠습니까?"));
-    QCOMPARE(asker.asked[1].text, std::string(kUploadFailedText));
+    // A cancel the user asked for is told as such, and the bars keep what was really sent.
+    QCOMPARE(asker.asked[1].text, std::string(kUploadCanceledText));
     QCOMPARE(order.StoredCount(), std::size_t(0));
+    QCOMPARE(Child<QProgressBar>(window, "gtotal")->value(), 0);
+    QCOMPARE(Child<QProgressBar>(window, "gPer")->format(), QString::fromUtf8("취소했습니다"));
     QCOMPARE(Child<QLabel>(window, "lbCur")->text(), QString("a.jpg"));
     QVERIFY(order.WorkFolderEmpty());
   }
@@ -198,7 +201,6 @@ class TestTTProgress : public QObject {
     connect(&heartbeat, &QTimer::timeout, &window, [&] {
       if (Child<QLabel>(window, "Image1")->pixmap().isNull()) return;  // not sending yet
       if (++ticksWhileSending != 25) return;
-      if (const char* out = std::getenv("BRIMVALE_UPLOAD_STALL_GRAB")) window.grab().save(out);
       cancelledAt = std::chrono::steady_clock::now();
       QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
     });
@@ -208,9 +210,40 @@ class TestTTProgress : public QObject {
     QVERIFY(ticksWhileSending >= 25);
     QVERIFY(ended - cancelledAt < std::chrono::seconds(1));
     QCOMPARE(asker.asked.size(), std::size_t(2));
-    QCOMPARE(asker.asked[1].text, std::string(kUploadFailedText));
+    QCOMPARE(asker.asked[1].text, std::string(kUploadCanceledText));
     QCOMPARE(order.StoredCount(), std::size_t(0));
     QVERIFY(order.WorkFolderEmpty());
+  }
+
+  void aStallIsShownAsAWaitWithTheSecondsLeft() {
+    Order order;
+    QVERIFY2(order.error.empty(), order.error.c_str());
+    order.setup.UploadUrl += "?fault=stall";
+    order.setup.Timeouts.StallSeconds = 20;
+    order.Add("a.jpg", 800, 600);
+    ScriptedAsker asker;  // OK to the cancel question and the box that follows
+    TTProgress window(order.setup, asker, order.service->url(), "none", {});
+    auto* photoBar = Child<QProgressBar>(window, "gPer");
+    QString waiting;
+    QTimer poll;
+    poll.setInterval(50);
+    connect(&poll, &QTimer::timeout, &window, [&] {
+      if (!waiting.isEmpty() || !photoBar->format().contains(QString::fromUtf8("초 후 중단")))
+        return;
+      waiting = photoBar->format();
+      if (const char* out = std::getenv("BRIMVALE_UPLOAD_STALL_GRAB")) window.grab().save(out);
+      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+    });
+    poll.start();
+    QTimer::singleShot(18000, &window, [&] { window.done(0); });  // the notice never came
+    QCOMPARE(window.exec(), 2);
+    // The service takes nothing more: the bar says the upload waits for it, with the seconds
+    // left before the stall time gives the request up.
+    QVERIFY2(waiting.startsWith(QString::fromUtf8("서비스를 기다리는 중 · ")), qPrintable(waiting));
+    const int left =
+        waiting.section(QString::fromUtf8(" · "), 1).section(QChar(0xCD08), 0, 0).toInt();
+    QVERIFY2(left > 0 && left <= 20 - kStallNoticeSeconds, qPrintable(waiting));
+    QCOMPARE(asker.asked.back().text, std::string(kUploadCanceledText));
   }
 
   void theCancelQuestionLeftOpenPastTheStallTimeDoesNotFailAMovingRequest() {
@@ -250,25 +283,51 @@ class TestTTProgress : public QObject {
     QVERIFY2(order.error.empty(), order.error.c_str());
     order.Add("IMG_2041.JPG", 1400, 1050);
     order.Add("가족사진.JPG", 1400, 1050);
+    order.Add("IMG_2043.JPG", 1400, 1050);
+    const fs::path bannerPage =
+        order.data.path() / "site" / "printing" / "NewActiveX" / "banner.asp";
+    fs::create_directories(bannerPage.parent_path());
+    const std::string html =
+        "<html><body style='margin:0;background:#ffcc33;font:bold 22px sans-serif'>"
+        "<div style='padding:22px'>BANNER</div></body></html>";
+    WriteFileBytes(bannerPage, std::vector<unsigned char>(html.begin(), html.end()));
     ScriptedAsker asker;
     std::vector<std::string> opened;
     TTProgress window(order.setup, asker, order.service->url(), "http://example.invalid/event",
                       [&](const std::string& a) { opened.push_back(a); });
     int total = -1, photo = -1;
-    QString perText;
-    QTimer::singleShot(1200, &window, [&] {
+    QString perText, totalText, photoFormat;
+    // Looked at once the first photo is partly taken (the service reads it slowly).
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, &window, [&] {
+      const int p = Child<QProgressBar>(window, "gPer")->value();
+      // The banner page is on screen while the photos go.
+      if (total >= 0 || p < 20 || p >= 100 ||
+          !window.findChild<QWebEngineView*>("ewbBanner")->isVisible())
+        return;
+      const QImage shot = window.grab().toImage();
+      if (shot.pixelColor(200, 50) != QColor(0xff, 0xcc, 0x33)) return;  // not painted yet
       total = Child<QProgressBar>(window, "gtotal")->value();
-      photo = Child<QProgressBar>(window, "gPer")->value();
+      photo = p;
       perText = Child<QLabel>(window, "lbPerPrograss")->text();
+      totalText = Child<QLabel>(window, "lbTotalPrograss")->text();
+      photoFormat = Child<QProgressBar>(window, "gPer")->format();
       if (const char* out = std::getenv("BRIMVALE_UPLOAD_GRAB")) window.grab().save(out);
       QTest::mouseClick(Child<QLabel>(window, "Image2"), Qt::LeftButton, {}, QPoint(100, 200));
     });
+    poll.start();
     QCOMPARE(window.exec(), 1);
     QVERIFY2(total > 0 && total < 100, std::to_string(total).c_str());
     QVERIFY2(photo > 0, std::to_string(photo).c_str());
     QVERIFY2(perText.endsWith("MB") && perText.contains("MB/"), qPrintable(perText));
+    // Each bar says what it counts; mid-photo the photo bar shows its share, not a wait.
+    QVERIFY2(perText.startsWith(QString::fromUtf8("이 사진")), qPrintable(perText));
+    QVERIFY2(totalText.startsWith(QString::fromUtf8("전체 주문")), qPrintable(totalText));
+    QVERIFY2(photo < 100, std::to_string(photo).c_str());
+    QCOMPARE(photoFormat, QString("%p%"));
     QCOMPARE(opened, std::vector<std::string>{"http://example.invalid/event"});
-    QCOMPARE(order.StoredCount(), std::size_t(2));
+    QCOMPARE(order.StoredCount(), std::size_t(3));
   }
 };
 

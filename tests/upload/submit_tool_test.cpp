@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "client/library/jpeg_codec.h"
+#include "client/library/thumbnail.h"
+#include "client/metadata/exif.h"
+#include "client/metadata/orientation.h"
 #include "client/order/cart_file.h"
 #include "client/upload/image_prep.h"
 #include "support/run_tool.h"
@@ -68,14 +72,20 @@ class SubmitToolTest : public UploadServiceTest {
       execv(cargv[0], cargv.data());
       _exit(127);
     }
-    if (interruptAfter.count() > 0) {
+    int status = 0;
+    bool reaped = false;
+    if (interruptWhen_) {
+      // Polled until it holds or the tool has ended by itself.
+      while (!interruptWhen_() && !(reaped = waitpid(pid, &status, WNOHANG) == pid))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!reaped) kill(pid, SIGINT);
+    } else if (interruptAfter.count() > 0) {
       while (ReadText(err).find("order ") == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       std::this_thread::sleep_for(interruptAfter);
       kill(pid, SIGINT);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    if (!reaped) waitpid(pid, &status, 0);
     SubmitRun r;
     r.took = std::chrono::steady_clock::now() - start;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -107,6 +117,8 @@ class SubmitToolTest : public UploadServiceTest {
     ASSERT_TRUE(r.ok) << r.error;
   }
 
+  // When set, SIGINT goes to the tool as soon as this holds.
+  std::function<bool()> interruptWhen_;
   fs::path cart_ = scratch_.path() / "order.bin";
   fs::path dataHome_ = scratch_.path() / "data";
 };
@@ -148,8 +160,9 @@ TEST_F(SubmitToolTest, SendsTheCartsPhotosWithPrintsInOrderAndPrintsTheOrder) {
   auto stored = StoredIn(orderNo);
   ASSERT_EQ(stored.size(), 2u) << r.err;
   EXPECT_EQ(ReadFileBytes(stored[0] / "orifile.jpg"), ReadFileBytes(a->FullPath));
-  EXPECT_EQ(ReadFileBytes(stored[1] / "orifile.jpg"),
-            ReadFileBytes(InsertNameTag(big->FullPath, "_R")));
+  JpegDecoder copy;
+  ASSERT_EQ(copy.Open((stored[1] / "orifile.jpg").string()), JpegOpenStatus::kOk);
+  EXPECT_EQ(copy.Width(), 2000);
   const std::string first = StoredFields(stored[0]), second = StoredFields(stored[1]);
   EXPECT_NE(first.find("sSize=3.5x5^5x7^\nsCnt=2^1^\nsTrimInfo=null^null^\nsLightType=N\n"),
             std::string::npos)
@@ -160,9 +173,65 @@ TEST_F(SubmitToolTest, SendsTheCartsPhotosWithPrintsInOrderAndPrintsTheOrder) {
   EXPECT_NE(r.err.find("photo 1/2 a.jpg " + std::to_string(a->FileSize) + " bytes: ok\n"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("photo 2/2 IMG_0001.JPG "), std::string::npos) << r.err;
+  // The size told is the reduced copy's, the file that went.
+  EXPECT_NE(r.err.find("photo 2/2 IMG_0001.JPG " +
+                       std::to_string(fs::file_size(stored[1] / "orifile.jpg")) + " bytes: ok\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(ReadFileBytes(cart), cartBefore);
   EXPECT_TRUE(ThumbnailsLeft().empty());
+}
+
+TEST_F(SubmitToolTest, APhotoInAFolderThatCannotBeWrittenIsSentReducedAndLeavesNothing) {
+  AddPhoto("IMG_0001.JPG", 4000, 3000, {{0, 1}, {3, 2}});
+  const std::string cart = WriteCart();
+  // The folder cannot take a copy: a folder stands where it would go (which stops root too),
+  // and the folder's own mode stops everyone else.
+  fs::create_directory(photos_ / "IMG_0001_R.JPG");
+  fs::permissions(photos_, fs::perms::owner_read | fs::perms::owner_exec);
+  auto listing = [](const fs::path& dir) {
+    std::vector<std::string> names;
+    if (fs::exists(dir))
+      for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto photoFolderBefore = listing(photos_);
+
+  struct Case {
+    const char* name;
+    const char* fault;  // armed for every upload; empty: none
+    int status;
+    bool interrupt;  // once the reduced copy is there
+  } cases[] = {
+      {"success", "", 0, false}, {"failure", "500", 1, false}, {"cancel", "stall", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.fault) ArmAlways(c.fault);
+    interruptWhen_ = nullptr;
+    if (c.interrupt)
+      interruptWhen_ = [this] {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(dataHome_ / "brimvale", ec), end; !ec && it != end;
+             it.increment(ec))
+          if (it->path().filename() == "IMG_0001_R.JPG") return true;
+        return false;
+      };
+    SubmitRun r = Run({"--cart", cart});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 0) {
+      auto stored = StoredIn(FirstLine(r.out));
+      ASSERT_EQ(stored.size(), 1u) << r.err;
+      JpegDecoder dec;
+      ASSERT_EQ(dec.Open((stored[0] / "orifile.jpg").string()), JpegOpenStatus::kOk);
+      EXPECT_EQ(std::make_pair(dec.Width(), dec.Height()), std::make_pair(2000, 1500));
+    }
+    EXPECT_EQ(listing(photos_), photoFolderBefore);
+    EXPECT_EQ(listing(dataHome_ / "brimvale"), std::vector<std::string>{}) << r.err;
+    GetDocument(Endpoint(), "/_devservice/fault?mode=clear");
+  }
+  interruptWhen_ = nullptr;
+  fs::permissions(photos_, fs::perms::owner_all);
 }
 
 TEST_F(SubmitToolTest, EveryFaultEndsAsTheWindowWould) {
@@ -286,7 +355,7 @@ TEST_F(SubmitToolTest, AnInterruptStopsARunningRequestAtOnce) {
 namespace brimvale::testing {
 namespace {
 
-// Real camera photos, copied to a scratch folder (reduced copies are written beside them).
+// Real camera photos (most carry a preview of their own), copied to a scratch folder.
 TEST_F(SubmitToolTest, RealPhotosArriveCompleteAndInOrder) {
   REQUIRE_SHARED_PHOTOS();
   std::vector<fs::path> sources;
@@ -321,11 +390,23 @@ TEST_F(SubmitToolTest, RealPhotosArriveCompleteAndInOrder) {
     SCOPED_TRACE(sent[i]->FileName);
     const std::string fields = StoredFields(stored[i]);
     EXPECT_NE(fields.find("sFile=" + sent[i]->FileName + "\n"), std::string::npos) << fields;
-    const std::string copy = InsertNameTag(sent[i]->FullPath, "_R");
-    const bool reduced = NeedsReduction(*sent[i], SizeTable(kSizeSlots));
-    EXPECT_EQ(fs::exists(copy), reduced);
-    EXPECT_EQ(ReadFileBytes(stored[i] / "orifile.jpg"),
-              ReadFileBytes(reduced ? copy : sent[i]->FullPath));
+    EXPECT_FALSE(fs::exists(InsertNameTag(sent[i]->FullPath, "_R")));
+    if (NeedsReduction(*sent[i], SizeTable(kSizeSlots))) {
+      JpegDecoder dec;
+      ASSERT_EQ(dec.Open((stored[i] / "orifile.jpg").string()), JpegOpenStatus::kOk);
+      EXPECT_EQ(
+          dec.Width(),
+          ReducedSizeFor(sent[i]->Width, sent[i]->Height, ResizePercent(sent[i]->Width)).width);
+    } else {
+      EXPECT_EQ(ReadFileBytes(stored[i] / "orifile.jpg"), ReadFileBytes(sent[i]->FullPath));
+    }
+    // The thumbnail fills the box the photo's upright shape gives, whichever road made it.
+    JpegDecoder thumb;
+    ASSERT_EQ(thumb.Open((stored[i] / "thumbfile.jpg").string()), JpegOpenStatus::kOk);
+    const GridSize shown =
+        ShownSize(sent[i]->Width, sent[i]->Height, ReadPhotoOrientation(sent[i]->FullPath));
+    const ThumbSize box = FitIntoBox(shown.width, shown.height);
+    EXPECT_EQ(std::make_pair(thumb.Width(), thumb.Height()), std::make_pair(box.width, box.height));
   }
   EXPECT_TRUE(ThumbnailsLeft().empty());
 }

@@ -97,6 +97,39 @@ TEST(UploadProgress, PercentagesRoundUpAndStayWithinTheBars) {
   EXPECT_EQ(MegabytesOf(1536LL * 1048576, 1536LL * 1048576), "1,536.0MB/1,536.0MB");
 }
 
+TEST(UploadProgress, BarsCountWhatTheServiceTookAndSayWhenTheAnswerIsAwaited) {
+  constexpr std::int64_t kPhoto = 4 * 1048576, kOrder = 10 * 1048576, kSent = 2 * 1048576;
+  struct Case {
+    std::int64_t taken, requestTotal;
+    int photoPercent, totalPercent;
+    UploadPhase phase;
+    const char* photoText;
+  } cases[] = {
+      {0, -1, 0, 20, UploadPhase::Sending, "0.0MB/4.0MB"},  // size not known yet
+      {500, 1000, 50, 40, UploadPhase::Sending, "2.0MB/4.0MB"},
+      {999, 1000, 99, 59, UploadPhase::Sending, "4.0MB/4.0MB"},  // never 100 before the end
+      {1000, 1000, 100, 60, UploadPhase::AwaitingAnswer, "4.0MB/4.0MB"},
+  };
+  for (const Case& c : cases) {
+    UploadProgress p = ComputeTransferProgress(kSent, c.taken, c.requestTotal, kPhoto, kOrder);
+    EXPECT_EQ(p.PhotoPercent, c.photoPercent) << c.taken;
+    EXPECT_EQ(p.TotalPercent, c.totalPercent) << c.taken;
+    EXPECT_EQ(p.Phase, c.phase) << c.taken;
+    EXPECT_EQ(p.PhotoText, c.photoText) << c.taken;
+  }
+  // After a failure the bars keep what the service answered, not 100.
+  UploadProgress end = FinalUploadProgress(kSent, kOrder, false);
+  EXPECT_EQ(end.TotalPercent, 20);
+  EXPECT_EQ(end.TotalText, "2.0MB/10.0MB");
+  EXPECT_EQ(FinalUploadProgress(kSent, kOrder, true).TotalPercent, 100);
+
+  EXPECT_EQ(PhotoBarText(UploadPhase::Sending, 2, 60), "%p%");
+  EXPECT_EQ(PhotoBarText(UploadPhase::AwaitingAnswer, 0, 60), "서비스의 응답을 기다리는 중");
+  EXPECT_EQ(PhotoBarText(UploadPhase::Sending, 3, 60), "서비스를 기다리는 중 · 57초 후 중단");
+  EXPECT_EQ(PhotoBarText(UploadPhase::AwaitingAnswer, 75, 60),
+            "서비스의 응답을 기다리는 중 · 0초 후 중단");
+}
+
 TEST(UploadRequestText, IsCp949WithUnholdableCharactersAsQuestionMarks) {
   EXPECT_EQ(Cp949ForRequest("가족사진.JPG"), Utf8ToCp949("가족사진.JPG").text);
   EXPECT_EQ(Cp949ForRequest("a\xF0\x9F\x98\x80"

@@ -2,6 +2,9 @@
 // cancel, reduction and the thumbnail files.
 #include "client/upload/upload_run.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -124,24 +127,81 @@ TEST_F(UploadRunTest, ReducesALargePhotoAndSendsItsCropInPixelsOfTheCopy) {
   big->CropSet[1] = 1;
   big->CropLeft[1] = 30;  // preview 400 wide: 300 photo pixels, 150 in the half-size copy
   PhotoItem* kept = AddPhoto("IMG_0002.JPG", 4000, 3000, {{1, 1}, {4, 1}});
+  // Same name in another folder: its copy must not meet the first one's.
+  fs::create_directories(photos_ / "b");
+  PhotoItem* twin = AddPhoto("b/IMG_0001.JPG", 4000, 3000, {{0, 1}});
+  twin->FileName = "IMG_0001.JPG";
+  twin->FolderPath = (photos_ / "b").string() + "/";
+  // A photo folder that cannot take a copy (a folder stands where the copy would go, which
+  // stops root too) is no obstacle: copies are made in the working folder.
+  fs::create_directory(photos_ / "IMG_0001_R.JPG");
   const std::string ownPath = big->FullPath;
 
-  ASSERT_EQ(UploadRun(Setup()).Run(observer_, asker_), kResultOk);
-  const std::string copy = InsertNameTag(ownPath, "_R");
-  EXPECT_EQ(big->FullPath, copy);
-  EXPECT_EQ(lists_.FindByPath(copy), big);
+  ASSERT_EQ(UploadRun(Setup()).Run(observer_, asker_), kResultOk)
+      << ::testing::PrintToString(Texts(asker_));
+  // The record keeps naming the photo: a later order or a restart sees the photo, not a copy.
+  EXPECT_EQ(big->FullPath, ownPath);
   EXPECT_EQ(kept->FullPath, photos_.string() + "/IMG_0002.JPG");
 
   auto stored = Stored();
-  ASSERT_EQ(stored.size(), 2u);
-  EXPECT_EQ(ReadFileBytes(stored[0] / "orifile.jpg"), ReadFileBytes(copy));
+  ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(JpegDims(stored[0] / "orifile.jpg"), std::make_pair(2000, 1500));
   const std::string fields = StoredFields(stored[0]);
   EXPECT_NE(fields.find("sTrimInfo=L_150^\n"), std::string::npos) << fields;
   EXPECT_NE(fields.find("sFile=IMG_0001.JPG\n"), std::string::npos) << fields;
-  EXPECT_NE(fields.find("orifile.filename=" + copy + "\n"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("orifile.filename=" + work_.string() + "/reduced/"), std::string::npos)
+      << fields;
+  EXPECT_NE(fields.find("/IMG_0001_R.JPG\n"), std::string::npos) << fields;
   EXPECT_EQ(ReadFileBytes(stored[1] / "orifile.jpg"), ReadFileBytes(kept->FullPath));
+  EXPECT_EQ(JpegDims(stored[2] / "orifile.jpg"), std::make_pair(2000, 1500));
   EXPECT_TRUE(WorkFiles().empty());
+  std::vector<std::string> photoFolder;
+  for (const auto& e : fs::directory_iterator(photos_)) photoFolder.push_back(e.path().filename());
+  std::sort(photoFolder.begin(), photoFolder.end());
+  EXPECT_EQ(photoFolder,
+            (std::vector<std::string>{"IMG_0001.JPG", "IMG_0001_R.JPG", "IMG_0002.JPG", "b"}));
+}
+
+TEST_F(UploadRunTest, ReducedCopiesGoWhenTheRunEndsHoweverItEndsAndStaleOnesAreSwept) {
+  // A copy left by a run that was killed (its process is gone) and one of a run still going.
+  const fs::path stale = work_ / "reduced" / "999999999-1" / "0";
+  const fs::path live = work_ / "reduced" / (std::to_string(::getppid()) + "-1") / "0";
+  fs::create_directories(stale);
+  fs::create_directories(live);
+  WriteFileBytes(stale / "IMG_0009_R.JPG", {1, 2, 3});
+  AddPhoto("IMG_0001.JPG", 3000, 2000, {{0, 1}});
+  AddPhoto("IMG_0002.JPG", 3000, 2000, {{0, 1}});
+
+  struct Case {
+    const char* name;
+    const char* urlSuffix;
+    bool cancelAtFirstByte;
+  } cases[] = {
+      {"success", "", false}, {"failure", "?fault=500", false}, {"cancel", "?fault=stall", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UploadRunSetup setup = Setup(c.urlSuffix);
+    setup.Timeouts.StallSeconds = 60;
+    UploadRun run(setup);
+    RecordingObserver observer;
+    // Canceled while the second photo's copy is being made or already made.
+    if (c.cancelAtFirstByte)
+      observer.onProgress = [&](const UploadProgress&) {
+        if (!observer.thumbnailExisted.empty()) run.Cancel();
+      };
+    ScriptedAsker asker(kResultCancel);
+    run.Run(observer, asker);
+    EXPECT_FALSE(fs::exists(stale.parent_path()));
+    ASSERT_TRUE(fs::exists(live));
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(work_))
+      if (!e.is_directory()) left.push_back(e.path().string());
+    EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+    std::size_t runs = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(work_ / "reduced")) ++runs;
+    EXPECT_EQ(runs, 1u);  // only the live run's folder
+  }
+  fs::remove_all(live.parent_path());
 }
 
 TEST_F(UploadRunTest, EveryFaultEndsAsTheWindowSays) {
@@ -228,7 +288,7 @@ TEST_F(UploadRunTest, CancelDuringARequestStopsItAtOnceWithoutARetryQuestion) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(run.Run(observer_, asker_), kResultCancel);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(Texts(asker_), (std::vector<std::string>{kUploadFailedText}));
+  EXPECT_EQ(Texts(asker_), (std::vector<std::string>{kUploadCanceledText}));
   ASSERT_EQ(observer_.attempts.size(), 1u);
   EXPECT_EQ(observer_.attempts[0].Outcome, UploadOutcome::Canceled);
   EXPECT_EQ(observer_.started.size(), 1u);
@@ -242,7 +302,7 @@ TEST_F(UploadRunTest, CancelBetweenRequestsStopsBeforeTheNextPhoto) {
   UploadRun run(Setup());
   observer_.onAttemptEnd = [&](const UploadAttempt&) { run.Cancel(); };
   EXPECT_EQ(run.Run(observer_, asker_), kResultCancel);
-  EXPECT_EQ(Texts(asker_), (std::vector<std::string>{kUploadFailedText}));
+  EXPECT_EQ(Texts(asker_), (std::vector<std::string>{kUploadCanceledText}));
   EXPECT_EQ(observer_.started, (std::vector<std::string>{"a.jpg"}));
   EXPECT_EQ(Stored().size(), 1u);
 }
@@ -256,32 +316,54 @@ TEST_F(UploadRunTest, AnEmptyListSendsNothingAndSucceeds) {
   EXPECT_TRUE(Stored().empty());
 }
 
-TEST_F(UploadRunTest, ARequestThatCannotBePreparedIsAFailedAttempt) {
-  PhotoItem* gone = AddPhoto("gone.jpg", 320, 240, {{0, 1}});
-  fs::remove(gone->FullPath);
-  PhotoItem* notJpeg = AddPhoto("text.jpg", 320, 240, {{0, 1}});
-  WriteFileBytes(notJpeg->FullPath, {'h', 'e', 'l', 'l', 'o'});
-  asker_.answers = {kResultCancel, kResultOk, kResultCancel};
-  UploadRun run(Setup());
-  // Declining stops the run; the second photo is then not reached.
-  EXPECT_EQ(run.Run(observer_, asker_), kResultCancel);
-  EXPECT_EQ(Texts(asker_),
-            (std::vector<std::string>{RetryQuestionText("gone.jpg"), kUploadFailedText}));
-  ASSERT_EQ(observer_.attempts.size(), 1u);
-  EXPECT_FALSE(observer_.attempts[0].Error.empty());
-
-  // A photo whose thumbnail cannot be made: asked again on retry, then declined.
-  lists_.UploadList = {notJpeg};
-  ScriptedAsker asker;
-  asker.answers = {kResultOk, kResultCancel};
-  RecordingObserver observer;
-  EXPECT_EQ(UploadRun(Setup()).Run(observer, asker), kResultCancel);
-  EXPECT_EQ(Texts(asker),
-            (std::vector<std::string>{RetryQuestionText("text.jpg"), RetryQuestionText("text.jpg"),
-                                      kUploadFailedText}));
-  EXPECT_EQ(observer.attempts.size(), 2u);
-  EXPECT_TRUE(Stored().empty());
-  EXPECT_TRUE(WorkFiles().empty());
+TEST_F(UploadRunTest, APhotoThatCannotBeSentIsNamedWithItsCauseWithoutARetryQuestion) {
+  struct Case {
+    const char* name;
+    std::function<void(PhotoItem&)> spoil;
+    std::string cause;  // part of the box's text
+  } cases[] = {
+      {"gone", [](PhotoItem& r) { fs::remove(r.FullPath); }, "사진 파일이 없습니다: "},
+      // A folder where the photo was: it opens, but no byte can be read from it.
+      {"unreadable",
+       [](PhotoItem& r) {
+         fs::remove(r.FullPath);
+         fs::create_directory(r.FullPath);
+       },
+       "사진 파일을 읽을 수 없습니다: "},
+      {"not a picture",
+       [](PhotoItem& r) {
+         WriteFileBytes(r.FullPath, {'h', 'e', 'l', 'l', 'o'});
+       },
+       "사진을 열 수 없습니다."},
+      {"only past the table",
+       [](PhotoItem& r) {
+         r.Quantity[0] = 0;
+         r.Quantity[11] = 2;
+       },
+       "주문한 인화 2장이 지금의 인화 크기표에 없는 크기입니다."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lists_.UploadList.clear();
+    const std::string name = "p" + std::to_string(++n) + ".jpg";
+    PhotoItem* r = AddPhoto(name, 320, 240, {{0, 1}});
+    AddPhoto("first" + std::to_string(n) + ".jpg", 320, 240, {{0, 1}});
+    std::swap(lists_.UploadList[0], lists_.UploadList[1]);
+    AddPhoto("next" + std::to_string(n) + ".jpg", 320, 240, {{0, 1}});
+    c.spoil(*r);
+    ScriptedAsker asker;
+    RecordingObserver observer;
+    EXPECT_EQ(UploadRun(Setup()).Run(observer, asker), kResultCancel);
+    // One box names the photo and the cause; the photo after it is not sent.
+    ASSERT_EQ(asker.asked.size(), 1u);
+    EXPECT_EQ(asker.asked[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(asker.asked[0].text.rfind("(" + name + ")사진을 보낼 수 없습니다. " + c.cause, 0), 0u)
+        << asker.asked[0].text;
+    EXPECT_EQ(observer.started.size(), 2u);
+    EXPECT_TRUE(WorkFiles().empty());
+  }
+  EXPECT_EQ(Stored().size(), std::size(cases));
 }
 
 TEST_F(UploadRunTest, APictureNeitherJpegNorBmpGetsItsThumbnailFromTheGivenDecoder) {

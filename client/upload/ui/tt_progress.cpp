@@ -24,6 +24,15 @@ namespace {
 constexpr int kClientWidth = 415;
 constexpr int kClientHeight = 224;
 constexpr QSize kThumbnailBox(126, 83);  // imgThumbnail
+// What each bar stands for, before its amounts.
+const char* const kTotalLabel = "전체 주문";
+const char* const kPhotoLabel = "이 사진";
+const char* const kCanceledBarText = "취소했습니다";
+const char* const kFailedBarText = "보내지 못했습니다";
+
+QString Labelled(const char* label, const std::string& amounts) {
+  return QString::fromUtf8(label) + QStringLiteral("  ") + QString::fromStdString(amounts);
+}
 
 const char* const kBarStyle =
     "QProgressBar { background: white; border: 1px solid rgb(0, 128, 255); color: black;"
@@ -139,6 +148,12 @@ void TTProgress::BuildControls() {
   ewbBanner->page()->setBackgroundColor(Qt::transparent);
   // Clicks go through to the background picture, which opens the banner link.
   ewbBanner->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // An empty web view paints black: it stays hidden, the window's own picture showing, until
+  // the page is in.
+  ewbBanner->hide();
+  connect(ewbBanner, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    if (ok) ewbBanner->show();
+  });
 
   frmThumbnailRim = new QFrame(this);
   frmThumbnailRim->setObjectName("Shape1");
@@ -152,10 +167,10 @@ void TTProgress::BuildControls() {
 
   const QColor white(255, 255, 255), yellow(255, 255, 0);
   lbTotalPrograss =
-      TextLabel(this, "lbTotalPrograss", QString::fromUtf8("전체진행률"), white, 157, 113, 244);
+      TextLabel(this, "lbTotalPrograss", QString::fromUtf8(kTotalLabel), white, 157, 113, 244);
   gtotal = Bar(this, "gtotal", 157, 129);
   lbPerPrograss =
-      TextLabel(this, "lbPerPrograss", QString::fromUtf8("전체진행률"), white, 157, 152, 244);
+      TextLabel(this, "lbPerPrograss", QString::fromUtf8(kPhotoLabel), white, 157, 152, 244);
   gPer = Bar(this, "gPer", 157, 166);
   lbCur = TextLabel(this, "lbCur", QString::fromUtf8("현재진행률"), yellow, 13, 202, 310);
 
@@ -172,6 +187,10 @@ void TTProgress::BuildControls() {
   tmStart->setObjectName("Timer1");
   tmStart->setInterval(100);
   connect(tmStart, &QTimer::timeout, this, &TTProgress::tmStartTimer);
+
+  tmWaiting = new QTimer(this);
+  tmWaiting->setInterval(500);
+  connect(tmWaiting, &QTimer::timeout, this, &TTProgress::RefreshPhotoBar);
 }
 
 void TTProgress::ShowBanner(const std::string& bannerUrl) {
@@ -197,6 +216,8 @@ void TTProgress::tmStartTimer() {
   std::string base = serviceUrl_;
   while (!base.empty() && base.back() == '/') base.pop_back();
   ShowBanner(base + kBannerPath);
+  lastMove_.start();
+  tmWaiting->start();
   UploadRun* run = run_.get();
   runner_->Run<int>([run, observer = observer_.get(), asker = &runAsker_](
                         const CancelToken&,
@@ -267,6 +288,10 @@ void TTProgress::closeEvent(QCloseEvent* event) {
 void TTProgress::OnPhotoStart(const std::string& fileName) {
   lbCur->setText(QString::fromStdString(fileName));
   gPer->setValue(0);
+  lastMove_.restart();
+  lastTaken_ = -1;
+  phase_ = UploadPhase::Sending;
+  RefreshPhotoBar();
 }
 
 void TTProgress::OnThumbnail(const QImage& thumb) {
@@ -278,15 +303,39 @@ void TTProgress::OnThumbnail(const QImage& thumb) {
 }
 
 void TTProgress::OnProgress(const UploadProgress& p) {
+  if (finished_) return;
+  if (p.Taken != lastTaken_) {
+    lastTaken_ = p.Taken;
+    lastMove_.restart();
+  }
+  phase_ = p.Phase;
   gtotal->setValue(p.TotalPercent);
   gPer->setValue(p.PhotoPercent);
-  lbTotalPrograss->setText(QString::fromStdString(p.TotalText));
-  lbPerPrograss->setText(QString::fromStdString(p.PhotoText));
+  lbTotalPrograss->setText(Labelled(kTotalLabel, p.TotalText));
+  lbPerPrograss->setText(Labelled(kPhotoLabel, p.PhotoText));
+  RefreshPhotoBar();
+}
+
+void TTProgress::RefreshPhotoBar() {
+  if (!tmWaiting->isActive()) return;
+  const int quiet = static_cast<int>(lastMove_.elapsed() / 1000);
+  gPer->setFormat(
+      QString::fromStdString(PhotoBarText(phase_, quiet, run_->Timeouts().StallSeconds)));
 }
 
 void TTProgress::OnFinished() {
-  gtotal->setValue(100);
-  gPer->setValue(100);
+  tmWaiting->stop();
+  // Only a run the service accepted whole fills the bars; otherwise they keep what it took.
+  const bool allOk = run_->OkCount() == run_->PhotoCount();
+  const UploadProgress p = FinalUploadProgress(run_->SentBytes(), run_->GrandTotal(), allOk);
+  gtotal->setValue(p.TotalPercent);
+  lbTotalPrograss->setText(Labelled(kTotalLabel, p.TotalText));
+  if (allOk) {
+    gPer->setValue(100);
+    gPer->setFormat(QStringLiteral("%p%"));
+  } else {
+    gPer->setFormat(QString::fromUtf8(run_->Canceled() ? kCanceledBarText : kFailedBarText));
+  }
 }
 
 int ExecUploadWindow(UploadRunSetup setup, MessageAsker& asker, const std::string& serviceUrl,

@@ -5,6 +5,7 @@
 // a worker thread; what it reports reaches the window by queued calls, so the window keeps
 // painting and answering while a request waits on the host.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <functional>
 #include <memory>
@@ -65,6 +66,8 @@ class TTProgress : public QDialog {
   void OnThumbnail(const QImage& thumb);
   void OnProgress(const UploadProgress& progress);
   void OnFinished();
+  // The photo bar's text: its percentage, the wait for the answer, or the stall time left.
+  void RefreshPhotoBar();
   // The run's result: the window closes with it (once no question of its own is open).
   void RunEnded(int result);
 
@@ -81,6 +84,10 @@ class TTProgress : public QDialog {
   bool started_ = false;
   bool finished_ = false;
   bool asking_ = false;
+  // Since when the current request has not moved, and where it is.
+  QElapsedTimer lastMove_;
+  std::int64_t lastTaken_ = -1;
+  UploadPhase phase_ = UploadPhase::Sending;
 
   QLabel* imgBackground = nullptr;
   QWebEngineView* ewbBanner = nullptr;
@@ -93,6 +100,7 @@ class TTProgress : public QDialog {
   QLabel* lbCur = nullptr;
   QPushButton* btnCancel = nullptr;
   QTimer* tmStart = nullptr;
+  QTimer* tmWaiting = nullptr;  // counts the seconds of a wait down on screen
 };
 
 // Creates the window owned by `owner`, shows it modally, and returns its result (1 or 2).

@@ -1,0 +1,164 @@
+#include "client/upload/upload_prep.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+#include "client/library/bmp_image.h"
+#include "client/library/embedded_preview.h"
+#include "client/library/jpeg_codec.h"
+#include "client/library/orient_image.h"
+#include "client/metadata/exif.h"
+#include "client/metadata/orientation.h"
+#include "client/order/counted_prints.h"
+#include "client/upload/image_prep.h"
+
+namespace brimvale {
+namespace {
+
+PhotoProblem Problem(PhotoProblemKind kind, std::string detail) {
+  return {kind, std::move(detail)};
+}
+
+// Missing or Unreadable when the photo's file cannot give its first byte; None otherwise.
+PhotoProblem CheckReadable(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR
+               ? Problem(PhotoProblemKind::Missing, path)
+               : Problem(PhotoProblemKind::Unreadable, path + " (" + std::strerror(errno) + ")");
+  char byte = 0;
+  ssize_t n;
+  do n = ::read(fd, &byte, 1);
+  while (n < 0 && errno == EINTR);
+  const int err = errno;
+  ::close(fd);
+  if (n < 0) return Problem(PhotoProblemKind::Unreadable, path + " (" + std::strerror(err) + ")");
+  if (n == 0) return Problem(PhotoProblemKind::Undecodable, path);
+  return {};
+}
+
+int PrintsPastTable(const PhotoItem& r, const SizeTable& sizes) {
+  int prints = 0;
+  for (int i = static_cast<int>(sizes.size()); i < kSizeSlots; ++i)
+    if (r.Quantity[i] > 0) prints += r.Quantity[i];
+  return prints;
+}
+
+// The thumbnail picture, by the first road that gives one.
+PhotoProblem MakeThumbnailPicture(PhotoItem& r, const std::string& path,
+                                  const UploadPrepContext& context, Image& out) {
+  if (r.IsThumbReady() && !r.ThumbStream.empty() &&
+      DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), out))
+    return {};
+  if (UploadThumbnailFromPreview(r, path, out)) return {};
+  bool made = false;
+  try {
+    made = MakeThumbnail(path, r, *context.Sizes, context.OtherDecoder);
+  } catch (const std::exception& e) {
+    r.ThumbReady.store(0, std::memory_order_release);
+    return Problem(PhotoProblemKind::Unreadable, path + " (" + e.what() + ")");
+  }
+  r.ThumbReady.store(made ? 1 : 0, std::memory_order_release);
+  if (!made || !DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), out))
+    return Problem(PhotoProblemKind::Undecodable, path);
+  return {};
+}
+
+}  // namespace
+
+std::string PhotoProblemText(const std::string& fileName, const PhotoProblem& p) {
+  std::string cause;
+  switch (p.Kind) {
+    case PhotoProblemKind::None:
+    case PhotoProblemKind::Canceled:
+      return {};
+    case PhotoProblemKind::Missing:
+      cause = "사진 파일이 없습니다: " + p.Detail;
+      break;
+    case PhotoProblemKind::Unreadable:
+      cause = "사진 파일을 읽을 수 없습니다: " + p.Detail;
+      break;
+    case PhotoProblemKind::Undecodable:
+      cause = "사진을 열 수 없습니다. 파일이 손상되었거나 사진이 아닙니다: " + p.Detail;
+      break;
+    case PhotoProblemKind::SizesPastTable:
+      cause = "주문한 인화 " + p.Detail + "장이 모두 지금의 인화 크기표에 없는 크기입니다.";
+      break;
+    case PhotoProblemKind::WorkFolder:
+      cause = "작업 폴더에 쓸 수 없습니다: " + p.Detail;
+      break;
+  }
+  return "(" + fileName + ")사진을 보낼 수 없습니다. " + cause;
+}
+
+std::string SentPhotoPath(const PhotoItem& r) {
+  return r.FileName.empty() || r.FolderPath.empty() ? r.FullPath : PhotoOwnPath(r);
+}
+
+bool UploadThumbnailFromPreview(const PhotoItem& r, const std::string& path, Image& out) {
+  if (r.Width <= 0 || r.Height <= 0 || r.ScalePercent <= 0) return false;
+  {
+    JpegDecoder header;  // the record must still describe the file (it may have been edited)
+    if (header.Open(path) != JpegOpenStatus::kOk || header.Width() != r.Width ||
+        header.Height() != r.Height)
+      return false;
+  }
+  // Decoded, trimmed of black bars, checked against the photo's shape and turned upright.
+  Image preview;
+  if (!LoadEmbeddedPreview(path, preview)) return false;
+  const GridSize shown = ShownSize(r.Width, r.Height, ReadPhotoOrientation(path));
+  const ThumbSize box = FitIntoBox(shown.width, shown.height);
+  if (preview.width < box.width || preview.height < box.height) return false;
+  if (!ScaleImageTo(preview, box.width, box.height)) return false;
+  out = std::move(preview);
+  return true;
+}
+
+PreparedPhoto PrepareUploadPhoto(PhotoItem& r, const UploadPrepContext& context,
+                                 const std::string& reducedFolder, const CancelToken& cancel) {
+  PreparedPhoto p;
+  const std::string path = SentPhotoPath(r);
+  p.Problem = CheckReadable(path);
+  if (!p.Ready()) return p;
+  // Prints past the table are left out; a photo with nothing else has nothing to send.
+  if (!HasCountedPrints(r, *context.Sizes)) {
+    p.Problem = Problem(PhotoProblemKind::SizesPastTable, std::to_string(PrintsPastTable(r, *context.Sizes)));
+    return p;
+  }
+  if (cancel.Cancelled()) return {Problem(PhotoProblemKind::Canceled, {}), {}, {}};
+  p.Problem = MakeThumbnailPicture(r, path, context, p.Thumbnail);
+  if (!p.Ready()) return p;
+
+  std::optional<std::int32_t> percent;
+  std::string photoPath = path;
+  if (NeedsReduction(r, *context.Sizes)) {
+    if (cancel.Cancelled()) return {Problem(PhotoProblemKind::Canceled, {}), {}, {}};
+    percent = ResizePercent(r.Width);
+    try {
+      photoPath = PrepareResizedCopy(path, *percent, reducedFolder);
+    } catch (const std::exception& e) {
+      // Trouble with the copy's own file names its folder; anything else is the photo's.
+      const std::string what = e.what();
+      p.Problem = what.find(reducedFolder) != std::string::npos
+                      ? Problem(PhotoProblemKind::WorkFolder, reducedFolder + " (" + what + ")")
+                      : Problem(PhotoProblemKind::Undecodable, path);
+      return p;
+    }
+  }
+  try {
+    p.Fields = MakeUploadRequestFields(r, *context.Sizes, context.OrderNo, context.Finish, percent);
+  } catch (const std::exception& e) {
+    p.Problem = Problem(PhotoProblemKind::Unreadable, path + " (" + e.what() + ")");
+    return p;
+  }
+  p.Fields.PhotoPath = photoPath;
+  return p;
+}
+
+}  // namespace brimvale
