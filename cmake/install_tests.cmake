@@ -17,7 +17,7 @@ endif()
 if(TARGET Brimvale AND TARGET BrimvaleLauncher AND TARGET brimvale-tool)
   add_test(NAME installed_layout
            COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/installed_layout_test.sh ${CMAKE_BINARY_DIR}
-                   ${CMAKE_COMMAND})
+                   ${CMAKE_COMMAND} $<$<BOOL:${BRIMVALE_SANITIZE}>:sanitized>)
   set_tests_properties(installed_layout PROPERTIES TIMEOUT 300)
 endif()
 foreach(t desktop_entry_valid appstream_metadata_valid installed_layout)

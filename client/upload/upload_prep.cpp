@@ -128,7 +128,8 @@ PreparedPhoto PrepareUploadPhoto(PhotoItem& r, const UploadPrepContext& context,
   if (!p.Ready()) return p;
   // Prints past the table are left out; a photo with nothing else has nothing to send.
   if (!HasCountedPrints(r, *context.Sizes)) {
-    p.Problem = Problem(PhotoProblemKind::SizesPastTable, std::to_string(PrintsPastTable(r, *context.Sizes)));
+    p.Problem = Problem(PhotoProblemKind::SizesPastTable,
+                        std::to_string(PrintsPastTable(r, *context.Sizes)));
     return p;
   }
   if (cancel.Cancelled()) return {Problem(PhotoProblemKind::Canceled, {}), {}, {}};

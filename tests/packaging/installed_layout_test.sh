@@ -3,10 +3,11 @@
 # the desktop entry, the icons and the metadata in place; the installed launcher finds the
 # installed client and hands it its arguments unchanged; the installed client starts on the
 # photos handed to it without the source tree.
-#   tests/packaging/installed_layout_test.sh BUILD_DIR [CMAKE]
+#   tests/packaging/installed_layout_test.sh BUILD_DIR [CMAKE] [sanitized]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 cmake=${2:-cmake}
+sanitized=${3:-}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 id=com.brimvale.Brimvale
 
@@ -38,8 +39,11 @@ done
 grep -q '^Exec=BrimvaleLauncher --open %F$' "$prefix/share/applications/$id.desktop" ||
   fail "the desktop entry does not start the launcher with --open %F"
 
-# Nothing installed names the source tree or the build folder.
-if grep -rlsF -e "$source_dir/" -e "$build/" "$prefix" >"$scratch/refs"; then
+# Nothing installed names the source tree or the build folder. A sanitizer build keeps source
+# paths for its reports by design, so only the optimised build's programs are held to this.
+if [[ $sanitized == sanitized ]]; then
+  echo "sanitizer build: source paths in the programs not checked"
+elif grep -rlsF -e "$source_dir/" -e "$build/" "$prefix" >"$scratch/refs"; then
   fail "installed files name the source or build tree: $(tr '\n' ' ' <"$scratch/refs")"
 fi
 

@@ -218,7 +218,7 @@ class TestTTProgress : public QObject {
   void aStallIsShownAsAWaitWithTheSecondsLeft() {
     Order order;
     QVERIFY2(order.error.empty(), order.error.c_str());
-    order.setup.UploadUrl += "?fault=stall";
+    order.setup.UploadUrl += "?" + order.service->FaultQuery("stall");
     order.setup.Timeouts.StallSeconds = 20;
     order.Add("a.jpg", 800, 600);
     ScriptedAsker asker;  // OK to the cancel question and the box that follows

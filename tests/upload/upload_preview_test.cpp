@@ -93,7 +93,9 @@ TEST(UploadThumbnail, ComesFromTheCamerasPreviewOnlyWhenItFits) {
       {"another aspect", 160, 100, false, 0, 1, red, 100, 75},
       {"smaller than the thumbnail", 80, 60, false, 0, 1, red, 100, 75},
       {"corrupt", 160, 120, true, 0, 1, red, 100, 75},
-      {"the record no longer describes the file", 160, 120, false, 1200, 1, red, 100, 75},
+      // The record's size is stale, so the upload does not trust the preview on it; the
+      // thumbnail is made from the file as it is, whose own preview fits.
+      {"the record no longer describes the file", 160, 120, false, 1200, 1, green, 100, 75},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -174,13 +174,12 @@ TEST_F(UploadRunTest, ReducedCopiesGoWhenTheRunEndsHoweverItEndsAndStaleOnesAreS
 
   struct Case {
     const char* name;
-    const char* urlSuffix;
+    const char* fault;  // none when empty
     bool cancelAtFirstByte;
-  } cases[] = {
-      {"success", "", false}, {"failure", "?fault=500", false}, {"cancel", "?fault=stall", true}};
+  } cases[] = {{"success", "", false}, {"failure", "500", false}, {"cancel", "stall", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UploadRunSetup setup = Setup(c.urlSuffix);
+    UploadRunSetup setup = Setup(*c.fault ? "?" + service_->FaultQuery(c.fault) : std::string());
     setup.Timeouts.StallSeconds = 60;
     UploadRun run(setup);
     RecordingObserver observer;
@@ -340,7 +339,7 @@ TEST_F(UploadRunTest, APhotoThatCannotBeSentIsNamedWithItsCauseWithoutARetryQues
          r.Quantity[0] = 0;
          r.Quantity[11] = 2;
        },
-       "주문한 인화 2장이 지금의 인화 크기표에 없는 크기입니다."},
+       "주문한 인화 2장이 모두 지금의 인화 크기표에 없는 크기입니다."},
   };
   int n = 0;
   for (const Case& c : cases) {
