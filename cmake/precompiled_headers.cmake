@@ -1,6 +1,13 @@
 # Parsing Qt's widget headers takes most of a window file's compile, and GoogleTest half of a
 # test file's. Each is parsed once per build and the result shared by every target that needs it.
-option(BRIMVALE_PCH "Precompile the Qt widget and GoogleTest headers" ON)
+# Only in the unoptimised (sanitizer) builds: GCC 12 at -O3 reports false string overflows in
+# test files that start from a precompiled header, which -Werror would turn into errors.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(brimvale_pch_default ON)
+else()
+  set(brimvale_pch_default OFF)
+endif()
+option(BRIMVALE_PCH "Precompile the Qt widget and GoogleTest headers" ${brimvale_pch_default})
 
 if(BRIMVALE_PCH AND BRIMVALE_GUI)
   # Links Qt the way the widget libraries do, so its flags (position-independent code) match.
