@@ -9,14 +9,14 @@
 namespace brimvale {
 namespace {
 
-using testing::FilledImage;
 using testing::NumberedImage;
 using testing::SamePixels;
+using testing::SolidImage;
 
 const std::uint8_t* Px(const Image& im, int x, int y) { return im.Row(y) + 3 * x; }
 
 TEST(Adjustments, GreyUsesTheWeightedSumWithIntegerDivision) {
-  Image im = FilledImage(2, 1, 100, 150, 200);
+  Image im = SolidImage(2, 1, 100, 150, 200);
   ToGrey(im);
   // (21*100 + 71*150 + 8*200) / 100 = 143.5 -> 143
   EXPECT_EQ(Px(im, 1, 0)[0], 143);
@@ -25,7 +25,7 @@ TEST(Adjustments, GreyUsesTheWeightedSumWithIntegerDivision) {
 }
 
 TEST(Adjustments, AddClampsEachColour) {
-  Image im = FilledImage(1, 1, 250, 10, 128);
+  Image im = SolidImage(1, 1, 250, 10, 128);
   AddRgb(im, 10, -20, 5);
   EXPECT_EQ(Px(im, 0, 0)[0], 255);
   EXPECT_EQ(Px(im, 0, 0)[1], 0);
@@ -68,7 +68,7 @@ TEST(Adjustments, TurnsAndMirrorsGiveBackTheSamePixels) {
 }
 
 TEST(Adjustments, SharpenPushesAwayFromTheNeighbourMean) {
-  Image im = FilledImage(5, 5, 50, 50, 50);
+  Image im = SolidImage(5, 5, 50, 50, 50);
   im.Row(2)[3 * 2] = 100;  // one brighter red value in the middle
   Image scratch;
   Sharpen(im, 1, scratch);
@@ -76,13 +76,13 @@ TEST(Adjustments, SharpenPushesAwayFromTheNeighbourMean) {
   EXPECT_EQ(Px(im, 1, 2)[0], 49);   // 50 + (50 - 56.25) / 10 = 49.375
   EXPECT_EQ(Px(im, 0, 0)[0], 50);   // no bright neighbour
   EXPECT_EQ(Px(im, 2, 2)[1], 50);   // other colours untouched
-  Image flat = FilledImage(4, 3, 70, 80, 90), copy = flat;
+  Image flat = SolidImage(4, 3, 70, 80, 90), copy = flat;
   Sharpen(flat, 5, scratch);
   EXPECT_TRUE(SamePixels(flat, copy));
 }
 
 TEST(Adjustments, BlurSpreadsSymmetricallyAndKeepsFlatAreas) {
-  Image im = FilledImage(21, 21, 0, 0, 0);
+  Image im = SolidImage(21, 21, 0, 0, 0);
   im.Row(10)[3 * 10] = 255;
   Image scratch;
   GaussianBlur(im, 1.0, scratch);
@@ -93,20 +93,20 @@ TEST(Adjustments, BlurSpreadsSymmetricallyAndKeepsFlatAreas) {
   EXPECT_EQ(Px(im, 10, 9)[0], Px(im, 9, 10)[0]);
   EXPECT_GT(Px(im, 9, 10)[0], Px(im, 8, 10)[0]);
   EXPECT_EQ(Px(im, 0, 0)[0], 0);
-  Image flat = FilledImage(9, 7, 30, 140, 220), copy = flat;
+  Image flat = SolidImage(9, 7, 30, 140, 220), copy = flat;
   GaussianBlur(flat, 1.5, scratch);
   EXPECT_TRUE(SamePixels(flat, copy));
 }
 
 TEST(Adjustments, RedEyeReducesDominantRedOnlyInsideTheEllipse) {
-  Image im = FilledImage(10, 10, 200, 40, 40);
+  Image im = SolidImage(10, 10, 200, 40, 40);
   im.Row(5)[3 * 6 + 1] = 200;  // a yellowish pixel: red does not dominate green
   RemoveRedEye(im, PixelRect{2, 2, 6, 6});
   EXPECT_EQ(Px(im, 5, 5)[0], 40);
   EXPECT_EQ(Px(im, 6, 5)[0], 200);
   EXPECT_EQ(Px(im, 2, 2)[0], 200);  // corner of the box lies outside the ellipse
   EXPECT_EQ(Px(im, 0, 0)[0], 200);
-  Image whole = FilledImage(4, 4, 200, 40, 40);
+  Image whole = SolidImage(4, 4, 200, 40, 40);
   RemoveRedEye(whole, PixelRect{});
   EXPECT_EQ(Px(whole, 0, 0)[0], 40);
 }

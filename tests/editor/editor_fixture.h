@@ -9,6 +9,7 @@
 #include "client/library/image.h"
 #include "client/order/photo_item.h"
 #include "client/order/photo_lists.h"
+#include "library/image_fixture.h"
 
 namespace brimvale::testing {
 
@@ -23,17 +24,6 @@ inline Image NumberedImage(int w, int h) {
       p[1] = static_cast<std::uint8_t>(60 + 5 * y + x);
       p[2] = static_cast<std::uint8_t>(90 + 11 * x + 13 * y);
     }
-  return img;
-}
-
-inline Image FilledImage(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  Image img;
-  img.Reset(w, h, PixelFormat::kRgb24);
-  for (std::size_t i = 0; i < img.pixels.size(); i += 3) {
-    img.pixels[i] = r;
-    img.pixels[i + 1] = g;
-    img.pixels[i + 2] = b;
-  }
   return img;
 }
 

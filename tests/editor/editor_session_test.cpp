@@ -10,9 +10,9 @@
 namespace brimvale {
 namespace {
 
-using testing::FilledImage;
 using testing::NumberedImage;
 using testing::SamePixels;
+using testing::SolidImage;
 
 Image Added(Image im, int r, int g, int b) {
   AddRgb(im, r, g, b);
@@ -138,7 +138,7 @@ TEST_F(Session, TurnsAreKeptWithoutPixelsAndUndoneExactly) {
 }
 
 TEST_F(Session, SignatureLayerTakesColourStepsButTurnsGoBackToThePhoto) {
-  s.AttachSignature(FilledImage(4, 4, 10, 10, 10));
+  s.AttachSignature(SolidImage(4, 4, 10, 10, 10));
   ASSERT_EQ(s.CurrentLayer(), 1);
   s.Brighter();
   EXPECT_EQ(s.Signature()->image.pixels[0], 15);

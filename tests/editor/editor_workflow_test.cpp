@@ -101,7 +101,7 @@ TEST_F(Workflow, CancelledSaveKeepsTheImageButDropsTextAndSignature) {
   flow.EnterEditor(1);
   session.Rotate(-90);
   flow.InsertCaption("안녕", FontSpec{}, Rgb{}, 20);
-  session.AttachSignature(testing::FilledImage(2, 2, 1, 2, 3));
+  session.AttachSignature(testing::SolidImage(2, 2, 1, 2, 3));
   asker.answers = {kResultCancel};
   EXPECT_EQ(flow.SaveEdits(true), SaveOutcome::kDeclined);
   EXPECT_TRUE(session.Objects().empty());
@@ -128,7 +128,7 @@ TEST_F(Workflow, AFailedSaveStopsTheStepAndKeepsEveryEdit) {
   photos.list[0]->ThumbReady = 1;
   session.Rotate(90);
   ASSERT_TRUE(flow.InsertCaption("안녕", FontSpec{}, Rgb{}, 20));
-  session.AttachSignature(testing::FilledImage(2, 2, 1, 2, 3));
+  session.AttachSignature(testing::SolidImage(2, 2, 1, 2, 3));
   const Image turned = session.Photo();
 
   fs::rename(card, dir / "card-away");
@@ -163,7 +163,7 @@ TEST_F(Workflow, APhotoRewrittenByABatchIsReloadedOnlyWithoutUnsavedEdits) {
   flow.EnterEditor(1);
   EXPECT_EQ(flow.PhotoRewritten(*folder.list[0]), RewrittenPhoto::kNotOpen);
   ASSERT_TRUE(
-      SaveJpegFile((dir / "IMG_0002.JPG").string(), testing::FilledImage(24, 16, 9, 9, 9), 90));
+      SaveJpegFile((dir / "IMG_0002.JPG").string(), testing::SolidImage(24, 16, 9, 9, 9), 90));
   EXPECT_EQ(flow.PhotoRewritten(*folder.list[1]), RewrittenPhoto::kReloaded);
   EXPECT_TRUE(testing::SamePixels(session.Photo(), Decoded("IMG_0002.JPG")));
   session.FlipH();

@@ -38,7 +38,7 @@ class Batch : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
       ASSERT_TRUE(
-          SaveJpegFile((dir / name).string(), testing::FilledImage(120, 80, 200, 200, 200), 95));
+          SaveJpegFile((dir / name).string(), testing::SolidImage(120, 80, 200, 200, 200), 95));
       folder.Add(dir / name, PackDosDateTime(DosDateTime{2009, 2, 14, 9, 0, 0}));
     }
   }

@@ -19,6 +19,18 @@
 
 namespace brimvale::testing {
 
+// A w x h RGB picture of one colour.
+inline Image SolidImage(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  Image img;
+  img.Reset(w, h, PixelFormat::kRgb24);
+  for (std::size_t i = 0; i < img.pixels.size(); i += 3) {
+    img.pixels[i] = r;
+    img.pixels[i + 1] = g;
+    img.pixels[i + 2] = b;
+  }
+  return img;
+}
+
 // A w x h RGB picture: smooth gradients with a fine checker laid over them.
 inline Image PatternImage(int w, int h) {
   Image img;

@@ -56,17 +56,6 @@ inline void AgeFile(const std::filesystem::path& file,
   std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - by);
 }
 
-inline Image SolidImage(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  Image img;
-  img.Reset(w, h, PixelFormat::kRgb24);
-  for (std::size_t i = 0; i < img.pixels.size(); i += 3) {
-    img.pixels[i] = r;
-    img.pixels[i + 1] = g;
-    img.pixels[i + 2] = b;
-  }
-  return img;
-}
-
 inline std::vector<unsigned char> JpegBytes(const Image& image, int quality = 90) {
   TempDir dir;
   std::string error;

@@ -14,17 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Image Solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  Image img;
-  img.Reset(w, h, PixelFormat::kRgb24);
-  for (std::size_t i = 0; i < img.pixels.size(); i += 3) {
-    img.pixels[i] = r;
-    img.pixels[i + 1] = g;
-    img.pixels[i + 2] = b;
-  }
-  return img;
-}
-
 std::vector<std::uint8_t> JpegBytes(const Image& img, const TempDir& dir) {
   const fs::path tmp = dir / "preview.tmp";
   std::string error;
@@ -101,8 +90,9 @@ TEST(UploadThumbnail, ComesFromTheCamerasPreviewOnlyWhenItFits) {
     SCOPED_TRACE(c.name);
     const fs::path photo = dir / "IMG_0001.JPG";
     std::string error;
-    ASSERT_TRUE(SaveJpegFile(photo.string(), Solid(1600, 1200, 200, 30, 30), 90, &error));
-    std::vector<std::uint8_t> preview = JpegBytes(Solid(c.previewW, c.previewH, 40, 200, 40), dir);
+    ASSERT_TRUE(SaveJpegFile(photo.string(), SolidImage(1600, 1200, 200, 30, 30), 90, &error));
+    std::vector<std::uint8_t> preview =
+        JpegBytes(SolidImage(c.previewW, c.previewH, 40, 200, 40), dir);
     if (c.corrupt) std::fill(preview.begin() + 2, preview.end(), 0x55);
     auto bytes = ReadFileBytes(photo);
     const auto seg = ExifWithPreview(c.orientation, preview);
