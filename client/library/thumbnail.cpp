@@ -181,23 +181,18 @@ const Image& KeptUpright(ThumbWork& work) {
 // Writes the normal entry (and the large one when the picture fills it) from an upright picture.
 void WriteEntries(const ThumbnailCache& cache, const ThumbnailCache::Key& key, const Image& upright,
                   int photoWidth, int photoHeight, ThumbWork& work) {
-  const int longSide = std::max(upright.width, upright.height);
-  if (longSide >= static_cast<int>(CacheSize::kLarge)) {
-    const GridSize large = FitSquare(upright.width, upright.height, 256);
-    if (large.width == upright.width && large.height == upright.height) {
-      cache.Write(key, CacheSize::kLarge, upright, photoWidth, photoHeight);
+  auto write = [&](CacheSize size) {
+    const GridSize fit = FitSquare(upright.width, upright.height, static_cast<int>(size));
+    if (fit.width == upright.width && fit.height == upright.height) {
+      cache.Write(key, size, upright, photoWidth, photoHeight);
     } else {
-      Fit(upright, large.width, large.height, work.scratch);
-      cache.Write(key, CacheSize::kLarge, work.scratch, photoWidth, photoHeight);
+      Fit(upright, fit.width, fit.height, work.scratch);
+      cache.Write(key, size, work.scratch, photoWidth, photoHeight);
     }
-  }
-  const GridSize normal = FitSquare(upright.width, upright.height, 128);
-  if (normal.width == upright.width && normal.height == upright.height) {
-    cache.Write(key, CacheSize::kNormal, upright, photoWidth, photoHeight);
-  } else {
-    Fit(upright, normal.width, normal.height, work.scratch);
-    cache.Write(key, CacheSize::kNormal, work.scratch, photoWidth, photoHeight);
-  }
+  };
+  if (std::max(upright.width, upright.height) >= static_cast<int>(CacheSize::kLarge))
+    write(CacheSize::kLarge);
+  write(CacheSize::kNormal);
 }
 
 // Decodes at the smallest DCT scale that still covers the reduced size and averages down.

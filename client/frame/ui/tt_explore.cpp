@@ -17,6 +17,7 @@
 #include "client/frame/ui/loader_events.h"
 #include "client/frame/ui/title_strip.h"
 #include "client/frame/ui/tt_disable.h"
+#include "client/frame/ui/tt_explore_style.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
 #include "client/library/ui/explorer_screen.h"
@@ -30,34 +31,6 @@
 
 namespace brimvale {
 namespace {
-
-const char* kStyleSheet = R"(
-TTExplore { background: rgb(82,82,82); }
-QFrame#pnTile, QFrame#pnBottom { background: rgb(48,48,48); border: 1px solid rgb(67,67,67); }
-QFrame#pnMain, QFrame#pnEdit { background: rgb(82,82,82); }
-QFrame#pnOrder { background: rgb(82,82,82); }
-QFrame#Panel7 { background: rgb(48,48,48); border: 1px solid rgb(67,67,67); }
-QFrame#Panel7 QLabel { color: silver; font-weight: bold; }
-QFrame#Panel7 QSpinBox {
-  background: rgb(66,66,66); color: silver; border: 1px solid rgb(90,90,90); border-radius: 2px;
-  padding: 1px 2px; min-width: 44px;
-}
-QFrame#Panel7 QSpinBox:disabled { background: rgb(58,58,58); color: rgb(120,120,120); border-color: rgb(67,67,67); }
-QScrollArea#sbSelect, QWidget#sbSelectCards { background: rgb(48,48,48); }
-QFrame#pbScroll { background: black; border: 1px solid rgb(67,67,67); border-radius: 2px; }
-QLabel#lbLocalStatus { color: silver; padding-left: 6px; }
-QComboBox#cbHelp {
-  background: rgb(82,82,82); color: yellow; border: 1px solid rgb(100,100,100);
-  border-radius: 3px; padding: 1px 18px 1px 6px;
-}
-QComboBox#cbHelp:hover { border-color: rgb(140,140,140); }
-QComboBox#cbHelp::drop-down { border: none; width: 16px; }
-QComboBox#cbHelp::down-arrow { image: url(:/icons/combo_arrow.png); }
-QComboBox#cbHelp QAbstractItemView {
-  background: rgb(66,66,66); color: yellow; selection-background-color: rgb(34,139,207);
-  selection-color: white; border: 1px solid rgb(100,100,100);
-}
-)";
 
 QFrame* Panel(const char* name, QWidget* parent) {
   auto* frame = new QFrame(parent);
@@ -77,7 +50,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   setWindowTitle(QString::fromUtf8(kMainWindowCaption));
   setWindowIcon(QIcon(QStringLiteral(":/icons/brimvale.png")));
   setMinimumSize(130, 50);
-  setStyleSheet(QString::fromLatin1(kStyleSheet));
+  setStyleSheet(QString::fromLatin1(kExploreStyleSheet));
   windowLock_ = InstanceLock::Acquire(kMainWindowLockName);
 
   if (options.session) {
