@@ -4,6 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "client/library/upright_picture.h"
 #include "client/metadata/orientation.h"
 #include "client/order/cart_file.h"
 #include "client/order/crop_math.h"
@@ -11,6 +12,8 @@
 #include "client/order/order_workflow.h"
 #include "client/service/size_info.h"
 #include "client/upload/image_prep.h"
+#include "client/upload/lab_copy.h"
+#include "client/upload/upload_prep.h"
 #include "common/atomic_file.h"
 #include "tools/tool_command.h"
 
@@ -115,7 +118,11 @@ int OrderFieldsCommand(const Args& args) {
     if (NeedsReduction(*photo, sizes)) reduction = {true, ResizePercent(photo->Width)};
     // The tag of the photo's own file, as the upload reads it.
     const int orientation = PhotoOrientation(*photo);
-    const OrderFields f = BuildOrderFields(*photo, sizes, finish, orderNo, reduction, orientation);
+    // A photo the lab cannot take as it is goes as its upright sRGB JPEG copy.
+    const bool labCopy = PhotoNeedsLabCopy(SentPhotoPath(*photo));
+    reduction.upright = labCopy;
+    OrderFields f = BuildOrderFields(*photo, sizes, finish, orderNo, reduction, orientation);
+    if (labCopy) f.sFile = LabFileName(f.sFile);
     Json j;
     j["sOrderNo"] = f.sOrderNo;
     j["sSize"] = f.sSize;
@@ -130,6 +137,7 @@ int OrderFieldsCommand(const Args& args) {
     j["reduced"] = f.Reduced;
     j["resizePercent"] = f.ResizePercent;
     j["orientation"] = orientation;
+    j["labCopy"] = labCopy;
     out.push_back(std::move(j));
   }
   std::cout << out.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";

@@ -4,13 +4,29 @@ namespace brimvale {
 
 namespace {
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EndsWithLower(std::string_view name, std::string_view tail) {
+  if (name.size() < tail.size()) return false;
+  name = name.substr(name.size() - tail.size());
+  for (std::size_t i = 0; i < tail.size(); ++i)
+    if (LowerAscii(name[i]) != tail[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 bool IsPhotoFileName(std::string_view name) {
   if (name.empty() || name.front() == '.') return false;
-  if (name.size() < 3) return false;
-  const std::string_view tail = name.substr(name.size() - 3);
-  return LowerAscii(tail[0]) == 'j' && LowerAscii(tail[1]) == 'p' && LowerAscii(tail[2]) == 'g';
+  if (EndsWithLower(name, "jpg")) return true;
+  for (std::string_view ext : kOtherPhotoExtensions)
+    if (EndsWithLower(name, ext)) return true;
+  return false;
+}
+
+bool HasOtherPhotoExtension(std::string_view name) {
+  for (std::string_view ext : kOtherPhotoExtensions)
+    if (name.size() > ext.size() && EndsWithLower(name, ext)) return true;
+  return false;
 }
 
 std::string CurrentFolderOf(const std::string& nodePath) {

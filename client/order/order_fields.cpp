@@ -22,11 +22,20 @@ std::int64_t PreviewOffsetToPhoto(std::int32_t offset, int photoWidth, int photo
 std::string CropEntry(const PhotoItem& photo, int i, const PrintSize& size,
                       const Reduction& reduction, int orientation) {
   if (photo.CropSet[i] < 1 || photo.Width <= 0 || photo.Height <= 0) return "null";
+  const GridSize shown = ShownSize(photo.Width, photo.Height, orientation);
+  const PixelSize preview = PreviewSize(shown.width, shown.height);
+  if (reduction.upright) {
+    // The window is already in the grid of the image sent.
+    const bool across = CropDirection(shown.width, shown.height, size.LongSide100,
+                                      size.ShortSide100) == CropAxis::Horizontal;
+    std::int64_t offset = PreviewOffsetToPhoto(across ? photo.CropLeft[i] : photo.CropTop[i],
+                                               shown.width, shown.height);
+    if (reduction.reduced) offset = DivRoundHalfEven(offset * reduction.resizePercent, 100);
+    return (across ? "L_" : "T_") + std::to_string(offset);
+  }
   const bool horizontal = CropDirection(photo.Width, photo.Height, size.LongSide100,
                                         size.ShortSide100) == CropAxis::Horizontal;
   // The window in the upright preview, turned back into the stored grid at preview scale.
-  const GridSize shown = ShownSize(photo.Width, photo.Height, orientation);
-  const PixelSize preview = PreviewSize(shown.width, shown.height);
   const PixelSize window =
       CropWindowSize(preview.width, preview.height,
                      LayPaper(preview.width, preview.height, size.LongSide100, size.ShortSide100));

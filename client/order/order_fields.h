@@ -30,6 +30,9 @@ struct OrderFields {
 struct Reduction {
   bool reduced = false;
   std::int32_t resizePercent = 0;
+  // The image sent is the photo turned upright (a converted copy), so offsets are taken in
+  // the upright grid.
+  bool upright = false;
 };
 
 // The axis along which a photo is cut on a paper: horizontal (the left offset is sent) when

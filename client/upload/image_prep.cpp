@@ -6,12 +6,14 @@
 
 #include "client/library/bmp_image.h"
 #include "client/library/jpeg_codec.h"
+#include "client/library/photo_file_rule.h"
 #include "client/library/resample.h"
 #include "client/library/staged_file.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/exif_upright.h"
 #include "client/metadata/orientation.h"
 #include "client/order/counted_prints.h"
+#include "client/upload/lab_copy.h"
 #include "common/utf8.h"
 
 namespace brimvale {
@@ -54,6 +56,12 @@ ReducedSize ReducedSizeFor(int w, int h, std::int32_t percent) {
 std::string InsertNameTag(const std::string& pathOrName, const std::string& tag) {
   std::size_t nameStart = pathOrName.rfind('/');
   nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+  // Extensions other than three letters ("x.heic", "x.jpeg"): before the dot all the same.
+  if (HasOtherPhotoExtension(std::string_view(pathOrName).substr(nameStart))) {
+    std::string out = pathOrName;
+    out.insert(pathOrName.rfind('.'), tag);
+    return out;
+  }
   // Characters, not bytes: in "사진jpg" the tag goes before 진, never inside its bytes.
   const std::size_t at =
       nameStart + Utf8OffsetOfLast(std::string_view(pathOrName).substr(nameStart), 4);
@@ -147,7 +155,10 @@ std::string WriteUploadThumbnail(const PhotoItem& r, const std::string& workFold
                              (error.empty() ? "" : ": " + error));
   std::string folder = workFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  const std::string outPath = folder + InsertNameTag(r.FileName, "_T");
+  // A JPEG, so named like one whatever the photo is.
+  const std::string name =
+      HasOtherPhotoExtension(r.FileName) ? LabFileName(r.FileName) : r.FileName;
+  const std::string outPath = folder + InsertNameTag(name, "_T");
   if (!SaveJpegFile(outPath, picture, kUploadThumbnailQuality, &error))
     throw std::runtime_error(error);
   return outPath;

@@ -4,6 +4,7 @@
 
 #include "client/order/counted_prints.h"
 #include "client/upload/image_prep.h"
+#include "client/upload/lab_copy.h"
 
 namespace brimvale {
 namespace {
@@ -26,12 +27,14 @@ std::string UploadCropEntry(const PhotoItem& r, const PrintSize& size, int index
 
 UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable& sizes,
                                             const std::string& orderNo, UploadFinish finish,
-                                            std::optional<std::int32_t> resizePercent) {
+                                            std::optional<std::int32_t> resizePercent,
+                                            bool labCopy) {
   // Prints past the table are left out; with nothing else there is nothing to send.
   if (!HasCountedPrints(r, sizes))
     throw std::runtime_error(r.FileName + " has prints only in sizes the size table does not have");
-  const OrderFields o =
-      BuildOrderFields(r, sizes, finish, orderNo, ReductionOf(resizePercent), PhotoOrientation(r));
+  Reduction reduction = ReductionOf(resizePercent);
+  reduction.upright = labCopy;
+  const OrderFields o = BuildOrderFields(r, sizes, finish, orderNo, reduction, PhotoOrientation(r));
   UploadRequestFields f;
   f.sOrderNo = o.sOrderNo;
   f.sSize = o.sSize;
@@ -42,7 +45,7 @@ UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable&
   f.sBorderType = o.sBorderType;
   f.sReviseType = o.sReviseType;
   f.sDateType = o.sDateType;
-  f.sFile = o.sFile;
+  f.sFile = labCopy ? LabFileName(o.sFile) : o.sFile;
   f.PhotoPath = r.FullPath;
   return f;
 }

@@ -21,11 +21,14 @@ std::string UploadCropEntry(const PhotoItem& r, const PrintSize& size, int index
                             std::optional<std::int32_t> resizePercent, int orientation);
 
 // All ten text fields and the photo path (r.FullPath); the thumbnail path stays empty. The
-// crop offsets follow the Orientation of the photo's own file (a reduced copy carries the same).
+// crop offsets follow the Orientation of the photo's own file (a reduced copy carries the same);
+// with labCopy the photo goes as its upright JPEG copy, so the offsets are in the upright grid
+// and "sFile" is the copy's name (LabFileName).
 // Prints in slots past the table are left out (CountedPrints); throws std::runtime_error when
 // the photo has no other prints.
 UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable& sizes,
                                             const std::string& orderNo, UploadFinish finish,
-                                            std::optional<std::int32_t> resizePercent);
+                                            std::optional<std::int32_t> resizePercent,
+                                            bool labCopy = false);
 
 }  // namespace brimvale

@@ -13,10 +13,12 @@
 #include "client/library/embedded_preview.h"
 #include "client/library/jpeg_codec.h"
 #include "client/library/orient_image.h"
+#include "client/library/upright_picture.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "client/order/counted_prints.h"
 #include "client/upload/image_prep.h"
+#include "client/upload/lab_copy.h"
 
 namespace brimvale {
 namespace {
@@ -138,11 +140,16 @@ PreparedPhoto PrepareUploadPhoto(PhotoItem& r, const UploadPrepContext& context,
 
   std::optional<std::int32_t> percent;
   std::string photoPath = path;
-  if (NeedsReduction(r, *context.Sizes)) {
+  // The lab takes JPEGs in sRGB; anything else goes as a converted copy made beside where a
+  // reduced copy would be.
+  const bool labCopy = PhotoNeedsLabCopy(path);
+  const bool reduce = NeedsReduction(r, *context.Sizes);
+  if (reduce) percent = ResizePercent(r.Width);
+  if (reduce || labCopy) {
     if (cancel.Cancelled()) return {Problem(PhotoProblemKind::Canceled, {}), {}, {}};
-    percent = ResizePercent(r.Width);
     try {
-      photoPath = PrepareResizedCopy(path, *percent, reducedFolder);
+      photoPath = labCopy ? PrepareLabCopy(path, r.FileName, percent, reducedFolder)
+                          : PrepareResizedCopy(path, *percent, reducedFolder);
     } catch (const std::exception& e) {
       // Trouble with the copy's own file names its folder; anything else is the photo's.
       const std::string what = e.what();
@@ -153,7 +160,8 @@ PreparedPhoto PrepareUploadPhoto(PhotoItem& r, const UploadPrepContext& context,
     }
   }
   try {
-    p.Fields = MakeUploadRequestFields(r, *context.Sizes, context.OrderNo, context.Finish, percent);
+    p.Fields = MakeUploadRequestFields(r, *context.Sizes, context.OrderNo, context.Finish, percent,
+                                       labCopy);
   } catch (const std::exception& e) {
     p.Problem = Problem(PhotoProblemKind::Unreadable, path + " (" + e.what() + ")");
     return p;

@@ -29,13 +29,16 @@ std::vector<std::string> Names(const PhotoList& list) {
   return out;
 }
 
-TEST(PhotoFileRule, LastThreeCharactersDecide) {
+TEST(PhotoFileRule, JpgEndingsAndThePhoneAndPictureKinds) {
   struct Case {
     const char* name;
     bool photo;
-  } cases[] = {{"a.JPG", true}, {"b.jpg", true},    {"c.Jpg", true},      {"xjpg", true},
-               {"jpg", true},   {"d.jpeg", false},  {"e.jpg.bak", false}, {".f.jpg", false},
-               {"jp", false},   {"사진.jpg", true}, {"g.png", false}};
+  } cases[] = {{"a.JPG", true},    {"b.jpg", true},    {"c.Jpg", true},      {"xjpg", true},
+               {"jpg", true},      {"d.jpeg", true},   {"e.jpg.bak", false}, {".f.jpg", false},
+               {"jp", false},      {"사진.jpg", true}, {"g.png", true},      {"h.JPE", true},
+               {"i.HEIC", true},   {"j.heif", true},   {"k.Hif", true},      {"l.avif", true},
+               {"m.PNG", true},    {"heic", false},    {"npng", false},      {"o.heic.bak", false},
+               {".p.heic", false}, {"q.gif", false},   {"r.jpeg~", false},   {"s.tif", false}};
   for (const Case& c : cases) EXPECT_EQ(IsPhotoFileName(c.name), c.photo) << c.name;
 }
 
@@ -71,7 +74,8 @@ TEST(FolderScan, ListsPhotosOnlyWithFreshRecords) {
   PhotoLists lists;
   ASSERT_TRUE(ScanFolder(lists, dir.path().string(), nullptr));
   EXPECT_EQ(Names(lists.FolderPhotos),
-            (std::vector<std::string>{"a.JPG", "b.jpg", "big.jpg", "c.Jpg", "link.jpg", "xjpg"}));
+            (std::vector<std::string>{"a.JPG", "b.jpg", "big.jpg", "c.Jpg", "d.jpeg", "link.jpg",
+                                      "xjpg"}));
   EXPECT_EQ(lists.AllPhotos.size(), lists.FolderPhotos.size());
 
   const PhotoItem* big = lists.FindByPath(dir.path().string() + "/big.jpg");

@@ -89,7 +89,7 @@ class TestExplorerScreen : public QObject {
     WriteJpeg(dir_.filePath("a.JPG"), 64, 48, 30000);
     WriteJpeg(dir_.filePath("b.jpg"), 16, 8, 10000);
     WriteJpeg(dir_.filePath("c.Jpg"), 32, 32, 20000);
-    WriteJpeg(dir_.filePath("d.jpeg"), 8, 8);
+    WriteJpeg(dir_.filePath("d.gif"), 8, 8);  // a picture of no photo kind
     WriteJpeg(dir_.filePath(".hidden.jpg"), 8, 8);
     WriteJpeg(dir_.filePath("xjpg"), 8, 8, 5000);
     QDir(dir_.path()).mkdir("sub");

@@ -1,0 +1,183 @@
+#include "client/imaging/heif_photo.h"
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace brimvale {
+namespace {
+
+// libheif's plugins are registered once per process; the count is never dropped.
+void InitOnce() {
+  static const bool done = [] {
+    heif_init(nullptr);
+    return true;
+  }();
+  (void)done;
+}
+
+struct HandleRelease {
+  void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+};
+struct ImageRelease {
+  void operator()(heif_image* i) const { heif_image_release(i); }
+};
+using HandlePtr = std::unique_ptr<heif_image_handle, HandleRelease>;
+using ImagePtr = std::unique_ptr<heif_image, ImageRelease>;
+
+ColourSpace ProfileOf(const heif_image_handle* handle) {
+  ColourSpace p;
+  const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+  if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
+    const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    if (size > 0 && size < (std::size_t{64} << 20)) {
+      p.icc.resize(size);
+      if (heif_image_handle_get_raw_color_profile(handle, p.icc.data()).code != heif_error_Ok)
+        p.icc.clear();
+    }
+    if (!p.icc.empty()) return p;
+  }
+  heif_color_profile_nclx* nclx = nullptr;
+  if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx) {
+    p = SpaceFromNclx(nclx->color_primaries, nclx->transfer_characteristics);
+    heif_nclx_color_profile_free(nclx);
+  }
+  return p;
+}
+
+bool SameShape(int w, int h, int tw, int th) {
+  if (w <= 0 || h <= 0 || tw <= 0 || th <= 0) return false;
+  const double want = static_cast<double>(w) / h, have = static_cast<double>(tw) / th;
+  return std::fabs(have / want - 1.0) <= 0.02 + 1.0 / std::min(tw, th);
+}
+
+}  // namespace
+
+struct HeifPhoto::State {
+  heif_context* context = nullptr;
+  HandlePtr primary;
+  HandlePtr thumbnail;
+  ~State() {
+    thumbnail.reset();
+    primary.reset();
+    if (context) heif_context_free(context);
+  }
+};
+
+bool LooksLikeHeif(const std::uint8_t* head, std::size_t size) {
+  if (size < 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return false;
+  const int n = size > 64 ? 64 : static_cast<int>(size);
+  const heif_filetype_result r = heif_check_filetype(head, n);
+  return r == heif_filetype_yes_supported || r == heif_filetype_maybe;
+}
+
+HeifPhoto::HeifPhoto() = default;
+HeifPhoto::~HeifPhoto() = default;
+
+bool HeifPhoto::Open(const std::string& path) {
+  InitOnce();
+  s_ = std::make_unique<State>();
+  width_ = height_ = 0;
+  error_.clear();
+  s_->context = heif_context_alloc();
+  if (!s_->context) {
+    error_ = "out of memory";
+    return false;
+  }
+  heif_error e = heif_context_read_from_file(s_->context, path.c_str(), nullptr);
+  heif_image_handle* primary = nullptr;
+  if (e.code == heif_error_Ok) e = heif_context_get_primary_image_handle(s_->context, &primary);
+  if (e.code != heif_error_Ok) {
+    error_ = path + ": " + (e.message ? e.message : "not a HEIF file");
+    s_.reset();
+    return false;
+  }
+  s_->primary.reset(primary);
+  width_ = heif_image_handle_get_width(primary);
+  height_ = heif_image_handle_get_height(primary);
+  if (width_ <= 0 || height_ <= 0) {
+    error_ = path + ": the photo has no size";
+    s_.reset();
+    return false;
+  }
+  return true;
+}
+
+bool HeifPhoto::FindThumbnail(int minWidth, int minHeight, int& width, int& height) {
+  if (!s_) return false;
+  const int n = heif_image_handle_get_number_of_thumbnails(s_->primary.get());
+  if (n <= 0) return false;
+  std::vector<heif_item_id> ids(static_cast<std::size_t>(n));
+  heif_image_handle_get_list_of_thumbnail_IDs(s_->primary.get(), ids.data(), n);
+  HandlePtr best;
+  for (heif_item_id id : ids) {
+    heif_image_handle* h = nullptr;
+    if (heif_image_handle_get_thumbnail(s_->primary.get(), id, &h).code != heif_error_Ok || !h)
+      continue;
+    HandlePtr handle(h);
+    const int tw = heif_image_handle_get_width(h), th = heif_image_handle_get_height(h);
+    // A thumbnail turned otherwise than the photo (or of another crop) is no picture of it.
+    if (tw < minWidth || th < minHeight || !SameShape(width_, height_, tw, th)) continue;
+    if (!best || tw < heif_image_handle_get_width(best.get())) best = std::move(handle);
+  }
+  if (!best) return false;
+  width = heif_image_handle_get_width(best.get());
+  height = heif_image_handle_get_height(best.get());
+  s_->thumbnail = std::move(best);
+  return true;
+}
+
+namespace {
+
+bool DecodeHandle(const heif_image_handle* handle, Image& rgb, std::string& error) {
+  heif_decoding_options* options = heif_decoding_options_alloc();
+  options->ignore_transformations = 0;
+  options->convert_hdr_to_8bit = 1;
+  heif_image* raw = nullptr;
+  const heif_error e =
+      heif_decode_image(handle, &raw, heif_colorspace_RGB, heif_chroma_interleaved_RGB, options);
+  heif_decoding_options_free(options);
+  if (e.code != heif_error_Ok || !raw) {
+    error = e.message ? e.message : "cannot decode the picture";
+    return false;
+  }
+  ImagePtr image(raw);
+  const int w = heif_image_get_width(raw, heif_channel_interleaved);
+  const int h = heif_image_get_height(raw, heif_channel_interleaved);
+  int stride = 0;
+  const std::uint8_t* plane = heif_image_get_plane_readonly(raw, heif_channel_interleaved, &stride);
+  if (!plane || w <= 0 || h <= 0 || stride < w * 3) {
+    error = "the decoded picture has no pixels";
+    return false;
+  }
+  rgb.Reset(w, h, PixelFormat::kRgb24);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(rgb.Row(y), plane + static_cast<std::size_t>(stride) * y, rgb.Stride());
+  return true;
+}
+
+}  // namespace
+
+bool HeifPhoto::DecodeThumbnail(Image& rgb, ColourSpace& profile) {
+  if (!s_ || !s_->thumbnail) return false;
+  if (!DecodeHandle(s_->thumbnail.get(), rgb, error_)) return false;
+  // A thumbnail without a profile of its own is in the photo's colours.
+  const bool own = heif_image_handle_get_color_profile_type(s_->thumbnail.get()) !=
+                   heif_color_profile_type_not_present;
+  profile = ProfileOf(own ? s_->thumbnail.get() : s_->primary.get());
+  return true;
+}
+
+bool HeifPhoto::Decode(Image& rgb, ColourSpace& profile) {
+  if (!s_) return false;
+  if (!DecodeHandle(s_->primary.get(), rgb, error_)) return false;
+  profile = ProfileOf(s_->primary.get());
+  return true;
+}
+
+ColourSpace HeifPhoto::Profile() const { return s_ ? ProfileOf(s_->primary.get()) : ColourSpace{}; }
+
+}  // namespace brimvale

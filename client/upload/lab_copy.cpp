@@ -1,0 +1,66 @@
+#include "client/upload/lab_copy.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "client/imaging/colour_space.h"
+#include "client/imaging/jpeg_icc.h"
+#include "client/library/jpeg_codec.h"
+#include "client/library/resample.h"
+#include "client/library/staged_file.h"
+#include "client/library/upright_picture.h"
+#include "client/metadata/exif.h"
+#include "client/metadata/orientation.h"
+#include "client/upload/image_prep.h"
+
+namespace brimvale {
+
+std::string LabFileName(const std::string& fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos || dot == 0) return fileName + ".jpg";
+  return fileName.substr(0, dot) + ".jpg";
+}
+
+std::string PrepareLabCopy(const std::string& path, const std::string& fileName,
+                           std::optional<std::int32_t> percent, const std::string& outFolder) {
+  if (percent && (*percent < 1 || *percent > 100))
+    throw std::invalid_argument("reduction percentage must be 1 to 100, not " +
+                                std::to_string(*percent));
+  if (fileName.empty() || fileName.find('/') != std::string::npos)
+    throw std::runtime_error("not a plain file name: \"" + fileName + "\"");
+  Image upright;
+  std::string error;
+  if (!DecodeUprightPicture(path, upright, &error)) throw std::runtime_error(error);
+  if (percent) {
+    // Reduced as the stored photo would be, then turned: the copy is the reduced copy upright.
+    const int orientation =
+        PhotoKindOf(path) == PhotoKind::kJpeg ? ReadPhotoOrientation(path) : kOrientationUpright;
+    const GridSize stored = StoredSize(upright.width, upright.height, orientation);
+    const ReducedSize to = ReducedSizeFor(stored.width, stored.height, *percent);
+    const GridSize shown = ShownSize(to.width, to.height, orientation);
+    Image reduced;
+    ResampleImage(upright, reduced, shown.width, shown.height, ResampleKernel::kBilinear);
+    upright = std::move(reduced);
+  }
+
+  std::string folder = outFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const std::string outPath = folder + LabFileName(fileName);
+  StagedFile file;
+  if (!file.Open(outPath, &error)) throw std::runtime_error(error);
+  JpegEncoder enc;
+  if (!enc.Begin(file.File(), upright.width, upright.height, kLabCopyQuality))
+    throw std::runtime_error(enc.Error());
+  for (const auto& segment : JpegIccSegments(SrgbIccProfile()))
+    if (!enc.WriteMarker(0xE2, segment.data(), segment.size()))
+      throw std::runtime_error(enc.Error());
+  for (int y = 0; y < upright.height; ++y) {
+    const std::uint8_t* row = upright.Row(y);
+    if (!enc.WriteRows(&row, 1)) throw std::runtime_error(enc.Error());
+  }
+  if (!enc.Finish()) throw std::runtime_error(enc.Error());
+  if (!file.Commit(&error)) throw std::runtime_error(error + " (" + outPath + ")");
+  return outPath;
+}
+
+}  // namespace brimvale
