@@ -158,7 +158,7 @@ ColourSpace SpaceFromNclx(int primaries, int transfer) {
 }
 
 ColourSpace SpaceFromPngChunks(bool hasChrm, Chromaticity white, Chromaticity red,
-                                   Chromaticity green, Chromaticity blue, std::uint32_t gAMA) {
+                               Chromaticity green, Chromaticity blue, std::uint32_t gAMA) {
   ColourSpace p;
   Primaries srgb;
   PrimariesOf(1, srgb);

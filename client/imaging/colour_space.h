@@ -37,7 +37,7 @@ ColourSpace SpaceFromNclx(int primaries, int transfer);
 // The profile of PNG colour chunks: cHRM (or none), gAMA as stored (100000 / gamma; 0 = none).
 // An sRGB chunk is sRGB whatever else the file says, so pass an empty profile for it.
 ColourSpace SpaceFromPngChunks(bool hasChrm, Chromaticity white, Chromaticity red,
-                                   Chromaticity green, Chromaticity blue, std::uint32_t gAMA);
+                               Chromaticity green, Chromaticity blue, std::uint32_t gAMA);
 
 // Converts RGB (3 bytes) or BGRA (4 bytes, alpha kept) pixels from a profile to sRGB.
 class SrgbConverter {

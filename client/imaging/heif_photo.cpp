@@ -164,10 +164,15 @@ bool DecodeHandle(const heif_image_handle* handle, Image& rgb, std::string& erro
 bool HeifPhoto::DecodeThumbnail(Image& rgb, ColourSpace& profile) {
   if (!s_ || !s_->thumbnail) return false;
   if (!DecodeHandle(s_->thumbnail.get(), rgb, error_)) return false;
-  // A thumbnail without a profile of its own is in the photo's colours.
-  const bool own = heif_image_handle_get_color_profile_type(s_->thumbnail.get()) !=
-                   heif_color_profile_type_not_present;
-  profile = ProfileOf(own ? s_->thumbnail.get() : s_->primary.get());
+  // A thumbnail is a picture of the photo: its own ICC profile holds, else the photo's colours
+  // (encoders give thumbnails a default nclx box even when the photo has an ICC profile).
+  const ColourSpace own = ProfileOf(s_->thumbnail.get());
+  if (!own.icc.empty()) {
+    profile = own;
+  } else {
+    profile = ProfileOf(s_->primary.get());
+    if (profile.Empty()) profile = own;
+  }
   return true;
 }
 

@@ -50,7 +50,7 @@ ColourSpace ProfileOf(png_structp png, png_infop info) {
   if (!(png_get_valid(png, info, PNG_INFO_gAMA) && png_get_gAMA_fixed(png, info, &gamma)))
     gamma = 0;
   return SpaceFromPngChunks(chrm, Xy(wx, wy), Xy(rx, ry), Xy(gx, gy), Xy(bx, by),
-                              gamma > 0 ? static_cast<std::uint32_t>(gamma) : 0);
+                            gamma > 0 ? static_cast<std::uint32_t>(gamma) : 0);
 }
 
 // Reads up to the pixels; sets the transforms to 8-bit RGB or RGBA.
@@ -97,8 +97,8 @@ bool ReadPngPhotoSize(const std::string& path, int& width, int& height) {
   return true;
 }
 
-bool DecodePngPhoto(const std::string& path, Image& rgb, ColourSpace& profile,
-                    std::string* error, std::int64_t maxPixels) {
+bool DecodePngPhoto(const std::string& path, Image& rgb, ColourSpace& profile, std::string* error,
+                    std::int64_t maxPixels) {
   auto fail = [&](const std::string& why) {
     if (error) *error = path + ": " + why;
     return false;
@@ -141,7 +141,8 @@ bool DecodePngPhoto(const std::string& path, Image& rgb, ColourSpace& profile,
     }
     for (png_uint_32 x = 0; x < width; ++x, s += 4, d += 3) {
       const unsigned a = s[3];
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((s[c] * a + 255 * (255 - a) + 127) / 255);
+      for (int c = 0; c < 3; ++c)
+        d[c] = static_cast<std::uint8_t>((s[c] * a + 255 * (255 - a) + 127) / 255);
     }
   }
   return true;

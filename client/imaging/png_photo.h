@@ -18,7 +18,6 @@ bool ReadPngPhotoSize(const std::string& path, int& width, int& height);
 // Decodes the whole picture. False with error set for a missing, damaged or truncated file, or
 // one above maxPixels.
 bool DecodePngPhoto(const std::string& path, Image& rgb, ColourSpace& profile,
-                    std::string* error = nullptr,
-                    std::int64_t maxPixels = std::int64_t{1} << 28);
+                    std::string* error = nullptr, std::int64_t maxPixels = std::int64_t{1} << 28);
 
 }  // namespace brimvale
