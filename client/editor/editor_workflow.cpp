@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "client/editor/edit_save_target.h"
 #include "client/editor/photo_file.h"
 #include "client/editor/upright_metadata.h"
 
@@ -57,10 +58,13 @@ SaveOutcome EditorWorkflow::SaveEdits(bool reopen) {
     session_.RemoveAllObjects();
     return SaveOutcome::kDeclined;
   }
-  const std::string path = r->FolderPath + r->FileName;
+  // A photo that is not a JPEG stays as it is; the edit goes into a JPEG beside it.
+  const EditSaveTarget target = EditSaveTargetFor(r->FolderPath, r->FileName);
+  const std::string& path = target.path;
   // The metadata is read before the file is replaced; the backup copy likewise.
   const KeptMetadata kept = ReadKeptMetadata(path);
-  if (KeepOriginal && !IsNt6) MakeBackupCopy(r->FolderPath, r->FileName);  // failure not told
+  if (KeepOriginal && !IsNt6 && !target.beside)
+    MakeBackupCopy(r->FolderPath, r->FileName);  // failure not told
   const bool burns = session_.HasOverlay();
   Image burned = burns ? session_.BurnedPicture() : Image{};
   const Image& written = burns ? burned : session_.Photo();
@@ -69,9 +73,15 @@ SaveOutcome EditorWorkflow::SaveEdits(bool reopen) {
     if (onError) onError(error);
     return SaveOutcome::kFailed;
   }
-  r->ThumbReady.store(0, std::memory_order_release);
-  r->Reserved1082 = 0;
-  if (remakeThumbnail) remakeThumbnail(*r);
+  if (target.beside) {
+    asker_.Ask(kEditorCaption, SavedBesideText(r->FileName, path), MessageIcon::Information,
+               MessageButtons::Ok);
+    if (onFileAdded) onFileAdded(path);
+  } else {
+    r->ThumbReady.store(0, std::memory_order_release);
+    r->Reserved1082 = 0;
+    if (remakeThumbnail) remakeThumbnail(*r);
+  }
   if (onListChanged) onListChanged();
   if (burns && !reopen) session_.TakeBurnedPicture(std::move(burned));
   session_.EditorModified = false;

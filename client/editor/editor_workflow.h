@@ -51,6 +51,9 @@ class EditorWorkflow {
   std::function<void()> onOpened;                   // strip and view refresh
   std::function<void(PhotoItem&)> remakeThumbnail;  // measure the written file again
   std::function<void()> onListChanged;              // the folder list repaints its cells
+  // An edit of a photo that is not a JPEG went into this new file beside it: the folder list
+  // shows it.
+  std::function<void(const std::string& path)> onFileAdded;
   std::function<void()> onLeavePhoto;               // the navigator unlinks and hides
   std::function<void(const std::string&)> onError;  // a load or write failed
 

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "client/editor/photo_replace.h"
+#include "client/imaging/colour_space.h"
+#include "client/imaging/jpeg_icc.h"
 #include "client/library/bmp_image.h"
 #include "client/library/jpeg_codec.h"
 #include "client/library/orient_image.h"
+#include "client/library/upright_picture.h"
 #include "client/metadata/exif.h"
 #include "common/atomic_file.h"
 
@@ -51,11 +54,9 @@ bool LoadEditorImage(const std::string& path, Image& out, std::string* error,
     in.read(head.data(), 4);
     head.resize(static_cast<std::size_t>(in.gcount()));
   }
-  if (StartsWith(head, {0xFF, 0xD8})) {
-    if (!DecodeJpegFile(path, 0, 0, out, error)) return false;
-    OrientImage(out, ReadPhotoOrientation(path));  // the editor works on the photo upright
-    return true;
-  }
+  // Photos are edited upright (a JPEG turned as its EXIF Orientation says, a HEIF by its own
+  // transforms) and in sRGB, as every picture is shown; a save turns the colours back.
+  if (PhotoKindOf(path) != PhotoKind::kUnknown) return DecodeUprightPicture(path, out, error);
   if (StartsWith(head, {'B', 'M'})) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes, error)) return false;
@@ -176,7 +177,17 @@ bool SaveEditorImage(const std::string& path, const Image& image, const std::str
   if (RefusedAsReadOnly(path, error)) return false;
   const std::string ext = LowerExtension(path);
   if (ext == "jpg" || ext == "jpeg" || ext == "jpe") {
-    if (!EncodeJpegWithExif(image, kEditorJpegQuality, exifSegment, bytes, error)) return false;
+    // A JPEG keeps its own profile: the sRGB picture goes back into the colours it names.
+    const std::string head = "\xFF\xD8" + exifSegment + "\xFF\xDA";
+    ColourSpace own;
+    ReadJpegIccProfile(reinterpret_cast<const std::uint8_t*>(head.data()), head.size(), own.icc);
+    Image inOwnColours;
+    const Image* encoded = &image;
+    if (!own.Empty() && !IsSrgb(own)) {
+      inOwnColours = image;
+      if (ConvertFromSrgb(inOwnColours, own)) encoded = &inOwnColours;
+    }
+    if (!EncodeJpegWithExif(*encoded, kEditorJpegQuality, exifSegment, bytes, error)) return false;
   } else if (ext == "bmp") {
     std::vector<std::uint8_t> bmp = EncodeBmp(image);
     bytes.assign(bmp.begin(), bmp.end());

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "client/editor/edit_save_target.h"
 #include "client/editor/editor_session.h"
 #include "client/editor/photo_file.h"
 #include "client/editor/upright_metadata.h"
@@ -9,7 +10,7 @@
 namespace brimvale {
 
 bool StampFile(const std::string& path, const std::string& text, const StampStyle& style,
-               std::string* error, const OtherImageCodec& codec) {
+               std::string* error, const OtherImageCodec& codec, std::string* savedTo) {
   if (!style.paintText) {
     if (error) *error = "no text painter";
     return false;
@@ -24,7 +25,13 @@ bool StampFile(const std::string& path, const std::string& text, const StampStyl
   o.colour = style.colour;
   o.box = PlaceTextBox(image.width, image.height, text, o.font.size);
   style.paintText(image, o);
-  return SaveEditorImage(path, image, UprightSegments(ReadKeptMetadata(path), image), error, codec);
+  // A photo that is not a JPEG stays as it is: the stamped picture goes beside it.
+  const std::size_t slash = path.rfind('/');
+  const EditSaveTarget target =
+      EditSaveTargetFor(path.substr(0, slash + 1), path.substr(slash + 1));
+  if (savedTo) *savedTo = target.path;
+  return SaveEditorImage(target.path, image, UprightSegments(ReadKeptMetadata(target.path), image),
+                         error, codec);
 }
 
 StampBatch::StampBatch(const PhotoList& photos, int skipIndex, StampTextFor textFor,
@@ -55,11 +62,17 @@ void StampBatch::Step() {
     ++result_.skipped;
     return;
   }
-  if (!StampFile(r.FolderPath + r.FileName, text, style_, &error, hooks_.codec)) {
+  const std::string photo = r.FolderPath + r.FileName;
+  std::string savedTo;
+  if (!StampFile(photo, text, style_, &error, hooks_.codec, &savedTo)) {
     result_.failed.push_back(r.FileName + ": " + error);
     return;
   }
   ++result_.stamped;
+  if (savedTo != photo) {
+    result_.savedBeside.push_back(savedTo);
+    return;
+  }
   r.ThumbReady.store(0, std::memory_order_release);
   r.Reserved1082 = 0;
   if (hooks_.remakeThumbnail) hooks_.remakeThumbnail(r);

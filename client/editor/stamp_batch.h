@@ -24,7 +24,8 @@ struct StampStyle {
 struct BatchResult {
   int stamped = 0;
   int skipped = 0;
-  std::vector<std::string> failed;  // "name: reason"
+  std::vector<std::string> failed;       // "name: reason"
+  std::vector<std::string> savedBeside;  // new files beside photos that are not JPEGs
 };
 
 struct BatchHooks {
@@ -33,9 +34,11 @@ struct BatchHooks {
   OtherImageCodec codec;  // the photos neither JPEG nor BMP (none: they fail)
 };
 
-// Stamps text onto one picture file (loaded, stamped, written back).
+// Stamps text onto one picture file (loaded, stamped, written back; a photo that is not a JPEG
+// into a new JPEG beside it, whose path savedTo gets).
 bool StampFile(const std::string& path, const std::string& text, const StampStyle& style,
-               std::string* error = nullptr, const OtherImageCodec& codec = {});
+               std::string* error = nullptr, const OtherImageCodec& codec = {},
+               std::string* savedTo = nullptr);
 
 // The text for a photo; false (error set) when it has none to give.
 using StampTextFor = std::function<bool(PhotoItem&, std::string& text, std::string& error)>;

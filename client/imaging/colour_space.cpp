@@ -243,6 +243,24 @@ bool ConvertToSrgb(Image& image, const ColourSpace& profile) {
   return true;
 }
 
+bool ConvertFromSrgb(Image& image, const ColourSpace& profile) {
+  if (profile.Empty() || image.Empty() || IsSrgb(profile)) return false;
+  cmsHPROFILE target = OpenSource(profile);
+  if (!target) return false;
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  const bool rgb = image.format == PixelFormat::kRgb24;
+  cmsHTRANSFORM t = cmsCreateTransform(srgb, rgb ? TYPE_RGB_8 : TYPE_BGRA_8, target,
+                                       rgb ? TYPE_RGB_8 : TYPE_BGRA_8, INTENT_PERCEPTUAL,
+                                       rgb ? 0 : cmsFLAGS_COPY_ALPHA);
+  cmsCloseProfile(srgb);
+  cmsCloseProfile(target);
+  if (!t) return false;
+  for (int y = 0; y < image.height; ++y)
+    cmsDoTransform(t, image.Row(y), image.Row(y), static_cast<cmsUInt32Number>(image.width));
+  cmsDeleteTransform(t);
+  return true;
+}
+
 const std::vector<std::uint8_t>& SrgbIccProfile() {
   static const std::vector<std::uint8_t> bytes = [] {
     std::vector<std::uint8_t> out;

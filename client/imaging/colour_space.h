@@ -65,6 +65,10 @@ bool IsSrgb(const ColourSpace& profile);
 // Converts the image in place; false (image untouched) when there is nothing to convert.
 bool ConvertToSrgb(Image& image, const ColourSpace& profile);
 
+// The other way, for a picture shown in sRGB that is saved back under its own profile (RGB or
+// BGRA); false (image untouched) when the profile is sRGB's or unreadable.
+bool ConvertFromSrgb(Image& image, const ColourSpace& profile);
+
 // The ICC profile a converted file carries: LittleCMS's sRGB, the same bytes every time.
 const std::vector<std::uint8_t>& SrgbIccProfile();
 

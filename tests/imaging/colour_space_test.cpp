@@ -1,6 +1,7 @@
+#include "client/imaging/colour_space.h"
+
 #include <gtest/gtest.h>
 
-#include "client/imaging/colour_space.h"
 #include "client/imaging/jpeg_icc.h"
 #include "fixtures/photo_fixtures.h"
 
@@ -40,9 +41,9 @@ TEST(ColourSpace, SrgbByAnyNameIsLeftAlone) {
   Image img = testing::QuadrantPicture(4, 4);
   EXPECT_FALSE(ConvertToSrgb(img, srgbIcc));
 
-  EXPECT_TRUE(SpaceFromNclx(1, 13).Empty());   // BT.709 primaries, sRGB curve
-  EXPECT_TRUE(SpaceFromNclx(2, 2).Empty());    // unspecified
-  EXPECT_TRUE(SpaceFromNclx(1, 6).Empty());    // a video curve on sRGB primaries
+  EXPECT_TRUE(SpaceFromNclx(1, 13).Empty());    // BT.709 primaries, sRGB curve
+  EXPECT_TRUE(SpaceFromNclx(2, 2).Empty());     // unspecified
+  EXPECT_TRUE(SpaceFromNclx(1, 6).Empty());     // a video curve on sRGB primaries
   EXPECT_FALSE(SpaceFromNclx(12, 13).Empty());  // Display P3
   EXPECT_FALSE(SpaceFromNclx(9, 14).Empty());   // BT.2020
   EXPECT_FALSE(SpaceFromNclx(1, 8).Empty());    // linear light

@@ -65,16 +65,14 @@ TEST_F(HeifPhotos, TheRotationBoxTurnsThePictureAndItsSize) {
 }
 
 TEST_F(HeifPhotos, AnExifOrientationThatDisagreesIsNotAppliedAgain) {
-  const Decoded d =
-      DecodeHeifFile(Write("both.heic", {.orientation = 6, .exifOrientation = 8}));
+  const Decoded d = DecodeHeifFile(Write("both.heic", {.orientation = 6, .exifOrientation = 8}));
   EXPECT_EQ(d.width, 96);
   const int from[4] = {2, 0, 3, 1};
   for (int q = 0; q < 4; ++q) ExpectNear(QuadrantColour(d.rgb, q), kQuadrants[from[q]], 8);
 }
 
 TEST_F(HeifPhotos, ThumbnailAndDisplayP3Profile) {
-  const std::string path =
-      Write("p3.heic", {.thumbnailBox = 64, .gamut = Gamut::kDisplayP3});
+  const std::string path = Write("p3.heic", {.thumbnailBox = 64, .gamut = Gamut::kDisplayP3});
   HeifPhoto heif;
   ASSERT_TRUE(heif.Open(path));
   int tw = 0, th = 0;
@@ -96,8 +94,8 @@ TEST_F(HeifPhotos, NclxDisplayP3AndAvif) {
   for (bool avif : {false, true}) {
     SCOPED_TRACE(avif ? "avif" : "heic");
     const std::string name = avif ? "p3.avif" : "nclx.heic";
-    Decoded d = DecodeHeifFile(
-        Write(name, {.avif = avif, .gamut = Gamut::kDisplayP3, .nclx = true}));
+    Decoded d =
+        DecodeHeifFile(Write(name, {.avif = avif, .gamut = Gamut::kDisplayP3, .nclx = true}));
     ASSERT_TRUE(d.space.described);
     EXPECT_TRUE(d.space.icc.empty());
     EXPECT_NE(QuadrantColour(d.rgb, 0)[0], kQuadrants[0][0]);  // P3 numbers as stored
@@ -118,7 +116,8 @@ TEST_F(HeifPhotos, NotAHeifFile) {
 TEST(PngPhotos, ProPhotoProfile) {
   testing::TempDir dir;
   const std::string path = (dir / "pro.png").string();
-  ASSERT_TRUE(testing::WritePngWithProfile(path, testing::QuadrantPicture(40, 30), Gamut::kProPhoto));
+  ASSERT_TRUE(
+      testing::WritePngWithProfile(path, testing::QuadrantPicture(40, 30), Gamut::kProPhoto));
   Image rgb;
   ColourSpace space;
   int w = 0, h = 0;

@@ -50,6 +50,9 @@ EditorScreen::EditorScreen(EditorContext ctx, QWidget* parent)
   workflow_->onListChanged = [this] {
     if (PhotoItem* r = workflow_->Current()) emit photoSaved(r);
   };
+  workflow_->onFileAdded = [this](const std::string& path) {
+    emit fileAdded(QString::fromStdString(path));
+  };
   workflow_->onError = [this](const std::string& error) {
     ctx_.asker->Ask(kEditorCaption, error, MessageIcon::Warning, MessageButtons::Ok);
   };

@@ -76,6 +76,7 @@ class EditorScreen : public QWidget {
  signals:
   void photoSaved(brimvale::PhotoItem* item);   // the folder list remakes that cell
   void leftEditor();                            // the frame switches back to the explorer
+  void fileAdded(const QString& path);          // an edit saved beside its photo (not a JPEG)
   void statusTextChanged(const QString& text);  // the status line: the photo as it would save
 
  protected:

@@ -204,6 +204,16 @@ void EditorScreen::StepBatch() {
     for (const std::string& f : result.failed) text += "\n" + f;
     ctx_.asker->Ask("글씨입력", text, MessageIcon::Warning, MessageButtons::Ok);
   }
+  if (!result.savedBeside.empty()) {
+    std::string text =
+        "JPEG가 아닌 원본 사진은 그대로 두고, 글씨를 넣은 사진을 옆에 새 파일로 "
+        "저장했습니다.";
+    for (const std::string& path : result.savedBeside) {
+      text += "\n" + path.substr(path.rfind('/') + 1);
+      emit fileAdded(QString::fromStdString(path));
+    }
+    ctx_.asker->Ask("글씨입력", text, MessageIcon::Information, MessageButtons::Ok);
+  }
   // The open photo had no unsaved change when the batch began; edits may have come since.
   if (batchWroteOpenPhoto_ &&
       workflow_->PhotoRewritten(*batchWroteOpenPhoto_) == RewrittenPhoto::kEditsWouldReplace)

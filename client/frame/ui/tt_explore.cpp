@@ -149,7 +149,15 @@ void TTExplore::BuildEditor() {
   layout->addWidget(editor_);
   connect(pnExplore, &ExplorerScreen::photoActivatedAt, this, &TTExplore::EnterEditor);
   connect(editor_, &EditorScreen::photoSaved, this, [this] { pnExplore->RepaintVisibleLists(); });
-  connect(editor_, &EditorScreen::leftEditor, this, [this] { ShowScreen(Screen::Explorer); });
+  // A new file beside an edited photo joins the list once the editor no longer walks it.
+  connect(editor_, &EditorScreen::fileAdded, this, [this] { listFolderAfterEditor_ = true; });
+  connect(editor_, &EditorScreen::leftEditor, this, [this] {
+    ShowScreen(Screen::Explorer);
+    if (listFolderAfterEditor_) {
+      listFolderAfterEditor_ = false;
+      pnExplore->ShowFolder();
+    }
+  });
 }
 
 void TTExplore::StartServiceDocuments() {

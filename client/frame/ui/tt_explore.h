@@ -136,6 +136,7 @@ class TTExplore : public QWidget {
   ExplorerScreen* pnExplore = nullptr;
   QFrame* pnEdit = nullptr;
   EditorScreen* editor_ = nullptr;
+  bool listFolderAfterEditor_ = false;  // the editor saved a new file into the folder
   OrderScreen* pnOrder = nullptr;
   BottomBar* pnBottom = nullptr;
   QFrame* pnAsk = nullptr;
