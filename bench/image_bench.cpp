@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bench/camera_like_photo.h"
-#include "client/library/jpeg_codec.h"
-#include "client/library/resample.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/resample.h"
 #include "client/library/thumbnail.h"
 #include "client/upload/image_prep.h"
 

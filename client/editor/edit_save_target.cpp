@@ -16,10 +16,11 @@ bool Taken(const std::string& path) {
 
 EditSaveTarget EditSaveTargetFor(const std::string& folderPath, const std::string& fileName) {
   const std::string photo = folderPath + fileName;
-  const PhotoKind kind = PhotoKindOf(photo);
-  if (kind == PhotoKind::kJpeg || kind == PhotoKind::kUnknown) return {photo, false};
+  const std::string format = PhotoFormatOf(photo);
+  if (format == "jpeg" || format.empty()) return {photo, false};
   const std::size_t dot = fileName.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+  const std::string stem =
+      dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
   std::string path = folderPath + stem + ".jpg";
   for (int n = 2; Taken(path); ++n) path = folderPath + stem + " (" + std::to_string(n) + ").jpg";
   return {path, true};

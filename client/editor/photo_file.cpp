@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "client/editor/photo_replace.h"
+#include "client/imaging/bmp_image.h"
 #include "client/imaging/colour_space.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/imaging/jpeg_icc.h"
-#include "client/library/bmp_image.h"
-#include "client/library/jpeg_codec.h"
-#include "client/library/orient_image.h"
+#include "client/imaging/orient_image.h"
 #include "client/library/upright_picture.h"
 #include "client/metadata/exif.h"
 #include "common/atomic_file.h"
@@ -56,7 +56,8 @@ bool LoadEditorImage(const std::string& path, Image& out, std::string* error,
   }
   // Photos are edited upright (a JPEG turned as its EXIF Orientation says, a HEIF by its own
   // transforms) and in sRGB, as every picture is shown; a save turns the colours back.
-  if (PhotoKindOf(path) != PhotoKind::kUnknown) return DecodeUprightPicture(path, out, error);
+  const std::string format = PhotoFormatOf(path);
+  if (!format.empty() && format != "bmp") return DecodeUprightPicture(path, out, error);
   if (StartsWith(head, {'B', 'M'})) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes, error)) return false;

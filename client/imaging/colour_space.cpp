@@ -119,6 +119,28 @@ bool MapsOntoItself(cmsHTRANSFORM t) {
 
 }  // namespace
 
+ColourSpace SpaceOf(const ColourProfile& profile) {
+  switch (profile.kind) {
+    case ColourProfile::Kind::kNone:
+      break;
+    case ColourProfile::Kind::kIcc: {
+      ColourSpace s;
+      s.icc = profile.icc;
+      return s;
+    }
+    case ColourProfile::Kind::kNclx:
+      return SpaceFromNclx(profile.nclx.primaries, profile.nclx.transfer);
+    case ColourProfile::Kind::kPrimaries: {
+      const auto& p = profile.primaries;
+      const double gamma = p.gamma > 0.1 && p.gamma < 10 ? p.gamma : 2.2;
+      return SpaceFromPngChunks(true, {p.white[0], p.white[1]}, {p.red[0], p.red[1]},
+                                {p.green[0], p.green[1]}, {p.blue[0], p.blue[1]},
+                                static_cast<std::uint32_t>(std::lround(100000.0 / gamma)));
+    }
+  }
+  return {};
+}
+
 ColourSpace SpaceFromNclx(int primaries, int transfer) {
   ColourSpace p;
   Primaries set;

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
+#include "client/imaging/image_decoder.h"
 
 namespace brimvale {
 
@@ -30,6 +31,9 @@ struct ColourSpace {
   bool Empty() const { return icc.empty() && !described; }
 };
 
+// What a decoder read (image_decoder.h's ColourProfile) as a colour space.
+ColourSpace SpaceOf(const ColourProfile& profile);
+
 // The profile of a HEIF nclx box from its H.273 code points. Primaries that are sRGB's (or
 // unspecified) with a curve close to sRGB's give an empty profile.
 ColourSpace SpaceFromNclx(int primaries, int transfer);
@@ -45,6 +49,7 @@ class SrgbConverter {
   // Nothing to do (IsIdentity) for an empty profile, an unreadable or non-RGB ICC profile, or
   // one that maps every colour onto itself within a level (an sRGB profile by any name).
   explicit SrgbConverter(const ColourSpace& profile);
+  explicit SrgbConverter(const ColourProfile& profile) : SrgbConverter(SpaceOf(profile)) {}
   ~SrgbConverter();
   SrgbConverter(const SrgbConverter&) = delete;
   SrgbConverter& operator=(const SrgbConverter&) = delete;
@@ -61,9 +66,13 @@ class SrgbConverter {
 
 // True when the profile's colours are sRGB's (no conversion is needed).
 bool IsSrgb(const ColourSpace& profile);
+inline bool IsSrgb(const ColourProfile& profile) { return IsSrgb(SpaceOf(profile)); }
 
 // Converts the image in place; false (image untouched) when there is nothing to convert.
 bool ConvertToSrgb(Image& image, const ColourSpace& profile);
+inline bool ConvertToSrgb(Image& image, const ColourProfile& profile) {
+  return ConvertToSrgb(image, SpaceOf(profile));
+}
 
 // The other way, for a picture shown in sRGB that is saved back under its own profile (RGB or
 // BGRA); false (image untouched) when the profile is sRGB's or unreadable.

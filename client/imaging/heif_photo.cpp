@@ -28,21 +28,27 @@ struct ImageRelease {
 using HandlePtr = std::unique_ptr<heif_image_handle, HandleRelease>;
 using ImagePtr = std::unique_ptr<heif_image, ImageRelease>;
 
-ColourSpace ProfileOf(const heif_image_handle* handle) {
-  ColourSpace p;
+ColourProfile ProfileOf(const heif_image_handle* handle) {
+  ColourProfile p;
   const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
   if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
     const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
     if (size > 0 && size < (std::size_t{64} << 20)) {
       p.icc.resize(size);
-      if (heif_image_handle_get_raw_color_profile(handle, p.icc.data()).code != heif_error_Ok)
-        p.icc.clear();
+      if (heif_image_handle_get_raw_color_profile(handle, p.icc.data()).code == heif_error_Ok) {
+        p.kind = ColourProfile::Kind::kIcc;
+        return p;
+      }
+      p.icc.clear();
     }
-    if (!p.icc.empty()) return p;
   }
   heif_color_profile_nclx* nclx = nullptr;
   if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx) {
-    p = SpaceFromNclx(nclx->color_primaries, nclx->transfer_characteristics);
+    p.kind = ColourProfile::Kind::kNclx;
+    p.nclx.primaries = static_cast<std::uint16_t>(nclx->color_primaries);
+    p.nclx.transfer = static_cast<std::uint16_t>(nclx->transfer_characteristics);
+    p.nclx.matrix = static_cast<std::uint16_t>(nclx->matrix_coefficients);
+    p.nclx.fullRange = nclx->full_range_flag != 0;
     heif_nclx_color_profile_free(nclx);
   }
   return p;
@@ -161,28 +167,30 @@ bool DecodeHandle(const heif_image_handle* handle, Image& rgb, std::string& erro
 
 }  // namespace
 
-bool HeifPhoto::DecodeThumbnail(Image& rgb, ColourSpace& profile) {
+bool HeifPhoto::DecodeThumbnail(Image& rgb, ColourProfile& profile) {
   if (!s_ || !s_->thumbnail) return false;
   if (!DecodeHandle(s_->thumbnail.get(), rgb, error_)) return false;
   // A thumbnail is a picture of the photo: its own ICC profile holds, else the photo's colours
   // (encoders give thumbnails a default nclx box even when the photo has an ICC profile).
-  const ColourSpace own = ProfileOf(s_->thumbnail.get());
-  if (!own.icc.empty()) {
+  const ColourProfile own = ProfileOf(s_->thumbnail.get());
+  if (own.kind == ColourProfile::Kind::kIcc) {
     profile = own;
   } else {
     profile = ProfileOf(s_->primary.get());
-    if (profile.Empty()) profile = own;
+    if (profile.kind == ColourProfile::Kind::kNone) profile = own;
   }
   return true;
 }
 
-bool HeifPhoto::Decode(Image& rgb, ColourSpace& profile) {
+bool HeifPhoto::Decode(Image& rgb, ColourProfile& profile) {
   if (!s_) return false;
   if (!DecodeHandle(s_->primary.get(), rgb, error_)) return false;
   profile = ProfileOf(s_->primary.get());
   return true;
 }
 
-ColourSpace HeifPhoto::Profile() const { return s_ ? ProfileOf(s_->primary.get()) : ColourSpace{}; }
+ColourProfile HeifPhoto::Profile() const {
+  return s_ ? ProfileOf(s_->primary.get()) : ColourProfile{};
+}
 
 }  // namespace brimvale

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "client/imaging/colour_space.h"
-#include "client/library/image.h"
+#include "client/imaging/image.h"
+#include "client/imaging/image_decoder.h"
 
 namespace brimvale {
 
@@ -32,11 +32,11 @@ class HeifPhoto {
   // minWidth x minHeight; false when there is none.
   bool FindThumbnail(int minWidth, int minHeight, int& width, int& height);
   // Decodes the thumbnail FindThumbnail chose, RGB, upright, with its colour profile.
-  bool DecodeThumbnail(Image& rgb, ColourSpace& profile);
+  bool DecodeThumbnail(Image& rgb, ColourProfile& profile);
   // Decodes the whole photo, RGB, upright, with its colour profile.
-  bool Decode(Image& rgb, ColourSpace& profile);
+  bool Decode(Image& rgb, ColourProfile& profile);
   // The colour profile of the photo itself (an ICC profile, else its nclx box).
-  ColourSpace Profile() const;
+  ColourProfile Profile() const;
 
   const std::string& Error() const { return error_; }
 

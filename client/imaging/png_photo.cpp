@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -29,28 +30,31 @@ void OnError(png_structp png, png_const_charp message) {
 }
 void OnWarning(png_structp, png_const_charp) {}
 
-Chromaticity Xy(double x, double y) { return {x, y}; }
-
-ColourSpace ProfileOf(png_structp png, png_infop info) {
-  ColourSpace p;
+ColourProfile ProfileOf(png_structp png, png_infop info) {
+  ColourProfile p;
   png_charp name = nullptr;
   int compression = 0;
   png_bytep bytes = nullptr;
   png_uint_32 length = 0;
   if (png_get_valid(png, info, PNG_INFO_iCCP) &&
       png_get_iCCP(png, info, &name, &compression, &bytes, &length) && bytes && length > 0) {
+    p.kind = ColourProfile::Kind::kIcc;
     p.icc.assign(bytes, bytes + length);
     return p;
   }
   if (png_get_valid(png, info, PNG_INFO_sRGB)) return p;
-  double wx = 0, wy = 0, rx = 0, ry = 0, gx = 0, gy = 0, bx = 0, by = 0;
+  auto& c = p.primaries;
   const bool chrm = png_get_valid(png, info, PNG_INFO_cHRM) &&
-                    png_get_cHRM(png, info, &wx, &wy, &rx, &ry, &gx, &gy, &bx, &by);
+                    png_get_cHRM(png, info, &c.white[0], &c.white[1], &c.red[0], &c.red[1],
+                                 &c.green[0], &c.green[1], &c.blue[0], &c.blue[1]);
   png_fixed_point gamma = 0;
-  if (!(png_get_valid(png, info, PNG_INFO_gAMA) && png_get_gAMA_fixed(png, info, &gamma)))
-    gamma = 0;
-  return SpaceFromPngChunks(chrm, Xy(wx, wy), Xy(rx, ry), Xy(gx, gy), Xy(bx, by),
-                            gamma > 0 ? static_cast<std::uint32_t>(gamma) : 0);
+  const bool gama =
+      png_get_valid(png, info, PNG_INFO_gAMA) && png_get_gAMA_fixed(png, info, &gamma) && gamma > 0;
+  if (!chrm && !gama) return p;
+  if (!chrm) p.primaries = {};  // sRGB's primaries
+  p.kind = ColourProfile::Kind::kPrimaries;
+  p.primaries.gamma = gama ? 100000.0 / gamma : 2.2;
+  return p;
 }
 
 // Reads up to the pixels; sets the transforms to 8-bit RGB or RGBA.
@@ -80,6 +84,26 @@ bool LooksLikePng(const std::uint8_t* head, std::size_t size) {
   return size >= 8 && png_sig_cmp(head, 0, 8) == 0;
 }
 
+bool ReadPngColourProfile(const std::string& path, ColourProfile& profile) {
+  profile = {};
+  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  PngRead r;
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, OnError, OnWarning);
+  if (!r.png) return false;
+  r.info = png_create_info_struct(r.png);
+  if (!r.info) return false;
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_init_io(r.png, file.get());
+  png_set_benign_errors(r.png, 1);
+#ifdef PNG_SKIP_sRGB_CHECK_PROFILE
+  png_set_option(r.png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
+#endif
+  png_read_info(r.png, r.info);  // the colour chunks come before the pixels
+  profile = ProfileOf(r.png, r.info);
+  return true;
+}
+
 bool ReadPngPhotoSize(const std::string& path, int& width, int& height) {
   std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;
@@ -97,7 +121,7 @@ bool ReadPngPhotoSize(const std::string& path, int& width, int& height) {
   return true;
 }
 
-bool DecodePngPhoto(const std::string& path, Image& rgb, ColourSpace& profile, std::string* error,
+bool DecodePngPhoto(const std::string& path, Image& rgb, ColourProfile& profile, std::string* error,
                     std::int64_t maxPixels) {
   auto fail = [&](const std::string& why) {
     if (error) *error = path + ": " + why;

@@ -5,19 +5,23 @@
 #include <cstdint>
 #include <string>
 
-#include "client/imaging/colour_space.h"
-#include "client/library/image.h"
+#include "client/imaging/image.h"
+#include "client/imaging/image_decoder.h"
 
 namespace brimvale {
 
 bool LooksLikePng(const std::uint8_t* head, std::size_t size);
+
+// The colour chunks before the pixels (iCCP, sRGB, cHRM, gAMA), as they stand: kNone for an
+// sRGB chunk or none at all. False when the file is no readable PNG.
+bool ReadPngColourProfile(const std::string& path, ColourProfile& profile);
 
 // The size from the header; false for no PNG.
 bool ReadPngPhotoSize(const std::string& path, int& width, int& height);
 
 // Decodes the whole picture. False with error set for a missing, damaged or truncated file, or
 // one above maxPixels.
-bool DecodePngPhoto(const std::string& path, Image& rgb, ColourSpace& profile,
+bool DecodePngPhoto(const std::string& path, Image& rgb, ColourProfile& profile,
                     std::string* error = nullptr, std::int64_t maxPixels = std::int64_t{1} << 28);
 
 }  // namespace brimvale

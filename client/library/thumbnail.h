@@ -2,10 +2,10 @@
 // Thumbnail making: the box a thumbnail fits in, the grading of a photo against the print
 // sizes, and MakeThumbnail, which measures a photo and stores its thumbnail BMP in the record.
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
+#include "client/imaging/image_formats.h"
 #include "client/order/photo_item.h"
 #include "client/order/print_size.h"
 
@@ -32,13 +32,9 @@ std::int32_t GradeQuality(int w, int h, const PrintSize& row);
 // Throws std::length_error when the table has more rows than Quality has slots.
 void GradePhoto(PhotoItem& r, const SizeTable& sizes);
 
-// Decoders for files that are neither JPEG nor BMP (GIF, PNG named like a photo), built by the
-// window layer on its image library. Called on the loader's thread.
-using OtherImageDecoder = std::function<bool(const std::string& path, Image& rgbOut)>;
-
 // Measures the photo at path and writes r's Width, Height, ScalePercent, ResolutionText,
 // ThumbStream (a 32-bit BMP with alpha), ThumbBytes and Quality. Leaves ThumbReady alone.
-// Files neither JPEG nor BMP go to `other` (none: they cannot be decoded).
+// Files no format of client/imaging takes go to `other` (none: they cannot be decoded).
 // The thumbnail shows the photo upright as its EXIF Orientation says (ScalePercent is its width
 // over the upright width); Width, Height, ResolutionText and the grades stay as stored.
 // False (r untouched) when no file is there or it cannot be decoded; throws on a read error
@@ -52,10 +48,5 @@ enum class ThumbnailSource { kNone, kCache, kPreview, kDecode };
 const char* ThumbnailSourceName(ThumbnailSource source);  // "cache", "preview", "decode"
 bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
                    const OtherImageDecoder& other = {}, ThumbnailSource* source = nullptr);
-
-// Replaces image by an image of exactly width x height in the same pixel format, the old
-// picture stretched over it (bilinear; averaging wider when shrinking more than twofold).
-// False, with image unchanged, for a size below 1 x 1 or above 2^28 pixels, or an empty image.
-bool ScaleImageTo(Image& image, int width, int height);
 
 }  // namespace brimvale

@@ -8,7 +8,7 @@
 
 #include "client/library/file_uri.h"
 #include "client/library/md5.h"
-#include "client/library/staged_file.h"
+#include "common/staged_file.h"
 
 #ifndef BRIMVALE_VERSION_TEXT
 #define BRIMVALE_VERSION_TEXT "0"

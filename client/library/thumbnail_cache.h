@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "client/library/image.h"
-#include "client/library/png_file.h"
+#include "client/imaging/image.h"
+#include "client/imaging/png_file.h"
 
 namespace brimvale {
 

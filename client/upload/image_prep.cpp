@@ -4,16 +4,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "client/library/bmp_image.h"
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/resample.h"
 #include "client/library/photo_file_rule.h"
-#include "client/library/resample.h"
-#include "client/library/staged_file.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/exif_upright.h"
 #include "client/metadata/orientation.h"
 #include "client/order/counted_prints.h"
 #include "client/upload/lab_copy.h"
+#include "common/staged_file.h"
 #include "common/utf8.h"
 
 namespace brimvale {

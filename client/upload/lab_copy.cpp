@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "client/imaging/colour_space.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/imaging/jpeg_icc.h"
-#include "client/library/jpeg_codec.h"
-#include "client/library/resample.h"
-#include "client/library/staged_file.h"
+#include "client/imaging/resample.h"
 #include "client/library/upright_picture.h"
-#include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "client/upload/image_prep.h"
+#include "common/staged_file.h"
 
 namespace brimvale {
 
@@ -30,11 +29,10 @@ std::string PrepareLabCopy(const std::string& path, const std::string& fileName,
     throw std::runtime_error("not a plain file name: \"" + fileName + "\"");
   Image upright;
   std::string error;
-  if (!DecodeUprightPicture(path, upright, &error)) throw std::runtime_error(error);
+  int orientation = kOrientationUpright;
+  if (!DecodeUprightPicture(path, upright, &error, &orientation)) throw std::runtime_error(error);
   if (percent) {
     // Reduced as the stored photo would be, then turned: the copy is the reduced copy upright.
-    const int orientation =
-        PhotoKindOf(path) == PhotoKind::kJpeg ? ReadPhotoOrientation(path) : kOrientationUpright;
     const GridSize stored = StoredSize(upright.width, upright.height, orientation);
     const ReducedSize to = ReducedSizeFor(stored.width, stored.height, *percent);
     const GridSize shown = ShownSize(to.width, to.height, orientation);

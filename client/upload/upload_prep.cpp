@@ -9,10 +9,11 @@
 #include <exception>
 #include <optional>
 
-#include "client/library/bmp_image.h"
-#include "client/library/embedded_preview.h"
-#include "client/library/jpeg_codec.h"
-#include "client/library/orient_image.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/colour_space.h"
+#include "client/imaging/image_formats.h"
+#include "client/imaging/orient_image.h"
+#include "client/imaging/resample.h"
 #include "client/library/upright_picture.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
@@ -105,19 +106,18 @@ std::string SentPhotoPath(const PhotoItem& r) {
 
 bool UploadThumbnailFromPreview(const PhotoItem& r, const std::string& path, Image& out) {
   if (r.Width <= 0 || r.Height <= 0 || r.ScalePercent <= 0) return false;
-  {
-    JpegDecoder header;  // the record must still describe the file (it may have been edited)
-    if (header.Open(path) != JpegOpenStatus::kOk || header.Width() != r.Width ||
-        header.Height() != r.Height)
-      return false;
-  }
   // Decoded, trimmed of black bars, checked against the photo's shape and turned upright.
+  DecoderSet decoders;
   Image preview;
-  if (!LoadEmbeddedPreview(path, preview)) return false;
-  const GridSize shown = ShownSize(r.Width, r.Height, ReadPhotoOrientation(path));
+  ImageInfo photo;
+  if (!LoadEmbeddedPreview(decoders, path, preview, &photo)) return false;
+  // The record must still describe the file (it may have been edited).
+  if (photo.width != r.Width || photo.height != r.Height) return false;
+  const GridSize shown = ShownSize(r.Width, r.Height, photo.orientation);
   const ThumbSize box = FitIntoBox(shown.width, shown.height);
   if (preview.width < box.width || preview.height < box.height) return false;
   if (!ScaleImageTo(preview, box.width, box.height)) return false;
+  ConvertToSrgb(preview, PhotoColourProfile(path));  // the lab's thumbnail shows true colours
   out = std::move(preview);
   return true;
 }

@@ -5,7 +5,7 @@
 // writes the thumbnail file from the picture.
 #include <string>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 #include "client/library/thumbnail.h"
 #include "client/order/photo_item.h"
 #include "client/order/print_size.h"

@@ -5,7 +5,7 @@
 #include <exception>
 #include <future>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/upload/image_prep.h"
 #include "client/upload/reduced_copies.h"
 

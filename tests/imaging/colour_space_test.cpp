@@ -34,7 +34,8 @@ TEST(ColourSpace, SrgbByAnyNameIsLeftAlone) {
   srgbIcc.icc = SrgbIccProfile();
   ASSERT_FALSE(srgbIcc.icc.empty());
   EXPECT_TRUE(IsSrgb(srgbIcc));
-  EXPECT_TRUE(IsSrgb({}));
+  EXPECT_TRUE(IsSrgb(ColourSpace{}));
+  EXPECT_TRUE(IsSrgb(ColourProfile{}));
   ColourSpace garbage;
   garbage.icc = {1, 2, 3, 4};  // unreadable: shown as sRGB rather than not at all
   EXPECT_TRUE(IsSrgb(garbage));

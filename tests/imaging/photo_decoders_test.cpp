@@ -2,7 +2,7 @@
 
 #include "client/imaging/heif_photo.h"
 #include "client/imaging/png_photo.h"
-#include "client/library/resample.h"
+#include "client/imaging/resample.h"
 #include "fixtures/photo_fixtures.h"
 #include "support/test_support.h"
 
@@ -27,7 +27,7 @@ void ExpectNear(const Rgb& have, const Rgb& want, int levels) {
 
 struct Decoded {
   Image rgb;
-  ColourSpace space;
+  ColourProfile space;
   int width = 0, height = 0;
 };
 
@@ -61,7 +61,8 @@ TEST_F(HeifPhotos, TheRotationBoxTurnsThePictureAndItsSize) {
   ASSERT_EQ(d.rgb.height, 128);
   const int from[4] = {2, 0, 3, 1};
   for (int q = 0; q < 4; ++q) ExpectNear(QuadrantColour(d.rgb, q), kQuadrants[from[q]], 8);
-  EXPECT_TRUE(d.space.Empty());
+  EXPECT_EQ(d.space.kind, ColourProfile::Kind::kNclx);  // libheif's default box: sRGB
+  EXPECT_TRUE(IsSrgb(d.space));
 }
 
 TEST_F(HeifPhotos, AnExifOrientationThatDisagreesIsNotAppliedAgain) {
@@ -81,10 +82,10 @@ TEST_F(HeifPhotos, ThumbnailAndDisplayP3Profile) {
   EXPECT_EQ(tw, 64);
   EXPECT_EQ(th, 48);
   Image thumb;
-  ColourSpace space;
+  ColourProfile space;
   ASSERT_TRUE(heif.DecodeThumbnail(thumb, space));
   EXPECT_EQ(thumb.width, 64);
-  ASSERT_FALSE(space.icc.empty());
+  ASSERT_EQ(space.kind, ColourProfile::Kind::kIcc);
   EXPECT_FALSE(IsSrgb(space));
   ConvertToSrgb(thumb, space);
   for (int q = 0; q < 4; ++q) ExpectNear(QuadrantColour(thumb, q), kQuadrants[q], 8);
@@ -96,8 +97,8 @@ TEST_F(HeifPhotos, NclxDisplayP3AndAvif) {
     const std::string name = avif ? "p3.avif" : "nclx.heic";
     Decoded d =
         DecodeHeifFile(Write(name, {.avif = avif, .gamut = Gamut::kDisplayP3, .nclx = true}));
-    ASSERT_TRUE(d.space.described);
-    EXPECT_TRUE(d.space.icc.empty());
+    ASSERT_EQ(d.space.kind, ColourProfile::Kind::kNclx);
+    EXPECT_EQ(d.space.nclx.primaries, 12);
     EXPECT_NE(QuadrantColour(d.rgb, 0)[0], kQuadrants[0][0]);  // P3 numbers as stored
     ConvertToSrgb(d.rgb, d.space);
     for (int q = 0; q < 4; ++q) ExpectNear(QuadrantColour(d.rgb, q), kQuadrants[q], 8);
@@ -119,14 +120,17 @@ TEST(PngPhotos, ProPhotoProfile) {
   ASSERT_TRUE(
       testing::WritePngWithProfile(path, testing::QuadrantPicture(40, 30), Gamut::kProPhoto));
   Image rgb;
-  ColourSpace space;
+  ColourProfile space;
   int w = 0, h = 0;
   ASSERT_TRUE(ReadPngPhotoSize(path, w, h));
   EXPECT_EQ(w, 40);
   EXPECT_EQ(h, 30);
   std::string error;
   ASSERT_TRUE(DecodePngPhoto(path, rgb, space, &error)) << error;
-  ASSERT_FALSE(space.icc.empty());
+  ASSERT_EQ(space.kind, ColourProfile::Kind::kIcc);
+  ColourProfile chunks;
+  ASSERT_TRUE(ReadPngColourProfile(path, chunks));
+  EXPECT_EQ(chunks.icc, space.icc);
   ConvertToSrgb(rgb, space);
   for (int q = 0; q < 4; ++q) ExpectNear(QuadrantColour(rgb, q), kQuadrants[q], 2);
 

@@ -1,7 +1,8 @@
-#include "client/library/embedded_preview.h"
+#include "client/imaging/embedded_preview.h"
 
 #include <gtest/gtest.h>
 
+#include "client/imaging/image_formats.h"
 #include "client/library/thumbnail.h"
 #include "client/library/thumbnail_cache.h"
 #include "library/thumbnail_cache_fixture.h"
@@ -82,12 +83,14 @@ TEST(EmbeddedPreview, IsTurnedUprightByThePhotosTag) {
     EXPECT_TRUE(ShowsMarkUpright(thumb));
 
     Image upright;
-    ASSERT_TRUE(LoadEmbeddedPreview(photo.string(), upright));
+    DecoderSet decoders;
+    ASSERT_TRUE(LoadEmbeddedPreview(decoders, photo.string(), upright));
     EXPECT_EQ(upright.width, 150);
     EXPECT_TRUE(ShowsMarkUpright(upright));
   }
   Image none;
-  EXPECT_FALSE(LoadEmbeddedPreview((dir / "absent.jpg").string(), none));
+  DecoderSet decoders;
+  EXPECT_FALSE(LoadEmbeddedPreview(decoders, (dir / "absent.jpg").string(), none));
 }
 
 // A preview big enough for the normal entry gives one; the large entry waits for a decode.

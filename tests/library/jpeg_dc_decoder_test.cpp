@@ -1,11 +1,11 @@
-#include "client/library/jpeg_dc_decoder.h"
+#include "client/imaging/jpeg_dc_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "client/library/bmp_image.h"
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/library/thumbnail.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"

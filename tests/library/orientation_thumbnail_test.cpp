@@ -2,8 +2,8 @@
 // picture upright, while the record's measures stay those of the stored pixels.
 #include <gtest/gtest.h>
 
-#include "client/library/bmp_image.h"
-#include "client/library/orient_image.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/orient_image.h"
 #include "client/library/thumbnail.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "client/library/bmp_image.h"
-#include "client/library/image.h"
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/image.h"
+#include "client/imaging/jpeg_codec.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
 

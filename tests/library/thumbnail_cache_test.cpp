@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <fstream>
 
+#include "client/imaging/png_file.h"
 #include "client/library/crop_preview_source.h"
 #include "client/library/file_uri.h"
 #include "client/library/md5.h"
-#include "client/library/png_file.h"
 #include "client/library/thumbnail.h"
 #include "library/thumbnail_cache_fixture.h"
 

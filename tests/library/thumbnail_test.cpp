@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "client/library/bmp_image.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/resample.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "library/image_fixture.h"

@@ -20,7 +20,7 @@
 #include "client/editor/ui/editor_screen.h"
 #include "client/editor/ui/editor_view.h"
 #include "client/editor/ui/navigator_view.h"
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/library/thumbnail.h"
 #include "client/metadata/exif.h"
 #include "client/service/size_info.h"

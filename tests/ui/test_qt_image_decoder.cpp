@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "client/library/bmp_image.h"
+#include "client/imaging/bmp_image.h"
 #include "client/library/thumbnail.h"
 #include "client/library/ui/qt_image_decoder.h"
 #include "support/test_support.h"

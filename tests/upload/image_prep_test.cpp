@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdio>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/resample.h"
 #include "client/library/thumbnail.h"
 #include "client/metadata/exif.h"
 #include "library/image_fixture.h"

@@ -2,7 +2,7 @@
 // the photo decoded when it does not.
 #include <gtest/gtest.h>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/library/thumbnail.h"
 #include "client/service/size_info.h"
 #include "client/upload/upload_prep.h"

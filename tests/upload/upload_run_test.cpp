@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/upload/image_prep.h"
 #include "support/scripted_asker.h"
 #include "upload/upload_fixture.h"

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <cstring>
 
-#include "client/library/bmp_image.h"
+#include "client/imaging/bmp_image.h"
 #include "client/library/thumbnail.h"
 #include "client/library/ui/photo_list_models.h"
 

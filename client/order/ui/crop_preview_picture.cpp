@@ -39,7 +39,7 @@ PreviewPicture DecodePreviewPicture(const std::string& path) {
   PreviewPicture out;
   CropPreviewSource source;
   switch (LoadCropPreview(path, source)) {
-    case CropPreviewStatus::kNotJpeg:
+    case CropPreviewStatus::kOtherFormat:
       return DecodeOther(path);
     case CropPreviewStatus::kFailed:
       return out;

@@ -1,0 +1,97 @@
+// HEIC, HEIF and AVIF behind the decoder interface (libheif). The grid is the photo as shown:
+// the file's own transforms are applied by the decoder, so the orientation is always 1 and
+// the EXIF Orientation such a file may carry is never applied on top. A thumbnail image the
+// file carries is its embedded preview.
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "client/imaging/fit_size.h"
+#include "client/imaging/heif_photo.h"
+#include "client/imaging/image_formats.h"
+
+namespace brimvale {
+namespace {
+
+class HeifFormatDecoder final : public ImageDecoder {
+ public:
+  DecodeStatus Probe(ImageSource& source, ImageInfo& info) override {
+    info = {};
+    const DecodeStatus status = OpenFor(source);
+    if (status != DecodeStatus::kOk) return status;
+    info = {heif_.Width(), heif_.Height(), kOrientationUpright};
+    return DecodeStatus::kOk;
+  }
+
+  DecodeStatus Decode(ImageSource& source, ImageSink& sink, ImageInfo* info) override {
+    const DecodeStatus status = OpenFor(source);
+    if (status != DecodeStatus::kOk) return status;
+    const ImageInfo whole{heif_.Width(), heif_.Height(), kOrientationUpright};
+    if (info) *info = whole;
+    sink.Wanted(whole);  // HEVC and AV1 have no reduced decode: the whole picture it is
+    ColourProfile ignored;
+    if (!heif_.Decode(picture_, ignored))
+      return Fail(DecodeStatus::kNotDecodable, heif_.Error());
+    if (!sink.Begin(picture_.width, picture_.height))
+      return Fail(DecodeStatus::kNotDecodable, source.Path() + ": refused");
+    for (int y = 0; y < picture_.height; ++y) sink.Row(y, picture_.Row(y));
+    picture_ = Image{};  // a 24 MP photo's pixels are not kept for the next
+    return DecodeStatus::kOk;
+  }
+
+  bool ReadEmbeddedPreview(ImageSource& source, const ImageInfo& info, Image& rgb) override {
+    if (OpenFor(source) != DecodeStatus::kOk) return false;
+    int w = 0, h = 0;
+    ColourProfile ignored;  // the photo's profile serves for its thumbnail (ReadColourProfile)
+    if (!heif_.FindThumbnail(1, 1, w, h) || !heif_.DecodeThumbnail(rgb, ignored)) return false;
+    return HasShapeOf(rgb.width, rgb.height, info.width, info.height,
+                      ReducedCopyTolerance(rgb.width, rgb.height));
+  }
+
+  bool ReadColourProfile(ImageSource& source, ColourProfile& profile) override {
+    profile = {};
+    const DecodeStatus status = OpenFor(source);
+    if (status == DecodeStatus::kNoFile || status == DecodeStatus::kReadError) return false;
+    if (status == DecodeStatus::kOk) profile = heif_.Profile();
+    return true;
+  }
+
+ private:
+  DecodeStatus Fail(DecodeStatus status, const std::string& error) {
+    error_ = error;
+    return status;
+  }
+
+  // Opens the file once for all the calls about one photo; a file changed since is read again.
+  DecodeStatus OpenFor(ImageSource& source) {
+    struct stat st {};
+    if (::stat(source.Path().c_str(), &st) != 0)
+      return Fail(DecodeStatus::kNoFile, source.Path() + ": no such file");
+    if (open_ && source.Path() == path_ && st.st_ino == ino_ && st.st_size == size_ &&
+        st.st_mtim.tv_sec == mtime_.tv_sec && st.st_mtim.tv_nsec == mtime_.tv_nsec)
+      return DecodeStatus::kOk;
+    open_ = heif_.Open(source.Path());
+    path_ = source.Path();
+    ino_ = st.st_ino;
+    size_ = st.st_size;
+    mtime_ = st.st_mtim;
+    if (!open_) return Fail(DecodeStatus::kNotDecodable, heif_.Error());
+    return DecodeStatus::kOk;
+  }
+
+  HeifPhoto heif_;
+  bool open_ = false;
+  std::string path_;
+  ino_t ino_ = 0;
+  off_t size_ = 0;
+  timespec mtime_{};
+  Image picture_;
+};
+
+}  // namespace
+
+bool IsHeifFile(const std::uint8_t* head, std::size_t size) { return LooksLikeHeif(head, size); }
+
+std::unique_ptr<ImageDecoder> MakeHeifDecoder() { return std::make_unique<HeifFormatDecoder>(); }
+
+}  // namespace brimvale
