@@ -30,8 +30,7 @@ class HeifFormatDecoder final : public ImageDecoder {
     if (info) *info = whole;
     sink.Wanted(whole);  // HEVC and AV1 have no reduced decode: the whole picture it is
     ColourProfile ignored;
-    if (!heif_.Decode(picture_, ignored))
-      return Fail(DecodeStatus::kNotDecodable, heif_.Error());
+    if (!heif_.Decode(picture_, ignored)) return Fail(DecodeStatus::kNotDecodable, heif_.Error());
     if (!sink.Begin(picture_.width, picture_.height))
       return Fail(DecodeStatus::kNotDecodable, source.Path() + ": refused");
     for (int y = 0; y < picture_.height; ++y) sink.Row(y, picture_.Row(y));
