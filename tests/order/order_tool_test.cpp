@@ -138,10 +138,10 @@ TEST_F(OrderFieldsTool, FieldsOfACraftedCart) {
   json expected = json::parse(R"([
     {"sOrderNo":"2026-0042","sSize":"8x10^","sCnt":"1^","sTrimInfo":"L_130^","sLightType":"N",
      "sFullType":"P","sBorderType":"M","sReviseType":"Y","sDateType":"N","sFile":"IMG_0001.JPG",
-     "reduced":false,"resizePercent":0,"orientation":1},
+     "reduced":false,"resizePercent":0,"orientation":1,"labCopy":false},
     {"sOrderNo":"2026-0042","sSize":"3.5x5^5x7^","sCnt":"2^1^","sTrimInfo":"T_25^null^",
      "sLightType":"N","sFullType":"I","sBorderType":"B","sReviseType":"N","sDateType":"Y",
-     "sFile":"IMG_0002.JPG","reduced":true,"resizePercent":50,"orientation":1}
+     "sFile":"IMG_0002.JPG","reduced":true,"resizePercent":50,"orientation":1,"labCopy":false}
   ])");
   EXPECT_EQ(json::parse(run.out), expected);
   // Key order is the request's.
