@@ -7,12 +7,14 @@
 #include <condition_variable>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "client/library/photo_file_rule.h"
 #include "client/library/thumbnail.h"
 #include "client/library/thumbnail_loader.h"
 #include "client/metadata/exif.h"
@@ -28,13 +30,8 @@ namespace {
 // The tool grades against the print-size table the client falls back on.
 SizeTable ToolSizeTable() { return BuildSizeTable(kBuiltInSizeTableText); }
 
-// Same admission as the folder scan: the last three characters are "jpg" in any case.
-bool LooksLikePhoto(const std::string& name) {
-  if (name.size() < 3 || name[0] == '.') return false;
-  std::string tail = name.substr(name.size() - 3);
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == "jpg";
-}
+// Same admission as the folder scan.
+bool LooksLikePhoto(const std::string& name) { return IsPhotoFileName(name); }
 
 int RunThumbnail(const Args& args) {
   if (args.size() != 2) {
@@ -103,13 +100,22 @@ int RunThumbnails(const Args& args) {
   std::condition_variable cv;
   std::size_t served = 0;
   std::array<std::uint64_t, 4> sources{};
+  // Where each photo's picture came from: the count that grew while it was made.
+  std::map<const PhotoItem*, ThumbnailSource> sourceOf;
+  std::array<std::uint64_t, 4> seen{};
+  TLocalFunc* running = nullptr;
   auto start = std::chrono::steady_clock::now();
   {
-    TLocalFunc loader(ExplorerMode, ToolSizeTable(), [&](int, std::int32_t, PhotoItem*) {
+    TLocalFunc loader(ExplorerMode, ToolSizeTable(), [&](int, std::int32_t, PhotoItem* r) {
       std::lock_guard<std::mutex> hold(m);
+      const std::array<std::uint64_t, 4> now = running->SourceCounts();
+      for (std::size_t i = 0; i < now.size(); ++i)
+        if (now[i] != seen[i]) sourceOf[r] = static_cast<ThumbnailSource>(i);
+      seen = now;
       ++served;
       cv.notify_one();
     });
+    running = &loader;
     // Newest request first: request the last name first so the folder is served in order.
     for (auto it = items.rbegin(); it != items.rend(); ++it) loader.RequestThumbnail(it->get());
     loader.Start();
@@ -130,7 +136,20 @@ int RunThumbnails(const Args& args) {
        {{"cache", sources[static_cast<std::size_t>(ThumbnailSource::kCache)]},
         {"preview", sources[static_cast<std::size_t>(ThumbnailSource::kPreview)]},
         {"decode", sources[static_cast<std::size_t>(ThumbnailSource::kDecode)]}}}};
-  std::cout << j.dump() << "\n";
+  // Each photo with the size its record keeps and where its thumbnail came from.
+  nlohmann::json photos = nlohmann::json::array();
+  for (const auto& r : items) {
+    const bool made = r->IsThumbReady();
+    const auto found = sourceOf.find(r.get());
+    photos.push_back({{"FileName", r->FileName},
+                      {"Width", made ? r->Width : 0},
+                      {"Height", made ? r->Height : 0},
+                      {"source", ThumbnailSourceName(made && found != sourceOf.end()
+                                                         ? found->second
+                                                         : ThumbnailSource::kNone)}});
+  }
+  j["photos"] = std::move(photos);
+  std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   return 0;  // failures are part of the report, not of the command
 }
 

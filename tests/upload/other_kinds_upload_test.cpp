@@ -42,7 +42,9 @@ struct Kind {
 // clockwise (480 x 640).
 const Kind kKinds[] = {
     {"IMG_0001.HEIC",
-     [](const std::string& p, const Image& s) { return testing::WriteHeif(p, s, {.orientation = 6}); },
+     [](const std::string& p, const Image& s) {
+       return testing::WriteHeif(p, s, {.orientation = 6});
+     },
      480, 640, "decode", "L_21^", 480, 640},
     {"IMG_0002.heic",
      [](const std::string& p, const Image& s) {
@@ -82,7 +84,8 @@ const Kind kKinds[] = {
 class OtherKinds : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const Kind& k : kKinds) ASSERT_TRUE(k.write((dir_ / k.name).string(), reference_)) << k.name;
+    for (const Kind& k : kKinds)
+      ASSERT_TRUE(k.write((dir_ / k.name).string(), reference_)) << k.name;
   }
   // The reference in sRGB, upright: what every picture of the photo must look like.
   const Image reference_ = testing::QuadrantPicture(640, 480);
@@ -114,8 +117,8 @@ TEST_F(OtherKinds, ListedMeasuredAndThumbnailedInTrueColours) {
     ASSERT_TRUE(DecodeBmp(r->ThumbStream.data(), r->ThumbStream.size(), thumb));
     EXPECT_EQ(thumb.width, k.shownW > k.shownH ? 100 : 56);
     Image want;
-    ResampleImage(UprightReference(reference_, k.shownW, k.shownH), want, thumb.width,
-                  thumb.height, ResampleKernel::kAreaAverage);
+    ResampleImage(UprightReference(reference_, k.shownW, k.shownH), want, thumb.width, thumb.height,
+                  ResampleKernel::kAreaAverage);
     EXPECT_LT(testing::MeanDifference(thumb, want), 4.0);
   }
 }
@@ -152,8 +155,7 @@ TEST_F(OtherKinds, TheLabGetsAnUprightSrgbJpegNamedJpgWithCropsInItsPixels) {
     EXPECT_EQ(sent.width, k.shownW);
     EXPECT_EQ(sent.height, k.shownH);
     EXPECT_EQ(ReadPhotoOrientation(p.Fields.PhotoPath), 1);
-    EXPECT_LT(testing::MeanDifference(sent, UprightReference(reference_, k.shownW, k.shownH)),
-              4.0);
+    EXPECT_LT(testing::MeanDifference(sent, UprightReference(reference_, k.shownW, k.shownH)), 4.0);
     const auto bytes = testing::ReadFileBytes(p.Fields.PhotoPath);
     std::vector<std::uint8_t> icc;
     ASSERT_TRUE(ReadJpegIccProfile(bytes.data(), bytes.size(), icc));
