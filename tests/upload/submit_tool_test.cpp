@@ -11,10 +11,12 @@
 
 #include "client/imaging/jpeg_codec.h"
 #include "client/library/thumbnail.h"
+#include "client/library/upright_picture.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "client/order/cart_file.h"
 #include "client/upload/image_prep.h"
+#include "client/upload/lab_copy.h"
 #include "support/run_tool.h"
 #include "upload/upload_fixture.h"
 
@@ -389,7 +391,10 @@ TEST_F(SubmitToolTest, RealPhotosArriveCompleteAndInOrder) {
   for (std::size_t i = 0; i < sent.size(); ++i) {
     SCOPED_TRACE(sent[i]->FileName);
     const std::string fields = StoredFields(stored[i]);
-    EXPECT_NE(fields.find("sFile=" + sent[i]->FileName + "\n"), std::string::npos) << fields;
+    // A photo in another colour space than sRGB goes as its converted JPEG copy.
+    const bool copy = PhotoNeedsLabCopy(sent[i]->FullPath);
+    const std::string sFile = copy ? LabFileName(sent[i]->FileName) : sent[i]->FileName;
+    EXPECT_NE(fields.find("sFile=" + sFile + "\n"), std::string::npos) << fields;
     EXPECT_FALSE(fs::exists(InsertNameTag(sent[i]->FullPath, "_R")));
     if (NeedsReduction(*sent[i], SizeTable(kSizeSlots))) {
       JpegDecoder dec;
@@ -397,8 +402,10 @@ TEST_F(SubmitToolTest, RealPhotosArriveCompleteAndInOrder) {
       EXPECT_EQ(
           dec.Width(),
           ReducedSizeFor(sent[i]->Width, sent[i]->Height, ResizePercent(sent[i]->Width)).width);
-    } else {
+    } else if (!copy) {
       EXPECT_EQ(ReadFileBytes(stored[i] / "orifile.jpg"), ReadFileBytes(sent[i]->FullPath));
+    } else {
+      EXPECT_FALSE(PhotoNeedsLabCopy((stored[i] / "orifile.jpg").string()));  // sRGB now
     }
     // The thumbnail fills the box the photo's upright shape gives, whichever road made it.
     JpegDecoder thumb;
