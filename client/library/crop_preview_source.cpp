@@ -28,7 +28,8 @@ bool FromCache(const ThumbnailCache& cache, const ThumbnailCache::Key& key, Imag
 
 }  // namespace
 
-CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& out) {
+CropPreviewStatus LoadCropPreview(const ThumbnailMaker& maker, const std::string& path,
+                                  CropPreviewSource& out) {
   out = CropPreviewSource{};
   std::vector<std::uint8_t> head;
   ImageSource photo(path, head);
@@ -46,7 +47,7 @@ CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& ou
       return CropPreviewStatus::kFailed;
   }
 
-  const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  const ThumbnailCache& cache = maker.Cache();
   ThumbnailCache::Key key;
   const bool cached = cache.KeyFor(path, key);
   Image upright;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/imaging/image.h"
+#include "client/library/thumbnail.h"
 
 namespace brimvale {
 
@@ -22,6 +23,8 @@ struct CropPreviewSource {
 enum class CropPreviewStatus { kOk, kOtherFormat, kFailed };
 
 // kOtherFormat: no format of client/imaging takes the file; the caller's own readers may.
-CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& out);
+// The cache is the maker's.
+CropPreviewStatus LoadCropPreview(const ThumbnailMaker& maker, const std::string& path,
+                                  CropPreviewSource& out);
 
 }  // namespace brimvale

@@ -35,10 +35,10 @@ PreviewPicture DecodeOther(const std::string& path) {
 
 }  // namespace
 
-PreviewPicture DecodePreviewPicture(const std::string& path) {
+PreviewPicture DecodePreviewPicture(const ThumbnailMaker& maker, const std::string& path) {
   PreviewPicture out;
   CropPreviewSource source;
-  switch (LoadCropPreview(path, source)) {
+  switch (LoadCropPreview(maker, path, source)) {
     case CropPreviewStatus::kOtherFormat:
       return DecodeOther(path);
     case CropPreviewStatus::kFailed:
