@@ -422,7 +422,7 @@ void ReplaceLogoLine(std::string& manifest, const std::string& with) {
   manifest.replace(begin, manifest.find('\n', at) - begin, with);
 }
 
-TEST_P(MiddleFailure, LeavesTheFailedFileAndItsKeyAndStopsThere) {
+TEST_P(MiddleFailure, InstallsNothingAndStopsThere) {
   const MiddleFault faults[] = {
       {"name the manifest does not list", "", kFileNotListedText,
        [](std::vector<Entry>&, std::string& m) {
