@@ -16,7 +16,6 @@
 #include "launcher/update_paths.h"
 #include "launcher/update_plan.h"
 #include "launcher/update_target.h"
-#include "launcher/verinfo_file.h"
 
 namespace brimvale {
 namespace {
