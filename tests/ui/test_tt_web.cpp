@@ -80,6 +80,7 @@ class TestTTWeb : public QObject {
   void ownSizeCaptionAndCentre();
   void outerSizeWhenGivenAndOneWindowAtATime();
   void pricePageFromTheLocalService();
+  void theDemoPagesPromiseNoDiscount();
   void activationGoesBackToTheKeptAddress();
   void newWindowsStayInsideTheWindow();
   void trustedHostsAreTheServiceAndWhatItsDocumentsName();
@@ -211,6 +212,22 @@ void TestTTWeb::pricePageFromTheLocalService() {
   QCOMPARE(title, QStringLiteral("가격정보"));
   QVERIFY2(text.contains(QStringLiteral("4x6")) && text.contains(QStringLiteral("원")),
            qPrintable(text));
+}
+
+// The demo service's pages promise nothing the client does not do: no total shows a
+// discount, so no page offers one.
+void TestTTWeb::theDemoPagesPromiseNoDiscount() {
+  const std::string discount = "\xC7\xD2\xC0\xCE";  // "할인" in CP949
+  int pages = 0;
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(BRIMVALE_SOURCE_DIR) /
+                                                        "devservice/demo-data/site")) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QVERIFY2(bytes.find(discount) == std::string::npos, e.path().c_str());
+    ++pages;
+  }
+  QVERIFY(pages > 5);
 }
 
 void TestTTWeb::activationGoesBackToTheKeptAddress() {
