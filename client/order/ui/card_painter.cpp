@@ -56,7 +56,9 @@ bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const Siz
   const QFont font = CardFont(11);
   p.setFont(font);
   const QFontMetrics fm(font);
-  const CardPoint thumbAt = ThumbnailOrigin(thumbnail.width(), thumbnail.height());
+  // In layout pixels: a thumbnail made for a scaled screen is drawn at the box's size.
+  const QSize shown = thumbnail.deviceIndependentSize().toSize();
+  const CardPoint thumbAt = ThumbnailOrigin(shown.width(), shown.height());
   p.drawImage(thumbAt.x, thumbAt.y, thumbnail);
 
   p.setPen(Qt::white);

@@ -1,6 +1,7 @@
 #include "client/order/ui/tt_trim.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,10 @@ class CropImageBox : public QWidget {
     setObjectName(QStringLiteral("imgTrim"));
     setFixedSize(kImageBoxWidth, kImageBoxHeight);
     setMouseTracking(true);
+    // The arrows move the crop window as a drag does (Shift: ten pixels at a time).
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("잘림영역"));
+    setAccessibleDescription(QStringLiteral("화살표 키로 잘림영역을 옮깁니다."));
   }
 
  protected:
@@ -29,8 +34,40 @@ class CropImageBox : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), QColor(30, 30, 30));
     const QImage& pic = dialog_->shown_;
-    if (!pic.isNull()) p.drawImage((width() - pic.width()) / 2, (height() - pic.height()) / 2, pic);
+    if (!pic.isNull()) {
+      const QSize shown = pic.deviceIndependentSize().toSize();
+      p.drawImage((width() - shown.width()) / 2, (height() - shown.height()) / 2, pic);
+    }
+    if (hasFocus()) {
+      p.setPen(QPen(QColor(255, 210, 120), 2));
+      p.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
   }
+  void keyPressEvent(QKeyEvent* e) override {
+    const int step = e->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    int dx = 0, dy = 0;
+    switch (e->key()) {
+      case Qt::Key_Left:
+        dx = -step;
+        break;
+      case Qt::Key_Right:
+        dx = step;
+        break;
+      case Qt::Key_Up:
+        dy = -step;
+        break;
+      case Qt::Key_Down:
+        dy = step;
+        break;
+      default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    dialog_->MoveWindowBy(dx, dy);
+    e->accept();
+  }
+  void focusInEvent(QFocusEvent*) override { update(); }
+  void focusOutEvent(QFocusEvent*) override { update(); }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) dialog_->MousePressed(e->position().toPoint());
   }
@@ -59,6 +96,8 @@ QPushButton#btnOK {
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(70,160,230), stop:1 rgb(34,110,180));
 }
 QPushButton:hover { border-color: rgb(255,210,120); }
+QPushButton:focus { border: 2px solid rgb(255,210,120); }
+QRadioButton:focus { color: rgb(255,210,120); }
 )";
 
 }  // namespace
@@ -106,6 +145,7 @@ TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent)
   btnOK->setGeometry(10, 314, 100, 26);
   connect(btnReset, &QPushButton::clicked, this, &TTTrim::ResetCrops);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  btnOK->setDefault(true);
 
   // Steps 4 to 7: the preview picture, decoded once for this opening.
   PreviewPicture decoded = DecodePreviewPicture(photo.FullPath);
@@ -124,6 +164,13 @@ TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent)
     rb[initial]->setChecked(true);
     SelectSize(initial);
   }
+  // Reading order: the sizes, the picture, then the two buttons; the picture has the keyboard
+  // first, so the arrows move the crop window at once.
+  for (int n = 0; n + 1 < kSlots; ++n) setTabOrder(rb[n], rb[n + 1]);
+  setTabOrder(rb[kSlots - 1], imgTrim);
+  setTabOrder(imgTrim, btnReset);
+  setTabOrder(btnReset, btnOK);
+  imgTrim->setFocus();
 }
 
 TTTrim::~TTTrim() { photo_.PreviewStream.clear(); }
@@ -233,6 +280,17 @@ void TTTrim::MousePressed(const QPoint& at) {
   if (row_ < 0 || !PaperFull()) return;
   photo_.DragX[row_] = at.x();
   photo_.DragY[row_] = at.y();
+}
+
+void TTTrim::MoveWindowBy(int dx, int dy) {
+  if (row_ < 0 || !PaperFull()) return;
+  // The same rule as a drag: a move past an edge is refused whole.
+  const auto moved = DragCropWindow(Window(), dx, dy, preview_.width(), preview_.height());
+  if (!moved) return;
+  photo_.CropLeft[row_] = moved->left;
+  photo_.CropTop[row_] = moved->top;
+  photo_.CropSet[row_] = 1;
+  DrawPaperFull();
 }
 
 void TTTrim::MouseMoved(const QPoint& at, Qt::MouseButtons buttons) {

@@ -30,6 +30,8 @@ class TTTrim : public QDialog {
 
   void SelectSize(int row);
   void ResetCrops();
+  // The crop window moved by the keyboard, under the rules of a drag.
+  void MoveWindowBy(int dx, int dy);
   int CurrentRow() const { return row_; }
   // The picture the image box shows (working picture or paper picture).
   const QImage& ShownPicture() const { return shown_; }

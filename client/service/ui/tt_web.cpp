@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
@@ -27,6 +28,11 @@ TTWeb::TTWeb(QWidget* owner, std::function<void(const std::string&)> openInBrows
   page_->WatchUserInput(browser_);
   layout->addWidget(browser_);
   resize(kClientWidth, kClientHeight);
+  // Escape closes the window wherever the keyboard is, the page included (a page keeps the
+  // keys it uses itself, so this goes before it).
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  close->setContext(Qt::WindowShortcut);
+  connect(close, &QShortcut::activated, this, &QDialog::reject);
 }
 
 void TTWeb::SetOuterSize(int width, int height) {
