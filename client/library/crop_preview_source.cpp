@@ -38,7 +38,12 @@ bool FromCache(const ThumbnailCache& cache, const ThumbnailCache::Key& key, Imag
 
 }  // namespace
 
-CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& out) {
+PixelSize SharpPreviewSize(int w, int h, double ratio) {
+  if (ratio <= 1.0) return {w, h};
+  return {static_cast<int>(std::lround(w * ratio)), static_cast<int>(std::lround(h * ratio))};
+}
+
+CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& out, double ratio) {
   out = CropPreviewSource{};
   JpegDecoder decoder;
   switch (decoder.Open(path)) {
@@ -53,13 +58,17 @@ CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& ou
   const GridSize shown = ShownSize(decoder.Width(), decoder.Height(), out.orientation);
   out.photoWidth = shown.width;
   out.photoHeight = shown.height;
-  const PixelSize preview = PreviewSize(out.photoWidth, out.photoHeight);
+  const PixelSize logical = PreviewSize(out.photoWidth, out.photoHeight);
+  // A scaled screen draws the preview from more pixels; never more than the photo has.
+  PixelSize preview = SharpPreviewSize(logical.width, logical.height, ratio);
+  if (preview.width > out.photoWidth || preview.height > out.photoHeight) preview = logical;
 
   const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
   ThumbnailCache::Key key;
   const bool cached = cache.KeyFor(path, key);
   Image upright;
-  if (cached && FromCache(cache, key, upright, shown.width, shown.height)) {
+  const bool entryEnough = std::max(preview.width, preview.height) <= kXLarge;
+  if (cached && entryEnough && FromCache(cache, key, upright, shown.width, shown.height)) {
     decoder.Close();
     out.fromCache = true;
   } else {

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "client/library/image.h"
+#include "client/order/crop_math.h"
 
 namespace brimvale {
 
 struct CropPreviewSource {
-  Image picture;       // RGB, upright, exactly PreviewSize of the upright photo
+  Image picture;       // RGB, upright, exactly PreviewSize of the upright photo x ratio
   int photoWidth = 0;  // the photo's size upright
   int photoHeight = 0;
   int decodedWidth = 0;  // what the decoder produced (stored grid); 0 x 0 from the cache
@@ -21,7 +22,11 @@ struct CropPreviewSource {
 
 enum class CropPreviewStatus { kOk, kNotJpeg, kFailed };
 
-// kNotJpeg leaves other picture formats to the caller's own readers.
-CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& out);
+// kNotJpeg leaves other picture formats to the caller's own readers. ratio: the screen's
+// pixel ratio; the picture then has that many pixels per preview pixel (rounded).
+CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& out,
+                                  double ratio = 1.0);
+// The picture's size for a preview of w x h at a pixel ratio (at least 1).
+PixelSize SharpPreviewSize(int w, int h, double ratio);
 
 }  // namespace brimvale

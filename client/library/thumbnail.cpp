@@ -569,6 +569,7 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
   // The thumbnail is upright, so its scale is against the upright width.
   r.ScalePercent = static_cast<double>(p.tw) / ShownSize(w, h, work.orientation).width * 100.0;
   r.ResolutionText = std::to_string(w) + "x" + std::to_string(h);
+  r.Orientation.store(static_cast<std::uint8_t>(work.orientation), std::memory_order_relaxed);
   r.ThumbBytes = static_cast<std::int64_t>(r.ThumbStream.size());
   GradePhoto(r, sizes);
   if (source) *source = made;

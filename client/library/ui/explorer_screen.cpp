@@ -167,6 +167,8 @@ void ExplorerScreen::ShowIconView() { folderList_->ShowReport(false); }
 void ExplorerScreen::ShowSelectReportView() { selectBox_->ShowReport(true); }
 void ExplorerScreen::ShowSelectIconView() { selectBox_->ShowReport(false); }
 
+void ExplorerScreen::FocusFolderList() { folderList_->Views()->Visible()->setFocus(); }
+
 void ExplorerScreen::SelectFolderRows(const std::vector<std::size_t>& positions) {
   folderList_->Views()->SelectRows(positions);
 }

@@ -42,6 +42,7 @@ QTableView* MakeReportView(const char* name, QWidget* parent) {
   v->setSelectionMode(QAbstractItemView::ExtendedSelection);
   v->setEditTriggers(QAbstractItemView::NoEditTriggers);
   v->setShowGrid(false);
+  v->setTabKeyNavigation(false);  // Tab leaves the list, as in the icon view
   v->setWordWrap(false);
   v->setContextMenuPolicy(Qt::CustomContextMenu);
   v->verticalHeader()->hide();

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "client/library/photo_status.h"
 #include "client/order/card_geometry.h"
 #include "client/order/order_options.h"
 #include "client/order/paper_types.h"
@@ -69,7 +70,8 @@ bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const Siz
       &nameWidth);
   TextAt(p, 10 + (100 - nameWidth) / 2, 95, QString::fromStdString(name));
 
-  const QString resolution = QString::fromStdString(photo.ResolutionText.get());
+  // The size the customer sees the photo at: upright.
+  const QString resolution = QString::fromStdString(ShownResolutionText(photo));
   const int wr = fm.horizontalAdvance(resolution);
   TextAt(p, 10 + (100 - wr) / 2, 111, resolution);
   photo.CardDeleteX = CardDeleteX(wr);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <map>
 
+#include "client/library/photo_status.h"
 #include "client/order/counted_prints.h"
 #include "client/order/paper_types.h"
 #include "client/order/ui/order_card_area.h"
@@ -144,7 +145,7 @@ QString CardAccessible::text(QAccessible::Text t) const {
   const OrderCardArea* area = AreaOf(grid_);
   if (part_ < 0) {
     if (t == QAccessible::Name) return QString::fromStdString(photo->FileName);
-    if (t == QAccessible::Description) return QString::fromStdString(photo->ResolutionText.get());
+    if (t == QAccessible::Description) return QString::fromStdString(ShownResolutionText(*photo));
     return {};
   }
   const CardFocus part = Part();

@@ -148,14 +148,15 @@ TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent)
   btnOK->setDefault(true);
 
   // Steps 4 to 7: the preview picture, decoded once for this opening.
-  PreviewPicture decoded = DecodePreviewPicture(photo.FullPath);
+  // On a scaled screen the picture holds more pixels than the preview's layout pixels.
+  PreviewPicture decoded = DecodePreviewPicture(photo.FullPath, devicePixelRatioF());
   decoded_ = QSize(decoded.decodedWidth, decoded.decodedHeight);
   photoSize_ = QSize(decoded.photoWidth, decoded.photoHeight);
   preview_ = decoded.picture;
   if (!preview_.isNull()) {
-    photo.ScalePercent = PreviewScalePercent(decoded.photoWidth, preview_.width());
-    photo.PreviewTop = PreviewTopFor(preview_.height());
-    photo.PreviewLeft = PreviewLeftFor(preview_.width());
+    photo.ScalePercent = PreviewScalePercent(decoded.photoWidth, PreviewWidth());
+    photo.PreviewTop = PreviewTopFor(PreviewHeight());
+    photo.PreviewLeft = PreviewLeftFor(PreviewWidth());
   }
   Show(preview_);
 
@@ -194,7 +195,7 @@ void TTTrim::SelectSize(int row) {
     DrawImageFull();
     return;
   }
-  const int w = preview_.width(), h = preview_.height();
+  const int w = PreviewWidth(), h = PreviewHeight();
   const PaperLayout paper = LayPaper(w, h, sizes_[row].LongSide100, sizes_[row].ShortSide100);
   const PixelRect centred = CentredCropWindow(w, h, paper);
   if (photo_.CropSet[row] <= 0) {
@@ -246,10 +247,12 @@ void TTTrim::DrawPaperFull() {
 }
 
 void TTTrim::DrawImageFull() {
-  const int w = preview_.width(), h = preview_.height();
+  const int w = PreviewWidth(), h = PreviewHeight();
   const PixelSize paper =
       PaperPictureSize(LayPaper(w, h, sizes_[row_].LongSide100, sizes_[row_].ShortSide100));
-  QImage sheet(paper.width, paper.height, QImage::Format_RGB32);
+  const qreal ratio = preview_.devicePixelRatio();
+  QImage sheet(qRound(paper.width * ratio), qRound(paper.height * ratio), QImage::Format_RGB32);
+  sheet.setDevicePixelRatio(ratio);
   sheet.fill(Qt::white);
   PixelRect fit = FitPhotoIntoPaper(photoSize_.width(), photoSize_.height(), paper);
   if (paperType_ == kImageFullBorder) {
@@ -271,8 +274,9 @@ void TTTrim::DrawImageFull() {
 
 void TTTrim::ResetCrops() {
   ClearCrops(photo_);
-  photo_.PreviewTop = PreviewTopFor(shown_.height());
-  photo_.PreviewLeft = PreviewLeftFor(shown_.width());
+  const QSize shown = shown_.deviceIndependentSize().toSize();
+  photo_.PreviewTop = PreviewTopFor(shown.height());
+  photo_.PreviewLeft = PreviewLeftFor(shown.width());
   SelectSize(row_);
 }
 
@@ -285,7 +289,7 @@ void TTTrim::MousePressed(const QPoint& at) {
 void TTTrim::MoveWindowBy(int dx, int dy) {
   if (row_ < 0 || !PaperFull()) return;
   // The same rule as a drag: a move past an edge is refused whole.
-  const auto moved = DragCropWindow(Window(), dx, dy, preview_.width(), preview_.height());
+  const auto moved = DragCropWindow(Window(), dx, dy, PreviewWidth(), PreviewHeight());
   if (!moved) return;
   photo_.CropLeft[row_] = moved->left;
   photo_.CropTop[row_] = moved->top;
@@ -307,7 +311,7 @@ void TTTrim::MouseMoved(const QPoint& at, Qt::MouseButtons buttons) {
   const int dy = at.y() - photo_.DragY[row_];
   photo_.DragX[row_] = at.x();
   photo_.DragY[row_] = at.y();
-  const auto moved = DragCropWindow(window, dx, dy, preview_.width(), preview_.height());
+  const auto moved = DragCropWindow(window, dx, dy, PreviewWidth(), PreviewHeight());
   if (!moved) return;
   photo_.CropLeft[row_] = moved->left;
   photo_.CropTop[row_] = moved->top;

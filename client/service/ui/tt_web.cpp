@@ -23,6 +23,7 @@ TTWeb::TTWeb(QWidget* owner, std::function<void(const std::string&)> openInBrows
   layout->setContentsMargins(0, 0, 0, 0);
   browser_ = new QWebEngineView(this);
   browser_->setObjectName(QStringLiteral("ewbWeb"));
+  browser_->setAccessibleName(QStringLiteral("웹 페이지"));
   page_ = new ServiceWebPage(std::move(rules), std::move(openInBrowser), browser_);
   browser_->setPage(page_);
   page_->WatchUserInput(browser_);
