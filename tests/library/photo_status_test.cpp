@@ -138,7 +138,7 @@ TEST(PhotoStatus, TurnedPhotoShowsItsUprightSize) {
   // with the header) and the thumbnail maker both learn it.
   testing::TempDir dir;
   const std::string path = (dir / "turned.jpg").string();
-  WriteMarkedJpeg(path, 48, 64, 6);
+  testing::WriteMarkedJpeg(path, 48, 64, 6);
   PhotoItem row;
   row.FullPath = path;
   EXPECT_EQ(FillReportRow(row, DefaultJpegSizeProbe()).ResolutionText, "48x64");

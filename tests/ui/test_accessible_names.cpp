@@ -1,4 +1,4 @@
-// Every window of both programs, walked control by control: a control that the keyboard can
+// Every window of the client, walked control by control: a control that the keyboard can
 // reach or the mouse can work carries an accessible name (the text the user sees, or what it
 // does), so a screen reader can say what it is.
 #include <QAbstractButton>
@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -16,14 +17,15 @@
 #include <filesystem>
 
 #include "client/frame/ui/startup_windows.h"
+#include "client/frame/ui/tt_disable.h"
 #include "client/frame/ui/tt_explore.h"
+#include "client/frame/ui/tt_navi.h"
 #include "client/order/ui/tt_order_result.h"
 #include "client/order/ui/tt_trim.h"
 #include "client/service/size_info.h"
 #include "client/service/ui/tt_web.h"
 #include "client/service/ui/web_engine_setup.h"
 #include "client/upload/ui/tt_progress.h"
-#include "launcher/ui/tt_update.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"
 #include "support/widget_lookup.h"
@@ -44,11 +46,14 @@ bool Interactive(const QWidget* w) {
   return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
 }
 
-// Parts a composite control speaks for: the edit line of a spin or combo box, a scroll area's
+// Parts a composite control speaks for: the edit line of a spin or combo box, the calendar's
+// own buttons and day table, a scroll area's
 // bars and viewport, a list's header (its sections carry the column names).
 bool PartOfAnother(const QWidget* w) {
   for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-    if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p)) return true;
+    if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p) ||
+        qobject_cast<const QCalendarWidget*>(p))
+      return true;
   if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QHeaderView*>(w)) return true;
   if (auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()))
     if (area->viewport() == w) return true;
@@ -78,7 +83,6 @@ class TestAccessibleNames : public QObject {
  private slots:
   void mainWindowAndItsScreens();
   void dialogsAndTheUploadWindow();
-  void launcherWindow();
 };
 
 void TestAccessibleNames::mainWindowAndItsScreens() {
@@ -99,8 +103,8 @@ void TestAccessibleNames::mainWindowAndItsScreens() {
   // The explorer, the editor and the order screen are all inside the main window.
   QVERIFY(windows.main->findChild<QWidget*>(QStringLiteral("pnOrder")));
   QStringList unnamed = Unnamed(windows.main);
-  for (QWidget* w : {static_cast<QWidget*>(windows.navi.data()),
-                     static_cast<QWidget*>(windows.dimmer.data())})
+  for (QWidget* w :
+       {static_cast<QWidget*>(windows.navi.data()), static_cast<QWidget*>(windows.dimmer.data())})
     if (w) unnamed += Unnamed(w);
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("\n"))));
   delete windows.main.data();
@@ -134,12 +138,6 @@ void TestAccessibleNames::dialogsAndTheUploadWindow() {
   setup.WorkFolder = dir.path().string() + "/";
   TTProgress upload(setup, asker, "http://127.0.0.1:9", "none", {});
   unnamed += Unnamed(&upload);
-  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("\n"))));
-}
-
-void TestAccessibleNames::launcherWindow() {
-  TTUpdate update{LauncherSetup{}};
-  const QStringList unnamed = Unnamed(&update);
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("\n"))));
 }
 

@@ -21,9 +21,9 @@
 #include <set>
 
 #include "client/library/thumbnail.h"
+#include "client/library/ui/thumbnail_picture.h"
 #include "client/order/card_focus.h"
 #include "client/order/card_geometry.h"
-#include "client/library/ui/thumbnail_picture.h"
 #include "client/order/ui/crop_preview_picture.h"
 #include "client/order/ui/order_card_area.h"
 #include "client/order/ui/order_screen.h"
@@ -312,7 +312,8 @@ void TestOrderScreen::paperTypePopupAndRightClick() {
 }
 
 void TestOrderScreen::cardsWorkByKeyboard() {
-  for (int k = 0; k < 6; ++k) AddPhoto("/nowhere/k" + std::to_string(k) + ".jpg", false)->Quality.fill(2);
+  for (int k = 0; k < 6; ++k)
+    AddPhoto("/nowhere/k" + std::to_string(k) + ".jpg", false)->Quality.fill(2);
   lists_->Cart[1]->Quality[0] = 0;  // low resolution in the first size
   Open();
   std::vector<PhotoItem*> previewed;
@@ -360,7 +361,8 @@ void TestOrderScreen::cardsWorkByKeyboard() {
   QTest::keyClick(cards, Qt::Key_Tab);  // leaving the box confirms it
   QCOMPARE(lists_->Cart[1]->Quantity[0], 3);
   QCOMPARE(asker_.asked.size(), 2u);
-  QCOMPARE(asker_.asked[0].text, std::string("인화품질에 문제가 있습니다. 그래도 인화하시겠습니까?"));
+  QCOMPARE(asker_.asked[0].text,
+           std::string("인화품질에 문제가 있습니다. 그래도 인화하시겠습니까?"));
   QCOMPARE(totals_.LowQualityCount, 3);
   QCOMPARE(cards->Focus(), (CardFocus{1, CardPart::Quantity, 1}));
 
@@ -571,9 +573,12 @@ void TestOrderScreen::cropPreviewOfARealPhoto() {
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
   QCOMPARE(dialog.size(), QSize(533, 348));
   QCOMPARE(dialog.windowTitle(), QStringLiteral("미리보기"));
-  // Decoded at 1/8 (408 x 306), never at full size; shown at 400 x 300.
-  QCOMPARE(dialog.DecodedSize(), QSize(408, 306));
-  QCOMPARE(dialog.ShownPicture().size(), QSize(400, 300));
+  // Decoded at 1/8 (408 x 306), never at full size; shown at 400 x 300 layout pixels (on a
+  // screen scaled 200 %, from a 1/4 decode and twice the pixels).
+  const int ratio = dialog.devicePixelRatioF() > 1 ? 2 : 1;
+  QCOMPARE(dialog.DecodedSize(), QSize(408, 306) * ratio);
+  QCOMPARE(dialog.ShownPicture().deviceIndependentSize().toSize(), QSize(400, 300));
+  QCOMPARE(dialog.ShownPicture().size(), QSize(400, 300) * ratio);
   QVERIFY(qAbs(p->ScalePercent - 400.0 / 3264 * 100) < 1e-9);
   QCOMPARE(dialog.CurrentRow(), 4);  // the last size with prints
   QVERIFY(!Find<QRadioButton>(&dialog, "rb1")->isEnabled());

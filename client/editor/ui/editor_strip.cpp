@@ -13,8 +13,8 @@ constexpr int kCellW = 100, kCellH = 75, kGap = 12;
 
 // A picture fitted into a cell at the screen's pixel ratio: as sharp as its pixels allow.
 QPixmap CellPixmap(const QImage& picture, qreal ratio) {
-  QPixmap pm = QPixmap::fromImage(picture.scaled(QSize(kCellW, kCellH) * ratio,
-                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  QPixmap pm = QPixmap::fromImage(
+      picture.scaled(QSize(kCellW, kCellH) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   pm.setDevicePixelRatio(ratio);
   return pm;
 }
@@ -59,6 +59,9 @@ EditorStrip::EditorStrip(QWidget* parent) : QWidget(parent) {
     c->setFixedSize(kCellW, kCellH);
     c->setAlignment(Qt::AlignCenter);
     c->setCursor(Qt::PointingHandCursor);
+    static const char* const kCellNames[] = {"두 장 앞 사진", "앞 사진", "편집 중인 사진",
+                                             "다음 사진", "두 장 뒤 사진"};
+    c->setAccessibleName(QString::fromUtf8(kCellNames[i]));
     c->installEventFilter(this);
     cells_[static_cast<std::size_t>(i)] = c;
   }
