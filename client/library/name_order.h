@@ -8,8 +8,6 @@ namespace brimvale {
 
 // Negative, zero or positive as a comes before, equals or comes after b.
 int CompareNames(std::string_view a, std::string_view b);
-inline bool NameOrderLess(std::string_view a, std::string_view b) {
-  return CompareNames(a, b) < 0;
-}
+inline bool NameOrderLess(std::string_view a, std::string_view b) { return CompareNames(a, b) < 0; }
 
 }  // namespace brimvale

@@ -32,9 +32,9 @@ TEST(NameOrder, CaseIgnoredAndNumbersByValue) {
       {"007.jpg", "7.jpg", -1},  // the same number: the bytes decide, the same way every time
       {"a.jpg", "A.jpg", 1},     // equal but for case: by bytes ("A" < "a")
       {"photo.jpg", "photo.jpg", 0},
-      {"photo", "photo1", -1},  // a prefix comes first
+      {"photo", "photo1", -1},                      // a prefix comes first
       {"12345678901234567890123.jpg", "9.jpg", 1},  // numbers too long for any integer
-      {"사진2.jpg", "사진10.jpg", -1},               // after other bytes as well
+      {"사진2.jpg", "사진10.jpg", -1},              // after other bytes as well
   };
   for (const Case& c : cases) {
     const int got = CompareNames(c.a, c.b);
@@ -47,16 +47,17 @@ TEST(NameOrder, CaseIgnoredAndNumbersByValue) {
 TEST(NameOrder, FolderListsByName) {
   testing::TempDir dir;
   // Made in an order the directory is free to give back in any other.
-  const std::vector<std::string> made{"copy_6.jpg", "copy_1.jpg", "canon.jpg", "Copy_4.jpg",
-                                      "copy_10.jpg", "IMG_2.JPG", "img_10.jpg", "B.jpg", "a.jpg"};
+  const std::vector<std::string> made{"copy_6.jpg", "copy_1.jpg",  "canon.jpg",
+                                      "Copy_4.jpg", "copy_10.jpg", "IMG_2.JPG",
+                                      "img_10.jpg", "B.jpg",       "a.jpg"};
   for (const std::string& n : made) std::ofstream(dir / n) << "x";
   PhotoLists lists;
   ASSERT_TRUE(ScanFolder(lists, dir.path().string(), {}));
   std::vector<std::string> listed;
   for (const PhotoItem* r : lists.FolderPhotos) listed.push_back(r->FileName);
-  EXPECT_EQ(listed, (std::vector<std::string>{"a.jpg", "B.jpg", "canon.jpg", "copy_1.jpg",
-                                              "Copy_4.jpg", "copy_6.jpg", "copy_10.jpg",
-                                              "IMG_2.JPG", "img_10.jpg"}));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"a.jpg", "B.jpg", "canon.jpg", "copy_1.jpg", "Copy_4.jpg",
+                                      "copy_6.jpg", "copy_10.jpg", "IMG_2.JPG", "img_10.jpg"}));
 }
 
 }  // namespace

@@ -439,7 +439,8 @@ class TestExplorerScreen : public QObject {
     QTest::keyClick(icons, Qt::Key_Return);
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.last().first().toInt(), 0);
-    icons->selectionModel()->select(icons->model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
+    icons->selectionModel()->select(icons->model()->index(2, 0),
+                                    QItemSelectionModel::ClearAndSelect);
     icons->selectionModel()->select(icons->model()->index(1, 0), QItemSelectionModel::Select);
     QTest::keyClick(icons, Qt::Key_Enter);
     QCOMPARE(opened.count(), 2);
