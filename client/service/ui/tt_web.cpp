@@ -1,8 +1,9 @@
 #include "client/service/ui/tt_web.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScreen>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
@@ -29,11 +30,9 @@ TTWeb::TTWeb(QWidget* owner, std::function<void(const std::string&)> openInBrows
   page_->WatchUserInput(browser_);
   layout->addWidget(browser_);
   resize(kClientWidth, kClientHeight);
-  // Escape closes the window wherever the keyboard is, the page included (a page keeps the
-  // keys it uses itself, so this goes before it).
-  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  close->setContext(Qt::WindowShortcut);
-  connect(close, &QShortcut::activated, this, &QDialog::reject);
+  // Escape closes the window wherever the keyboard is, the page included: the page's widget
+  // takes every key itself, so Escape is caught before it gets there.
+  qApp->installEventFilter(this);
 }
 
 void TTWeb::SetOuterSize(int width, int height) {
@@ -51,6 +50,19 @@ void TTWeb::SetAddress(const QString& address) {
 
 void TTWeb::NavigateToAddress() {
   if (IsWebUrl(address_)) browser_->load(address_);
+}
+
+bool TTWeb::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && isVisible()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this) {
+      if (event->type() == QEvent::KeyPress) reject();
+      event->accept();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 bool TTWeb::event(QEvent* event) {
