@@ -343,6 +343,7 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
   // The thumbnail is upright, so its scale is against the upright width.
   made.ScalePercent = static_cast<double>(p.tw) / ShownSize(w, h, work.orientation).width * 100.0;
   made.ResolutionText = std::to_string(w) + "x" + std::to_string(h);
+  made.Orientation = static_cast<std::uint8_t>(work.orientation);
   for (int i = 0; i < kSizeSlots; ++i)
     made.Quality[i] =
         i < static_cast<int>(sizes.size()) ? GradeQuality(made.Width, made.Height, sizes[i]) : 0;
@@ -366,6 +367,7 @@ void ApplyThumbnail(MadeThumbnail&& made, PhotoItem& r) {
   r.ThumbBytes = static_cast<std::int64_t>(made.ThumbStream.size());
   r.ThumbStream = std::move(made.ThumbStream);
   r.Quality = made.Quality;
+  r.Orientation.store(made.Orientation, std::memory_order_relaxed);
 }
 
 const char* ThumbnailSourceName(ThumbnailSource source) {

@@ -45,10 +45,11 @@ struct MadeThumbnail {
   std::string ResolutionText;
   std::vector<std::uint8_t> ThumbStream;  // a 32-bit BMP with alpha, upright
   SizeArray Quality{};
+  std::uint8_t Orientation = 0;  // the EXIF Orientation the picture was turned by
 };
 
-// Writes made into r's Width, Height, ScalePercent, ResolutionText, ThumbStream, ThumbBytes and
-// Quality. Leaves ThumbReady alone: only the holder of r's claim calls it.
+// Writes made into r's Width, Height, ScalePercent, ResolutionText, ThumbStream, ThumbBytes,
+// Quality and Orientation. Leaves ThumbReady alone: only the holder of r's claim calls it.
 void ApplyThumbnail(MadeThumbnail&& made, PhotoItem& r);
 
 // The one maker of thumbnails, built once at start with the desktop's thumbnail cache (or a

@@ -79,6 +79,7 @@ class TestTTWeb : public QObject {
   void cleanupTestCase();
   void ownSizeCaptionAndCentre();
   void outerSizeWhenGivenAndOneWindowAtATime();
+  void escapeClosesItWhereverTheKeyboardIs();
   void pricePageFromTheLocalService();
   void theDemoPagesPromiseNoDiscount();
   void activationGoesBackToTheKeptAddress();
@@ -186,6 +187,22 @@ void TestTTWeb::outerSizeWhenGivenAndOneWindowAtATime() {
   QCOMPARE(caption, QStringLiteral("둘째"));
   QCOMPARE(address.toString(), Page("/t/b.html"));
   QVERIFY(first.isNull());
+}
+
+void TestTTWeb::escapeClosesItWhereverTheKeyboardIs() {
+  bool closed = false;
+  QString name;
+  WhileShowing([&](TTWeb* web) {
+    name = web->Browser()->accessibleName();
+    // The page has the keyboard: Escape still closes the window.
+    QWidget* page = web->Browser()->focusProxy() ? web->Browser()->focusProxy() : web->Browser();
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Escape);
+    closed = !web->isVisible();
+  });
+  pages_->Show(QStringLiteral("가격정보"), Page("/t/a.html"), 0, 0);
+  QVERIFY2(closed, "Escape closes the web window");
+  QCOMPARE(name, QStringLiteral("가격정보"));
 }
 
 void TestTTWeb::pricePageFromTheLocalService() {

@@ -175,6 +175,8 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
   pnOrder->hide();
   static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnOrder, 1);
   pnOrder->stackUnder(busy_->Dimmer());
+  // Made after the bottom bar, the order screen still comes before its buttons in Tab order.
+  pnBottom->FollowInTabOrder(pnOrder->CardArea());
   session_->StartLoader(ExplorerMode);
   busyForDocuments_ = false;
   busy_->Hide();  // the wait picture if it came up, and the block on input

@@ -83,6 +83,9 @@ void TTExplore::ShowScreen(Screen screen) {
   pnTile->ShowOrderTitle(order);
   if (navi_ && screen != Screen::Editor) navi_->hide();
   SetMaximizeAllowed(!order);
+  // The keyboard stays on the screen that shows: on the explorer, in the folder's photos.
+  if (screen == Screen::Explorer && (!focusWidget() || !focusWidget()->isVisible()))
+    pnExplore->FocusFolderList();
 }
 
 void TTExplore::ShowEditorScreen() { ShowScreen(Screen::Editor); }

@@ -57,6 +57,8 @@ class ExplorerScreen : public QWidget {
   void SelectFolderRows(const std::vector<std::size_t>& positions);
 
   const QString& CurrentFolder() const { return currentFolder_; }
+  // The keyboard goes to the folder's photos (the view that shows).
+  void FocusFolderList();
 
  signals:
   void statusTextChanged(const QString& text);  // frame shows it in lbLocalStatus

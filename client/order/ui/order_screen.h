@@ -65,6 +65,7 @@ class OrderScreen : public QFrame {
  private:
   void CardReleased(int m, const CardHit& hit);
   void PaperTypeChosen(int m, int value);
+  void QuantityTyped(int m, int sizeRow, int value);
   void QuantityForAll(int sizeRow, int value);
   void ShowCartCount();
   void TellPrintsPastTable();

@@ -34,8 +34,11 @@ class TTTrim : public QDialog {
 
   void SelectSize(int row);
   void ResetCrops();
+  // The crop window moved by the keyboard, under the rules of a drag.
+  void MoveWindowBy(int dx, int dy);
   int CurrentRow() const { return row_; }
-  // The picture the image box shows (working picture or paper picture).
+  // The picture the image box shows (working picture or paper picture); on a scaled screen it
+  // has more pixels than layout pixels, its pixel ratio set.
   const QImage& ShownPicture() const { return shown_; }
   QWidget* ImageBox() const;
   // The decoder's output before scaling to the preview size.
@@ -48,6 +51,9 @@ class TTTrim : public QDialog {
   void DrawLabel(QImage& picture, int x, int y);
   void Show(QImage picture);
   bool PaperFull() const { return paperType_ < kImageFullNoBorder; }
+  // The preview picture's size in its own (layout) pixels, which the crop positions count.
+  int PreviewWidth() const { return qRound(preview_.deviceIndependentSize().width()); }
+  int PreviewHeight() const { return qRound(preview_.deviceIndependentSize().height()); }
   PixelRect Window() const;
   void MousePressed(const QPoint& at);
   void MouseMoved(const QPoint& at, Qt::MouseButtons buttons);
