@@ -25,9 +25,10 @@ const brimvale::bench::CameraLikePhoto& ThePhoto() {
 
 void BM_MakeThumbnailQuick(benchmark::State& state) {
   const std::string path = ThePhoto().file().string();
+  const brimvale::ThumbnailMaker maker;  // the cache off: every round decodes
   for (auto _ : state) {
     brimvale::PhotoItem r;
-    if (!brimvale::MakeThumbnail(path, r, {})) state.SkipWithError("thumbnail failed");
+    if (!maker.Make(path, r, {})) state.SkipWithError("thumbnail failed");
     benchmark::DoNotOptimize(r.ThumbStream.data());
   }
 }

@@ -55,7 +55,7 @@ const Photo& ThePhoto() {
 void BM_CropPreviewPicture(benchmark::State& state) {
   const std::string path = ThePhoto().file.string();
   for (auto _ : state) {
-    brimvale::PreviewPicture p = brimvale::DecodePreviewPicture(path);
+    brimvale::PreviewPicture p = brimvale::DecodePreviewPicture(brimvale::ThumbnailMaker(), path);
     if (p.picture.isNull()) state.SkipWithError("preview failed");
     benchmark::DoNotOptimize(p.picture.constBits());
   }

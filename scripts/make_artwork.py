@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the client's artwork into assets/: title strips, the wait picture, the picture
-buttons of the bottom bar (up, over, down, disabled) and the small icons.
+buttons of the bottom bar (up, over, down, disabled) and the small icons, each once at its
+size and once at twice it ("name@2x.png") for screens scaled 150 % and 200 %.
 
 Run it again after changing a drawing; the PNGs it writes are committed. Needs python3-pil
 and fonts-nanum (both installed by scripts/setup.sh).
@@ -15,6 +16,7 @@ from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 SS = 4  # everything is drawn this many times larger, then reduced, for smooth edges
+RATIO = 1  # the pixel ratio the pictures are being written for (1, then 2)
 
 FONT_DIR = "/usr/share/fonts/truetype/nanum"
 FONT_BOLD = os.path.join(FONT_DIR, "NanumSquareB.ttf")
@@ -40,10 +42,13 @@ def canvas(w, h, fill=(0, 0, 0, 0)):
 
 
 def finish(img, w, h):
-    return img.resize((w, h), Image.LANCZOS)
+    return img.resize((w * RATIO, h * RATIO), Image.LANCZOS)
 
 
 def save(img, rel):
+    if RATIO != 1:
+        stem, ext = os.path.splitext(rel)
+        rel = f"{stem}@{RATIO}x{ext}"
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     img.save(path, optimize=True)
@@ -289,9 +294,15 @@ def paint_select_all(d, W, H):
            width=int(W * 0.13), joint="curve")
 
 
-def paint_select_none(d, W, H):
+def paint_select_empty(d, W, H):
     d.rounded_rectangle((W * 0.08, H * 0.08, W * 0.92, H * 0.92), radius=W * 0.14,
                         outline=SILVER + (255,), width=int(W * 0.08))
+
+
+def paint_select_none(d, W, H):
+    paint_select_empty(d, W, H)
+    t = W * 0.06
+    d.rectangle((W * 0.3, H / 2 - t, W * 0.7, H / 2 + t), fill=SILVER + (255,))
 
 
 def paint_add(d, W, H):
@@ -321,6 +332,21 @@ def upload_window_art():
 
 
 def main():
+    global RATIO
+    files = []
+    for RATIO in (1, 2):
+        files += draw_all()
+    RATIO = 1
+
+    with open(os.path.join(ROOT, "assets.qrc"), "w", encoding="utf-8") as qrc:
+        qrc.write("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n")
+        for f in sorted(files):
+            qrc.write(f"  <file>{f}</file>\n")
+        qrc.write("</qresource>\n</RCC>\n")
+    print(f"wrote {len(files)} pictures and assets.qrc into {os.path.normpath(ROOT)}")
+
+
+def draw_all():
     files = []
     files.append(title_strip("title/imgTitle.png", "사진인화"))
     files.append(title_strip("title/imgTitleOrder.png", "인화주문"))
@@ -335,18 +361,13 @@ def main():
     files.append(icon("icons/view_thumbs.png", 20, 20, paint_view_thumbs))
     files.append(icon("icons/view_report.png", 20, 20, paint_view_report))
     files.append(icon("icons/select_all.png", 20, 20, paint_select_all))
+    files.append(icon("icons/select_empty.png", 20, 20, paint_select_empty))
     files.append(icon("icons/select_none.png", 20, 20, paint_select_none))
     files.append(icon("icons/add.png", 20, 20, paint_add))
     files.append(icon("icons/remove.png", 20, 20, paint_remove))
     files.append(icon("icons/combo_arrow.png", 12, 12, paint_down_arrow))
     files.append(icon("icons/brimvale.png", 64, 64, paint_app_icon))
-
-    with open(os.path.join(ROOT, "assets.qrc"), "w", encoding="utf-8") as qrc:
-        qrc.write("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n")
-        for f in sorted(files):
-            qrc.write(f"  <file>{f}</file>\n")
-        qrc.write("</qresource>\n</RCC>\n")
-    print(f"wrote {len(files)} pictures and assets.qrc into {os.path.normpath(ROOT)}")
+    return files
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@
 #include "client/metadata/orientation.h"
 #include "client/service/size_info.h"
 #include "client/upload/image_prep.h"
+#include "common/settings.h"
 #include "common/staged_file.h"
 #include "tools/tool_command.h"
 
@@ -33,6 +34,12 @@ SizeTable ToolSizeTable() { return BuildSizeTable(kBuiltInSizeTableText); }
 // Same admission as the folder scan.
 bool LooksLikePhoto(const std::string& name) { return IsPhotoFileName(name); }
 
+// The tool's one thumbnail maker: the desktop's cache as the settings give it.
+std::shared_ptr<const ThumbnailMaker> ToolThumbnailMaker() {
+  return std::make_shared<const ThumbnailMaker>(
+      ThumbnailCache::InCacheHome(ReadSettings().ThumbnailCacheHome));
+}
+
 int RunThumbnail(const Args& args) {
   if (args.size() != 2) {
     std::cerr << "usage: brimvale-tool thumbnail FILE OUT.bmp\n";
@@ -41,7 +48,7 @@ int RunThumbnail(const Args& args) {
   PhotoItem r;
   r.FullPath = args[0];
   ThumbnailSource source = ThumbnailSource::kNone;
-  if (!MakeThumbnail(args[0], r, ToolSizeTable(), {}, &source)) {
+  if (!ToolThumbnailMaker()->Make(args[0], r, ToolSizeTable(), &source)) {
     std::cerr << "brimvale-tool thumbnail: cannot make a thumbnail of " << args[0]
               << " (missing or not a decodable picture)\n";
     return 1;
@@ -106,15 +113,18 @@ int RunThumbnails(const Args& args) {
   TLocalFunc* running = nullptr;
   auto start = std::chrono::steady_clock::now();
   {
-    TLocalFunc loader(ExplorerMode, ToolSizeTable(), [&](int, std::int32_t, PhotoItem* r) {
-      std::lock_guard<std::mutex> hold(m);
-      const std::array<std::uint64_t, 4> now = running->SourceCounts();
-      for (std::size_t i = 0; i < now.size(); ++i)
-        if (now[i] != seen[i]) sourceOf[r] = static_cast<ThumbnailSource>(i);
-      seen = now;
-      ++served;
-      cv.notify_one();
-    });
+    TLocalFunc loader(
+        ExplorerMode, ToolSizeTable(),
+        [&](int, std::int32_t, PhotoItem* r) {
+          std::lock_guard<std::mutex> hold(m);
+          const std::array<std::uint64_t, 4> now = running->SourceCounts();
+          for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i] != seen[i]) sourceOf[r] = static_cast<ThumbnailSource>(i);
+          seen = now;
+          ++served;
+          cv.notify_one();
+        },
+        ToolThumbnailMaker());
     running = &loader;
     // Newest request first: request the last name first so the folder is served in order.
     for (auto it = items.rbegin(); it != items.rend(); ++it) loader.RequestThumbnail(it->get());

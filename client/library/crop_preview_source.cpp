@@ -1,6 +1,7 @@
 #include "client/library/crop_preview_source.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "client/imaging/colour_space.h"
@@ -29,7 +30,13 @@ bool FromCache(const ThumbnailCache& cache, const ThumbnailCache::Key& key, Imag
 
 }  // namespace
 
-CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& out) {
+PixelSize SharpPreviewSize(int w, int h, double ratio) {
+  if (ratio <= 1.0) return {w, h};
+  return {static_cast<int>(std::lround(w * ratio)), static_cast<int>(std::lround(h * ratio))};
+}
+
+CropPreviewStatus LoadCropPreview(const ThumbnailMaker& maker, const std::string& path,
+                                  CropPreviewSource& out, double ratio) {
   out = CropPreviewSource{};
   std::vector<std::uint8_t> head;
   ImageSource photo(path, head);
@@ -47,19 +54,27 @@ CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& ou
       return CropPreviewStatus::kFailed;
   }
 
-  const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  const ThumbnailCache& cache = maker.Cache();
   ThumbnailCache::Key key;
   const bool cached = cache.KeyFor(path, key);
   Image upright;
   GridSize shown = ShownSize(info.width, info.height, info.orientation);
-  if (cached && info.width > 0 && info.height > 0 &&
+  // A scaled screen draws the preview from more pixels; never more than the photo has.
+  auto sharpPreview = [ratio](int shownW, int shownH) {
+    const PixelSize logical = PreviewSize(shownW, shownH);
+    const PixelSize sharp = SharpPreviewSize(logical.width, logical.height, ratio);
+    return sharp.width > shownW || sharp.height > shownH ? logical : sharp;
+  };
+  const PixelSize probed = sharpPreview(shown.width, shown.height);
+  const bool entryEnough = std::max(probed.width, probed.height) <= kXLarge;
+  if (cached && entryEnough && info.width > 0 && info.height > 0 &&
       FromCache(cache, key, upright, shown.width, shown.height)) {
     out.fromCache = true;
   } else {
     // Decoded once at the smallest reduction that covers both the preview and the entry.
-    auto wanted = [cached](const ImageInfo& whole) {
+    auto wanted = [cached, &sharpPreview](const ImageInfo& whole) {
       const GridSize upright = ShownSize(whole.width, whole.height, whole.orientation);
-      const PixelSize preview = PreviewSize(upright.width, upright.height);
+      const PixelSize preview = sharpPreview(upright.width, upright.height);
       GridSize need = StoredSize(preview.width, preview.height, whole.orientation);
       if (cached) {
         const GridSize entry = FitSquare(whole.width, whole.height, kXLarge);
@@ -97,7 +112,7 @@ CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& ou
   out.orientation = info.orientation;
   out.photoWidth = shown.width;
   out.photoHeight = shown.height;
-  const PixelSize preview = PreviewSize(out.photoWidth, out.photoHeight);
+  const PixelSize preview = sharpPreview(out.photoWidth, out.photoHeight);
   if ((upright.width != preview.width || upright.height != preview.height) &&
       !ScaleImageTo(upright, preview.width, preview.height))
     return CropPreviewStatus::kFailed;

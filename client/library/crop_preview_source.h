@@ -6,6 +6,8 @@
 #include <string>
 
 #include "client/imaging/image.h"
+#include "client/library/thumbnail.h"
+#include "client/order/crop_math.h"
 
 namespace brimvale {
 
@@ -22,6 +24,12 @@ struct CropPreviewSource {
 enum class CropPreviewStatus { kOk, kOtherFormat, kFailed };
 
 // kOtherFormat: no format of client/imaging takes the file; the caller's own readers may.
-CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& out);
+// The cache is the maker's.
+// ratio: the screen's pixel ratio; the picture then has that many pixels per preview pixel
+// (rounded), never more than the photo has.
+CropPreviewStatus LoadCropPreview(const ThumbnailMaker& maker, const std::string& path,
+                                  CropPreviewSource& out, double ratio = 1.0);
+// The picture's size for a preview of w x h at a pixel ratio (at least 1).
+PixelSize SharpPreviewSize(int w, int h, double ratio);
 
 }  // namespace brimvale

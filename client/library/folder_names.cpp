@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "client/library/name_order.h"
 #include "common/cp949.h"
 #include "common/utf8.h"
 
@@ -51,13 +52,9 @@ std::vector<SubFolder> ListSubFolders(const std::string& dir) {
     if (isDir) folders.push_back({name, FolderDisplayName(name)});
   }
   ::closedir(d);
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  std::sort(folders.begin(), folders.end(), [&](const SubFolder& a, const SubFolder& b) {
-    const std::string la = lower(a.display), lb = lower(b.display);
-    return la != lb ? la < lb : a.name < b.name;  // one order every time
+  std::sort(folders.begin(), folders.end(), [](const SubFolder& a, const SubFolder& b) {
+    const int byName = CompareNames(a.display, b.display);
+    return byName != 0 ? byName < 0 : a.name < b.name;  // one order every time
   });
   return folders;
 }

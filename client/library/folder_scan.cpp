@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "client/library/dos_date_time.h"
 #include "client/library/folder_names.h"
+#include "client/library/name_order.h"
 #include "client/library/photo_file_rule.h"
 
 namespace brimvale {
@@ -41,17 +44,20 @@ bool ScanFolder(PhotoLists& lists, const std::string& folder,
   const int fd = dirfd(dir.get());
   const std::string folderPath = FolderPathOf(folder);
 
-  while (true) {
-    if (shouldStop && shouldStop()) break;
-    const dirent* e = readdir(dir.get());
-    if (e == nullptr) break;
+  // The names first, then in name order: the directory's own order means nothing here.
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(dir.get())) {
     if (e->d_type == DT_DIR) continue;
     const std::string_view name(e->d_name);
-    if (!IsPhotoFileName(name)) continue;  // also ".", ".." and hidden names
+    if (IsPhotoFileName(name)) names.emplace_back(name);  // also ".", ".." and hidden names
+  }
+  std::sort(names.begin(), names.end(), NameOrderLess);
 
+  for (const std::string& name : names) {
+    if (shouldStop && shouldStop()) break;
     struct stat st {};
     // Follows symbolic links: a link to a photo is a photo, a link to a folder is not.
-    if (fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (fstatat(fd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
 
     std::string fullPath = folderPath;
     fullPath.append(name);
@@ -59,7 +65,7 @@ bool ScanFolder(PhotoLists& lists, const std::string& folder,
       lists.FolderPhotos.push_back(seen);
       continue;
     }
-    PhotoItem* created = lists.Adopt(NewScannedRecord(std::string(name), folderPath, fullPath, st));
+    PhotoItem* created = lists.Adopt(NewScannedRecord(name, folderPath, fullPath, st));
     lists.FolderPhotos.push_back(created);
   }
   return true;

@@ -10,7 +10,7 @@
 namespace brimvale {
 
 // Appends the photos of folder (no trailing "/" except the root "/") to FolderPhotos in
-// directory order. A file seen before in this run brings back its record from AllPhotos;
+// name order (NameOrderLess). A file seen before in this run brings back its record from AllPhotos;
 // a new one gets a fresh record, owned by AllPhotos. shouldStop is asked before every entry;
 // once it says yes the scan ends, keeping what it listed. Returns false when the folder
 // cannot be read.

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "client/library/dos_date_time.h"
+#include "client/metadata/exif.h"
 #include "client/metadata/jpeg_size.h"
+#include "client/metadata/orientation.h"
 #include "common/number_format.h"
 #include "common/rounding.h"
 
@@ -47,16 +49,27 @@ ReportRow FillReportRow(PhotoItem& r, const JpegSizeProbe& probe) {
       row.OpenFailed = true;
       return row;
     }
+    if (r.Orientation.load(std::memory_order_relaxed) == 0)
+      r.Orientation.store(static_cast<std::uint8_t>(ReadPhotoOrientation(r.FullPath)),
+                          std::memory_order_relaxed);
   }
-  row.ResolutionText = r.ResolutionText;
+  row.ResolutionText = ShownResolutionText(r);
   row.TimeText = FormatFileTime(r.FileTime);
   return row;
+}
+
+std::string ShownResolutionText(const PhotoItem& r) {
+  std::string text = r.ResolutionText.get();
+  if (!SwapsAxes(r.Orientation.load(std::memory_order_relaxed))) return text;
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return text;
+  return text.substr(x + 1) + "x" + text.substr(0, x);
 }
 
 std::string PhotoStatusText(const PhotoItem& r) {
   const std::int64_t kb = DivRoundHalfEven(r.FileSize, 1024);  // whole KB, halves to even
   const std::string gap = "    ";
-  return r.FileName + gap + FormatFileTime(r.FileTime) + gap + r.ResolutionText.get() + gap +
+  return r.FileName + gap + FormatFileTime(r.FileTime) + gap + ShownResolutionText(r) + gap +
          std::to_string(kb) + "KB";
 }
 

@@ -34,9 +34,14 @@ struct ReportRow {
 
 // One report-view row for r. An empty ResolutionText is first filled from the frame header
 // ("0x0" when the header gives none, also when the file cannot be opened), so a file is
-// probed at most once. A record whose file could not be opened shows only its name and size,
+// probed at most once (its Orientation read with it). The row shows the upright size
+// (ShownResolutionText). A record whose file could not be opened shows only its name and size,
 // on every row made for it.
 ReportRow FillReportRow(PhotoItem& r, const JpegSizeProbe& probe);
+
+// ResolutionText as the user sees the photo: "1536x2048" for a portrait photo stored
+// 2048x1536 with an Orientation that turns it (the record keeps the stored size).
+std::string ShownResolutionText(const PhotoItem& r);
 
 // The status line for one photo: name, time, resolution and size in KB, four spaces apart:
 // "a.jpg    2008-05-01 13:45:10    3008x2000    2345KB".

@@ -301,8 +301,8 @@ void GradePhoto(PhotoItem& r, const SizeTable& sizes) {
         i < static_cast<int>(sizes.size()) ? GradeQuality(r.Width, r.Height, sizes[i]) : 0;
 }
 
-bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-                   const OtherImageDecoder& other_decoder, ThumbnailSource* source) {
+bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeThumbnail& made,
+                          ThumbnailSource* source) const {
   if (source) *source = ThumbnailSource::kNone;
   if (sizes.size() > static_cast<std::size_t>(kSizeSlots))
     throw std::length_error("the print-size table has more than 12 rows");
@@ -310,7 +310,7 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
   if (!std::filesystem::is_regular_file(path, ec)) return false;
 
   ThumbWork& work = Work();
-  const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  const ThumbnailCache& cache = cache_;
   ThumbnailCache::Key key;
   const bool cached = cache.KeyFor(path, key);
   // A photo that failed before, unchanged since: not decoded again.
@@ -329,12 +329,12 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
   work.orientation = info.orientation;
 
   Placement p{};
-  ThumbnailSource made = ThumbnailSource::kDecode;
+  ThumbnailSource road = ThumbnailSource::kDecode;
   if (cached && CanvasFromCache(work, cache, key, w, h, p)) {
-    made = ThumbnailSource::kCache;
+    road = ThumbnailSource::kCache;
   } else if (decoder && w > 0 && h > 0 &&
              CanvasFromPreview(work, *decoder, photo, cached ? &cache : nullptr, key, info, p)) {
-    made = ThumbnailSource::kPreview;
+    road = ThumbnailSource::kPreview;
   } else {
     ThumbSink sink(work, p, cached);
     ImageInfo whole;
@@ -347,7 +347,7 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
     const bool ours = status != DecodeStatus::kNotThisFormat;
     if (status == DecodeStatus::kNotThisFormat) {
       // Bytes no format of ours takes (or a file that only starts like one).
-      if (ImageDecoder* other = work.decoders.Other(other_decoder)) {
+      if (ImageDecoder* other = work.decoders.Other(other_)) {
         status = other->Decode(photo, sink, &whole);
         error = other->Error();
       }
@@ -373,17 +373,38 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
     work.head.shrink_to_fit();
   }
 
-  r.ThumbStream = EncodeBmp(work.canvas);
+  made.ThumbStream = EncodeBmp(work.canvas);
   // Measured as stored: the record's size, its grades and what is sent never turn.
-  r.Width = w;
-  r.Height = h;
+  made.Width = w;
+  made.Height = h;
   // The thumbnail is upright, so its scale is against the upright width.
-  r.ScalePercent = static_cast<double>(p.tw) / ShownSize(w, h, work.orientation).width * 100.0;
-  r.ResolutionText = std::to_string(w) + "x" + std::to_string(h);
-  r.ThumbBytes = static_cast<std::int64_t>(r.ThumbStream.size());
-  GradePhoto(r, sizes);
-  if (source) *source = made;
+  made.ScalePercent = static_cast<double>(p.tw) / ShownSize(w, h, work.orientation).width * 100.0;
+  made.ResolutionText = std::to_string(w) + "x" + std::to_string(h);
+  made.Orientation = static_cast<std::uint8_t>(work.orientation);
+  for (int i = 0; i < kSizeSlots; ++i)
+    made.Quality[i] =
+        i < static_cast<int>(sizes.size()) ? GradeQuality(made.Width, made.Height, sizes[i]) : 0;
+  if (source) *source = road;
   return true;
+}
+
+bool ThumbnailMaker::Make(const std::string& path, PhotoItem& r, const SizeTable& sizes,
+                          ThumbnailSource* source) const {
+  MadeThumbnail made;
+  if (!Make(path, sizes, made, source)) return false;
+  ApplyThumbnail(std::move(made), r);
+  return true;
+}
+
+void ApplyThumbnail(MadeThumbnail&& made, PhotoItem& r) {
+  r.Width = made.Width;
+  r.Height = made.Height;
+  r.ScalePercent = made.ScalePercent;
+  r.ResolutionText = made.ResolutionText;
+  r.ThumbBytes = static_cast<std::int64_t>(made.ThumbStream.size());
+  r.ThumbStream = std::move(made.ThumbStream);
+  r.Quality = made.Quality;
+  r.Orientation.store(made.Orientation, std::memory_order_relaxed);
 }
 
 const char* ThumbnailSourceName(ThumbnailSource source) {

@@ -36,6 +36,20 @@ void DecreaseQuantity(PhotoItem& photo, int i, const SizeTable& sizes, OrderTota
   Account(photo, i, 1, -1, sizes, totals);
 }
 
+bool SetQuantity(PhotoItem& photo, int i, int value, const SizeTable& sizes, OrderTotals& totals,
+                 MessageAsker& asker) {
+  if (!ValidRow(i, sizes) || value < 0) return false;
+  const int old = photo.Quantity[i];
+  if (value == old) return true;
+  if (value > old && !IncreaseQuantity(photo, i, sizes, totals, asker)) return false;
+  // The first print went through the question; the rest follow silently, as further presses.
+  const int now = photo.Quantity[i];
+  Account(photo, i, now, -1, sizes, totals);
+  photo.Quantity[i] = value;
+  Account(photo, i, value, +1, sizes, totals);
+  return true;
+}
+
 bool SetQuantityForAll(const PhotoList& cart, int i, int value, const SizeTable& sizes,
                        OrderTotals& totals) {
   if (value < 0) return false;

@@ -21,6 +21,11 @@ bool IncreaseQuantity(PhotoItem& photo, int i, const SizeTable& sizes, OrderTota
                       MessageAsker& asker);
 // One print fewer of size i; nothing at 0.
 void DecreaseQuantity(PhotoItem& photo, int i, const SizeTable& sizes, OrderTotals& totals);
+// Size i set to `value` prints (typed into a card's box) by the rules of the arrows: going up
+// from 0 on a low-resolution size asks first, and nothing goes below 0. False when the user
+// declined or the value is negative (nothing changes).
+bool SetQuantity(PhotoItem& photo, int i, int value, const SizeTable& sizes, OrderTotals& totals,
+                 MessageAsker& asker);
 
 // Every cart photo gets `value` prints of size i, without questions. A negative value changes
 // nothing and returns false: the editor goes back to 0, which runs this again with 0.

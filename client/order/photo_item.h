@@ -83,6 +83,9 @@ struct PhotoItem {
   // Set once its report row found the file unopenable: the row then shows name and size
   // only. Not part of the byte image.
   bool OpenFailed = false;
+  // The photo's EXIF Orientation as last read (0: not read yet), for the sizes shown to the
+  // user, which are upright. Not part of the byte image.
+  std::atomic<std::uint8_t> Orientation{0};
   std::int32_t PreviewTop = 0;
   std::int32_t PreviewLeft = 0;
   SizeArray CropLeft{};

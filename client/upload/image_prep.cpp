@@ -34,10 +34,14 @@ std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
 }  // namespace
 
 bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes) {
+  return NeedsReduction(r, sizes, r.Width, r.Height);
+}
+
+bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes, int width, int height) {
   const SizeArray prints = CountedPrints(r, sizes);
   for (int i = kLastSmallSizeIndex + 1; i < kSizeSlots; ++i)
     if (prints[i] > 0) return false;
-  return r.Width >= 3000 && r.Height >= 2000;
+  return width >= 3000 && height >= 2000;
 }
 
 std::int32_t ResizePercent(std::int32_t width) {

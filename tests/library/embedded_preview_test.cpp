@@ -53,7 +53,7 @@ TEST(EmbeddedPreview, UsedOnlyWhenItHasThePhotosShapeAndFillsTheThumbnail) {
     WriteJpegWithPreview(photo, SolidImage(600, 400, 128, 128, 128), c.preview);
     PhotoItem r;
     ThumbnailSource source{};
-    ASSERT_TRUE(MakeThumbnail(photo.string(), r, {}, {}, &source));
+    ASSERT_TRUE(ThumbnailMaker().Make(photo.string(), r, {}, &source));
     EXPECT_EQ(source, c.want);
     const Image thumb = ThumbOf(r.ThumbStream);
     EXPECT_EQ(thumb.width, 100);
@@ -75,7 +75,7 @@ TEST(EmbeddedPreview, IsTurnedUprightByThePhotosTag) {
                          JpegBytes(StoredFor(MarkedUpright(150, 100), o), 95), o);
     PhotoItem r;
     ThumbnailSource source{};
-    ASSERT_TRUE(MakeThumbnail(photo.string(), r, {}, {}, &source));
+    ASSERT_TRUE(ThumbnailMaker().Make(photo.string(), r, {}, &source));
     EXPECT_EQ(source, ThumbnailSource::kPreview);
     const Image thumb = ThumbOf(r.ThumbStream);
     EXPECT_EQ(thumb.width, 100);
@@ -100,9 +100,9 @@ TEST_F(CacheOn, APreviewOfNormalSizeIsKeptInTheCache) {
   AgeFile(photo);
   PhotoItem r;
   ThumbnailSource source{};
-  ASSERT_TRUE(MakeThumbnail(photo.string(), r, {}, {}, &source));
+  ASSERT_TRUE(maker_.Make(photo.string(), r, {}, &source));
   ASSERT_EQ(source, ThumbnailSource::kPreview);
-  const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  const ThumbnailCache cache = maker_.Cache();
   ThumbnailCache::Key key;
   ASSERT_TRUE(cache.KeyFor(photo.string(), key));
   Image entry;
@@ -110,7 +110,7 @@ TEST_F(CacheOn, APreviewOfNormalSizeIsKeptInTheCache) {
   EXPECT_EQ(entry.width, 128);
   EXPECT_EQ(entry.height, 86);
   EXPECT_FALSE(fs::exists(cache.EntryPath(key, CacheSize::kLarge)));
-  ASSERT_TRUE(MakeThumbnail(photo.string(), r, {}, {}, &source));
+  ASSERT_TRUE(maker_.Make(photo.string(), r, {}, &source));
   EXPECT_EQ(source, ThumbnailSource::kCache);
   EXPECT_TRUE(CentreIs(ThumbOf(r.ThumbStream), 20, 40, 220));
 }

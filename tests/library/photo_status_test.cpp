@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "client/library/dos_date_time.h"
+#include "client/library/thumbnail.h"
+#include "library/image_fixture.h"
 #include "support/test_support.h"
 
 namespace brimvale {
@@ -114,6 +116,38 @@ TEST(PhotoStatus, DefaultProbeOnRealFiles) {
   const ReportRow goneRow = FillReportRow(gone, probe);
   EXPECT_TRUE(goneRow.OpenFailed);
   EXPECT_NE(goneRow.OpenError.find("gone.jpg"), std::string::npos) << goneRow.OpenError;
+}
+
+TEST(PhotoStatus, TurnedPhotoShowsItsUprightSize) {
+  // The record keeps the stored size; what the customer reads is upright.
+  struct Case {
+    int orientation;
+    const char* shown;
+  } cases[] = {{0, "2048x1536"}, {1, "2048x1536"}, {3, "2048x1536"}, {4, "2048x1536"},
+               {5, "1536x2048"}, {6, "1536x2048"}, {8, "1536x2048"}};
+  for (const Case& c : cases) {
+    PhotoItem r;
+    r.ResolutionText = "2048x1536";
+    r.Orientation.store(static_cast<std::uint8_t>(c.orientation));
+    EXPECT_EQ(ShownResolutionText(r), c.shown) << c.orientation;
+    EXPECT_NE(PhotoStatusText(r).find(std::string("    ") + c.shown + "    "), std::string::npos);
+    EXPECT_EQ(r.ResolutionText.get(), "2048x1536");
+  }
+
+  // A portrait picture stored 64 x 48 with Orientation 6: the report row (which reads the tag
+  // with the header) and the thumbnail maker both learn it.
+  testing::TempDir dir;
+  const std::string path = (dir / "turned.jpg").string();
+  testing::WriteMarkedJpeg(path, 48, 64, 6);
+  PhotoItem row;
+  row.FullPath = path;
+  EXPECT_EQ(FillReportRow(row, DefaultJpegSizeProbe()).ResolutionText, "48x64");
+  EXPECT_EQ(row.ResolutionText.get(), "64x48");
+  PhotoItem made;
+  ASSERT_TRUE(ThumbnailMaker().Make(path, made, SizeTable{}));
+  EXPECT_EQ(made.Width, 64);
+  EXPECT_EQ(made.ResolutionText.get(), "64x48");
+  EXPECT_EQ(ShownResolutionText(made), "48x64");
 }
 
 }  // namespace

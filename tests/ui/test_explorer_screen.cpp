@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QListView>
 #include <QMenu>
@@ -411,6 +412,67 @@ class TestExplorerScreen : public QObject {
     QCOMPARE(opened.first().first().toInt(), 1);
   }
 
+  void keyboardWorksTheListsAndButtons() {
+    screen_->ShowFolderPath(dir_.path());
+    screen_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen_));
+    // Every bar button takes the keyboard; Tab goes through a bar, then the list below it.
+    QStringList order;
+    Find<QPushButton>("btnSelectAll")->setFocus(Qt::TabFocusReason);
+    for (int k = 0; k < 9; ++k) {
+      order << QApplication::focusWidget()->objectName();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, QStringList({"btnSelectAll", "ImageButton1", "btnShowfile", "lvLocal", "btnAdd",
+                                 "btnDelete", "btnShowFileSelect", "lvSelect", "stvLocal"}));
+    for (const char* name : {"stvLocal", "lvLocal", "lvLocalList", "lvSelect", "lvSelectList"})
+      QVERIFY2(!Find<QWidget>(name)->accessibleName().isEmpty(), name);
+
+    // The list shows where the keyboard is at once: its first photo, nothing selected.
+    auto* icons = Find<QListView>("lvLocal");
+    icons->clearFocus();
+    icons->setFocus(Qt::TabFocusReason);
+    QCOMPARE(icons->currentIndex().row(), 0);
+    QVERIFY(!icons->selectionModel()->hasSelection());
+    // Return opens the photo as a double click does: the current one, or the first selected.
+    QSignalSpy opened(screen_, &ExplorerScreen::photoActivatedAt);
+    QTest::keyClick(icons, Qt::Key_Return);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.last().first().toInt(), 0);
+    icons->selectionModel()->select(icons->model()->index(2, 0),
+                                    QItemSelectionModel::ClearAndSelect);
+    icons->selectionModel()->select(icons->model()->index(1, 0), QItemSelectionModel::Select);
+    QTest::keyClick(icons, Qt::Key_Enter);
+    QCOMPARE(opened.count(), 2);
+    QCOMPARE(opened.last().first().toInt(), 1);
+
+    // "전체선택" is ticked only while every photo is selected; Space and Return press it.
+    auto* all = Find<QPushButton>("btnSelectAll");
+    auto picture = [](const QIcon& icon) { return icon.pixmap(20, 20).toImage(); };
+    const QImage ticked = picture(QIcon(":/icons/select_all.png"));
+    const QImage empty = picture(QIcon(":/icons/select_empty.png"));
+    QVERIFY(ticked != empty);
+    QCOMPARE(picture(all->icon()), empty);
+    QTest::keyClick(all, Qt::Key_Space);
+    QCOMPARE(icons->selectionModel()->selectedRows().size(), 4);
+    QCOMPARE(picture(all->icon()), ticked);
+    QTest::keyClick(Find<QPushButton>("ImageButton1"), Qt::Key_Return);
+    QVERIFY(!icons->selectionModel()->hasSelection());
+    QCOMPARE(picture(all->icon()), empty);
+    QTest::keyClick(Find<QPushButton>("btnShowfile"), Qt::Key_Return);
+    QVERIFY(Find<QTableView>("lvLocalList")->isVisible());
+    QCOMPARE(picture(all->icon()), empty);
+
+    // Delete in the selection box takes its selected photos out.
+    screen_->SelectFolderRows({0});
+    screen_->AddToSelectBox();
+    QCOMPARE(lists_.SelectBox.size(), 1u);
+    auto* box = Find<QListView>("lvSelect");
+    box->selectionModel()->select(box->model()->index(0, 0), QItemSelectionModel::Select);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QVERIFY(lists_.SelectBox.empty());
+  }
+
   void paintsThumbnailCells() {
     PhotoItem r;
     r.FileName = "short.jpg";
@@ -445,6 +507,20 @@ class TestExplorerScreen : public QObject {
     const QImage chosen = paint(true);
     QCOMPARE(QColor(chosen.pixel(kCellWidth / 2, 2)), QColor(34, 139, 207));
     QCOMPARE(QColor(chosen.pixel(9, kCellHeight - 8)), QColor(226, 188, 10));  // the tick's corner
+    // The keyboard's cell has a bright rim.
+    QCOMPARE(QColor(plain.pixel(1, kCellHeight / 2)), QColor(99, 97, 100));
+    QStyleOptionViewItem focused;
+    focused.rect = QRect(0, 0, kCellWidth, kCellHeight);
+    focused.font = QApplication::font();
+    focused.state |= QStyle::State_HasFocus;
+    QImage rim(kCellWidth, kCellHeight, QImage::Format_RGB32);
+    rim.fill(Qt::black);
+    {
+      QPainter p(&rim);
+      delegate.paint(&p, focused, model.index(0));
+    }
+    const QColor edge = rim.pixelColor(1, kCellHeight / 2);
+    QVERIFY2(edge.red() > 200 && edge.green() > 160 && edge.blue() < 170, qPrintable(edge.name()));
     QVERIFY(asked.isEmpty());
 
     r.ThumbReady.store(0);

@@ -27,8 +27,10 @@ class TestNoticeStrip : public QObject {
     QVERIFY(!strip.Timer()->isActive());
     QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(50, 10));
     QVERIFY(opened_.empty());
-    const QImage shot = strip.grab().toImage();
-    QCOMPARE(shot.pixelColor(200, 11), QColor(Qt::black));
+    // Without notices there is no empty black box: the strip paints nothing.
+    QVERIFY(!strip.testAttribute(Qt::WA_OpaquePaintEvent));
+    QVERIFY(!HasBlack(strip));
+    QVERIFY(!strip.accessibleName().isEmpty());
   }
 
   void movesPaintsAndPausesUnderTheMouse() {
@@ -45,6 +47,7 @@ class TestNoticeStrip : public QObject {
       for (int y = 6; y < 23 && !white; ++y) white = qGray(shot.pixel(x, y)) > 128;
     QVERIFY2(white, "the notice is painted in white");
 
+    QVERIFY(HasBlack(strip));
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(&strip, &enter);
     QVERIFY(!strip.Timer()->isActive());
@@ -59,6 +62,30 @@ class TestNoticeStrip : public QObject {
     QVERIFY(strip.Timer()->isActive());
   }
 
+  void noEmptyBoxBetweenNotices() {
+    NoticeStrip strip;
+    strip.SetNotices({"하나", "둘"}, {"http://x/1", "http://x/2"});
+    // 72 ticks a notice: after the first has risen out, the next is still below the strip.
+    int emptyTicks = 0, shownTicks = 0;
+    for (int i = 0; i < 2 * 72; ++i) {
+      strip.tmScrollTimer();
+      const int y = strip.Ticker().LastFrame().y;
+      const bool inView = y < 23 && y + strip.fontMetrics().height() > 0;
+      (inView ? shownTicks : emptyTicks)++;
+      QCOMPARE(HasBlack(strip), inView);
+    }
+    QVERIFY(emptyTicks > 0 && shownTicks > 0);
+  }
+
+  void returnOpensTheNoticeShowing() {
+    NoticeStrip strip;
+    Watch(strip);
+    strip.SetNotices({"알림"}, {"http://x/k"});
+    QVERIFY(strip.focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(&strip, Qt::Key_Return);
+    QCOMPARE(opened_, std::vector<std::string>{"http://x/k"});
+  }
+
   void noneOpensNothing() {
     NoticeStrip strip;
     Watch(strip);
@@ -68,6 +95,17 @@ class TestNoticeStrip : public QObject {
   }
 
  private:
+  // Black pixels: the strip's box is drawn.
+  static bool HasBlack(NoticeStrip& strip) {
+    QImage shot(strip.size(), QImage::Format_RGB32);
+    shot.fill(QColor(48, 48, 48));  // the title strip behind it
+    strip.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixelColor(x, y) == QColor(Qt::black)) return true;
+    return false;
+  }
+
   // The strip's clicks go to the browser through the service pages, as in the main window.
   void Watch(NoticeStrip& strip) {
     connect(&strip, &NoticeStrip::noticeClicked, this,

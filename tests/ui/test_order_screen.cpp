@@ -2,6 +2,9 @@
 // the bulk setters, the paper-type popup, a right click, a thousand cards, the crop preview
 // on a real photo, the marks' tips, prints past the size table, and the top panel under the
 // client's own theme and fonts. Screenshots go to the build folder.
+#include <QAccessible>
+#include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFontDatabase>
@@ -13,10 +16,13 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <filesystem>
 #include <set>
 
 #include "client/library/thumbnail.h"
+#include "client/library/ui/thumbnail_picture.h"
+#include "client/order/card_focus.h"
 #include "client/order/card_geometry.h"
 #include "client/order/ui/crop_preview_picture.h"
 #include "client/order/ui/order_card_area.h"
@@ -27,6 +33,7 @@
 #include "client/service/size_info.h"
 #include "common/ui/app_fonts.h"
 #include "common/ui/app_theme.h"
+#include "common/ui/artwork.h"
 #include "library/image_fixture.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"
@@ -51,6 +58,14 @@ const char* kRealPhotos[] = {"jolla.jpg",
 
 using brimvale::testing::Find;
 
+std::vector<std::uint8_t> BmpOf(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "BMP");
+  return {bytes.begin(), bytes.end()};
+}
+
 QString ShotPath(const char* name) {
   QDir().mkpath(QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots"));
   return QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots/") + QString::fromLatin1(name);
@@ -67,6 +82,10 @@ class TestOrderScreen : public QObject {
   void cardsTotalsAndRemoval();
   void bulkSettersAndIllustrations();
   void paperTypePopupAndRightClick();
+  void cardsWorkByKeyboard();
+  void cardAreaShowsItsCardsToScreenReaders();
+  void cropPreviewMovesByKeyboard();
+  void picturesHaveThePixelsOfScaledScreens();
   void thousandCardsPaintOnlyWhatShows();
   void cropPreviewOfARealPhoto();
   void cropPreviewOfEveryOrientation();
@@ -109,7 +128,8 @@ PhotoItem* TestOrderScreen::AddPhoto(const fs::path& file, bool thumbnail) {
   p->FolderPath = file.parent_path().string() + "/";
   p->FullPath = file.string();
   if (thumbnail) {
-    if (!MakeThumbnail(p->FullPath, *p, sizes_)) qFatal("no thumbnail of %s", p->FullPath.c_str());
+    if (!ThumbnailMaker().Make(p->FullPath, *p, sizes_))
+      qFatal("no thumbnail of %s", p->FullPath.c_str());
     p->ThumbReady.store(1);
   }
   PhotoItem* raw = lists_->Adopt(std::move(p));
@@ -242,6 +262,15 @@ void TestOrderScreen::bulkSettersAndIllustrations() {
   QCOMPARE(screen_->TopPanel()->ShownIllustration(), 3);
   QCoreApplication::sendEvent(Find<QCheckBox>(screen_.get(), "cb3"), &enter);
   QCOMPARE(screen_->TopPanel()->ShownIllustration(), 7);
+  // The keyboard's option shows its picture too.
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(Find<QRadioButton>(screen_.get(), "rbIF"), &focusIn);
+  QCOMPARE(screen_->TopPanel()->ShownIllustration(), 5);
+  // Each bulk box is named by its size label; the picture by what it says.
+  QCOMPARE(Find<QLabel>(screen_.get(), "rb2")->buddy(), ed2);
+  QCOMPARE(QAccessible::queryAccessibleInterface(ed2)->text(QAccessible::Name),
+           QString::fromStdString(sizes_[1].SizeName));
+  QVERIFY(!Find<QLabel>(screen_.get(), "imCart5")->accessibleName().isEmpty());
 
   // Reset asks, clears quantities and crops, keeps the options.
   ed2->setValue(2);
@@ -283,6 +312,236 @@ void TestOrderScreen::paperTypePopupAndRightClick() {
   QVERIFY(asker_.asked.empty());
 }
 
+void TestOrderScreen::cardsWorkByKeyboard() {
+  for (int k = 0; k < 6; ++k)
+    AddPhoto("/nowhere/k" + std::to_string(k) + ".jpg", false)->Quality.fill(2);
+  lists_->Cart[1]->Quality[0] = 0;  // low resolution in the first size
+  Open();
+  std::vector<PhotoItem*> previewed;
+  screen_->SetCropPreviewOpener([&previewed](PhotoItem& p) { previewed.push_back(&p); });
+  screen_->Cards()->SetPaperTypeChooser([](const QPoint&) { return 3; });
+  OrderCardArea* cards = screen_->Cards();
+  screen_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(screen_.get()));
+  cards->setFocus(Qt::TabFocusReason);
+  QVERIFY(cards->hasFocus());
+  QCOMPARE(cards->Focus(), (CardFocus{0, CardPart::Quantity, 0}));
+  auto pay = [this] { return Find<QLabel>(screen_.get(), "lbOrderPay")->text(); };
+
+  // Twenty prints typed in one go, confirmed by Return; Up and Down step as the arrows do.
+  QTest::keyClicks(cards, "20");
+  QCOMPARE(cards->TypedQuantity(), QStringLiteral("20"));
+  QCOMPARE(lists_->Cart[0]->Quantity[0], 0);
+  QTest::keyClick(cards, Qt::Key_Return);
+  QCOMPARE(lists_->Cart[0]->Quantity[0], 20);
+  QCOMPARE(totals_.PrintCount, 20);
+  QCOMPARE(pay(), QStringLiteral("4,000"));
+  QTest::keyClick(cards, Qt::Key_Down);
+  QCOMPARE(lists_->Cart[0]->Quantity[0], 19);
+  QTest::keyClick(cards, Qt::Key_Up);
+  QCOMPARE(lists_->Cart[0]->Quantity[0], 20);
+  QTest::keyClicks(cards, "0");
+  QTest::keyClick(cards, Qt::Key_Enter);
+  QTest::keyClick(cards, Qt::Key_Down);  // never below 0
+  QCOMPARE(lists_->Cart[0]->Quantity[0], 0);
+  QCOMPARE(totals_.PrintCount, 0);
+  // Escape drops digits not yet confirmed.
+  QTest::keyClicks(cards, "7");
+  QTest::keyClick(cards, Qt::Key_Escape);
+  QVERIFY(cards->TypedQuantity().isEmpty());
+  QCOMPARE(lists_->Cart[0]->Quantity[0], 0);
+
+  // The next card; a typed count on a low-resolution size asks first, as the up arrow does.
+  QTest::keyClick(cards, Qt::Key_Right);
+  QCOMPARE(cards->Focus(), (CardFocus{1, CardPart::Quantity, 0}));
+  asker_.answers = {kResultCancel, kResultOk};
+  QTest::keyClicks(cards, "3");
+  QTest::keyClick(cards, Qt::Key_Return);
+  QCOMPARE(lists_->Cart[1]->Quantity[0], 0);
+  QTest::keyClicks(cards, "3");
+  QTest::keyClick(cards, Qt::Key_Tab);  // leaving the box confirms it
+  QCOMPARE(lists_->Cart[1]->Quantity[0], 3);
+  QCOMPARE(asker_.asked.size(), 2u);
+  QCOMPARE(asker_.asked[0].text,
+           std::string("인화품질에 문제가 있습니다. 그래도 인화하시겠습니까?"));
+  QCOMPARE(totals_.LowQualityCount, 3);
+  QCOMPARE(cards->Focus(), (CardFocus{1, CardPart::Quantity, 1}));
+
+  // The wheel over a quantity box counts prints; elsewhere it scrolls.
+  auto wheel = [this](const QPoint& at, int delta) {
+    QWheelEvent e(at, Grid()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Grid(), &e);
+  };
+  wheel(OnCard(2, kCardThumbBox + 70, 15), 120);
+  wheel(OnCard(2, kCardThumbBox + 70, 15), 120);
+  wheel(OnCard(2, kCardThumbBox + 70, 15), -120);
+  QCOMPARE(lists_->Cart[2]->Quantity[0], 1);
+  wheel(OnCard(2, 50, 50), -120);
+  QCOMPARE(lists_->Cart[2]->Quantity[0], 1);
+
+  // Paper type, brightness, preview and the delete mark by their keys.
+  asker_.asked.clear();
+  cards->SetFocusPart({1, CardPart::PaperType, 0});
+  QTest::keyClick(cards, Qt::Key_Space);
+  QCOMPARE(lists_->Cart[1]->PaperType, 3);
+  cards->SetFocusPart({1, CardPart::Revise, 0});
+  QTest::keyClick(cards, Qt::Key_Space);
+  QVERIFY(lists_->Cart[1]->Revise);
+  QCOMPARE(asker_.asked.back().text, std::string("어두운 이미지가 밝게 보정되어 인화됩니다."));
+  cards->SetFocusPart({1, CardPart::Preview, 0});
+  QTest::keyClick(cards, Qt::Key_Return);
+  QCOMPARE(previewed, std::vector<PhotoItem*>{lists_->Cart[1]});
+  cards->SetFocusPart({3, CardPart::Preview, 0});
+  QTest::keyClick(cards, Qt::Key_Return);
+  QCOMPARE(asker_.asked.back().text, std::string("먼저 수량을 선택해 주십시오!"));
+  QCOMPARE(previewed.size(), 1u);
+
+  // Up and Down off a quantity go a row of cards up or down; the card comes into view.
+  cards->SetFocusPart({1, CardPart::Revise, 0});
+  QTest::keyClick(cards, Qt::Key_Down);
+  QCOMPARE(cards->Focus().card, 5);
+  QTest::keyClick(cards, Qt::Key_Down);
+  QCOMPARE(cards->Focus().card, 5);
+  QTest::keyClick(cards, Qt::Key_Home);
+  QCOMPARE(cards->Focus().card, 0);
+  QTest::keyClick(cards, Qt::Key_End);
+  QCOMPARE(cards->Focus().card, 5);
+
+  // The focused card is outlined.
+  const QImage shot = Grid()->grab(cards->CardRect(5)).toImage();
+  QCOMPARE(shot.pixelColor(1, 100), QColor(226, 188, 10));
+
+  // Delete asks and removes the card; the keyboard stays on a card that is there.
+  const PhotoList before = lists_->Cart;
+  asker_.answers = {kResultOk};
+  QTest::keyClick(cards, Qt::Key_Delete);
+  QCOMPARE(asker_.asked.back().text, std::string("해당 이미지를 삭제하시겠습니까?"));
+  QCOMPARE(cards->CardCount(), 5);
+  QCOMPARE(lists_->Cart.size(), 5u);
+  QVERIFY(std::find(lists_->Cart.begin(), lists_->Cart.end(), before[5]) == lists_->Cart.end());
+  QCOMPARE(cards->Focus().card, 4);
+
+  // Past the card's last part Tab leaves the card area; Shift+Tab comes back to that part.
+  cards->SetFocusPart({4, CardPart::Delete, 0});
+  QTest::keyClick(cards, Qt::Key_Tab);
+  QVERIFY(!cards->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QVERIFY(cards->hasFocus());
+  QCOMPARE(cards->Focus(), (CardFocus{4, CardPart::Delete, 0}));
+}
+
+void TestOrderScreen::cardAreaShowsItsCardsToScreenReaders() {
+  for (int k = 0; k < 3; ++k) AddPhoto("/nowhere/r" + std::to_string(k) + ".jpg", false);
+  lists_->Cart[1]->Quantity[2] = 4;
+  lists_->Cart[1]->Revise = true;
+  lists_->Cart[1]->ResolutionText = "2048x1536";
+  lists_->Cart[1]->Orientation.store(6);
+  Open();
+  QAccessibleInterface* area = QAccessible::queryAccessibleInterface(screen_->Cards());
+  QVERIFY(area);
+  QVERIFY(!area->text(QAccessible::Name).isEmpty());
+  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid());
+  QVERIFY(grid);
+  QCOMPARE(grid->childCount(), 3);
+  QAccessibleInterface* card = grid->child(1);
+  QVERIFY(card && card->isValid());
+  QCOMPARE(card->text(QAccessible::Name), QStringLiteral("r1.jpg"));
+  QCOMPARE(card->text(QAccessible::Description), QStringLiteral("1536x2048"));
+  QCOMPARE(card->role(), QAccessible::ListItem);
+  QCOMPARE(grid->indexOfChild(card), 1);
+  QCOMPARE(card->parent(), grid);
+  const int rows = static_cast<int>(sizes_.size());
+  QCOMPARE(card->childCount(), rows + 4);
+  for (int i = 0; i < card->childCount(); ++i) {
+    QAccessibleInterface* part = card->child(i);
+    QVERIFY(part);
+    QVERIFY2(!part->text(QAccessible::Name).isEmpty(), qPrintable(QString::number(i)));
+    QCOMPARE(part->parent(), card);
+  }
+  QCOMPARE(card->child(2)->text(QAccessible::Name), QString::fromStdString(sizes_[2].SizeName));
+  QCOMPARE(card->child(2)->text(QAccessible::Value), QStringLiteral("4"));
+  QCOMPARE(card->child(2)->role(), QAccessible::SpinBox);
+  QCOMPARE(card->child(rows)->text(QAccessible::Value), QStringLiteral("인화지풀,무테"));
+  QCOMPARE(card->child(rows + 1)->text(QAccessible::Name), QStringLiteral("밝게보정하기"));
+  QVERIFY(card->child(rows + 1)->state().checked);
+  QCOMPARE(card->child(rows + 2)->text(QAccessible::Name), QStringLiteral("미리보기"));
+  QCOMPARE(card->child(rows + 3)->role(), QAccessible::Button);
+  QVERIFY(card->rect().contains(Grid()->mapToGlobal(OnCard(1, 10, 10))));
+
+  // A removed card is no longer found.
+  asker_.answers = {kResultOk};
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(2, lists_->Cart[2]->CardDeleteX + 5, 115));
+  QCOMPARE(grid->childCount(), 2);
+  QVERIFY(grid->child(2) == nullptr);
+}
+
+void TestOrderScreen::cropPreviewMovesByKeyboard() {
+  testing::TempDir dir;
+  testing::WriteSolidJpeg(dir / "wide.jpg", 300, 150);
+  PhotoItem* photo = AddPhoto(dir / "wide.jpg");
+  photo->Quantity[0] = 1;
+  TTTrim dialog(*photo, sizes_);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QWidget* box = dialog.ImageBox();
+  QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
+  QVERIFY(!box->accessibleName().isEmpty());
+  // A wide photo on the first size is cut at the sides: the window moves across.
+  const int left = photo->CropLeft[0];
+  QVERIFY(left > 10);
+  QCOMPARE(photo->CropSet[0], 0);
+  QTest::keyClick(box, Qt::Key_Left);
+  QCOMPARE(photo->CropLeft[0], left - 1);
+  QCOMPARE(photo->CropSet[0], 1);
+  QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+  QCOMPARE(photo->CropLeft[0], left - 11);
+  const int top = photo->CropTop[0];
+  QTest::keyClick(box, Qt::Key_Up);  // no room up or down: refused whole
+  QCOMPARE(photo->CropTop[0], top);
+  for (int k = 0; k < 100; ++k) QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+  QVERIFY(photo->CropLeft[0] >= 0 && photo->CropLeft[0] < 10);
+}
+
+void TestOrderScreen::picturesHaveThePixelsOfScaledScreens() {
+  // The crop preview: 400 x 300 layout pixels, drawn from the pixels of the screen's ratio.
+  testing::TempDir dir;
+  testing::WriteSolidJpeg(dir / "big.jpg", 1600, 1200);
+  for (double ratio : {1.0, 1.5, 2.0}) {
+    const PreviewPicture p =
+        DecodePreviewPicture(ThumbnailMaker(), (dir / "big.jpg").string(), ratio);
+    QCOMPARE(p.picture.deviceIndependentSize().toSize(), QSize(400, 300));
+    QCOMPARE(p.picture.size(), QSize(qRound(400 * ratio), qRound(300 * ratio)));
+    QCOMPARE(p.photoWidth, 1600);
+  }
+  // A photo with fewer pixels than that keeps its own.
+  testing::WriteSolidJpeg(dir / "small.jpg", 500, 375);
+  const PreviewPicture small =
+      DecodePreviewPicture(ThumbnailMaker(), (dir / "small.jpg").string(), 2.0);
+  QCOMPARE(small.picture.size(), QSize(400, 300));
+  QCOMPARE(small.picture.devicePixelRatio(), 1.0);
+
+  // Thumbnails made for a scaled screen are drawn at the box's size.
+  QCOMPARE(ThumbnailPixelRatio(100, 66), 1.0);
+  QCOMPARE(ThumbnailPixelRatio(90, 60), 1.0);
+  QCOMPARE(ThumbnailPixelRatio(200, 133), 2.0);
+  QCOMPARE(ThumbnailPixelRatio(150, 100), 1.5);
+  QCOMPARE(ThumbnailPixelRatio(100, 150), 2.0);
+  QImage twice(200, 132, QImage::Format_RGB32);
+  twice.fill(Qt::red);
+  PhotoItem r;
+  r.ThumbStream = BmpOf(twice);
+  QCOMPARE(ThumbnailPicture(r.ThumbStream).deviceIndependentSize().toSize(), QSize(100, 66));
+
+  // The artwork comes at twice its size for such screens, keeping its layout size.
+  const QPixmap button = ArtworkPixmap(QStringLiteral(":/buttons/btnNextStep_up.png"), 2.0);
+  QCOMPARE(button.devicePixelRatio(), 2.0);
+  QCOMPARE(button.size(), QSize(256, 54));
+  QCOMPARE(button.deviceIndependentSize().toSize(), QSize(128, 27));
+  QCOMPARE(ArtworkPixmap(QStringLiteral(":/buttons/btnNextStep_up.png"), 1.0).size(),
+           QSize(128, 27));
+}
+
 void TestOrderScreen::thousandCardsPaintOnlyWhatShows() {
   for (int k = 0; k < 1000; ++k) AddPhoto("/nowhere/p" + std::to_string(k) + ".jpg", false);
   Open(1000, 600);
@@ -317,9 +576,12 @@ void TestOrderScreen::cropPreviewOfARealPhoto() {
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
   QCOMPARE(dialog.size(), QSize(533, 348));
   QCOMPARE(dialog.windowTitle(), QStringLiteral("미리보기"));
-  // Decoded at 1/8 (408 x 306), never at full size; shown at 400 x 300.
-  QCOMPARE(dialog.DecodedSize(), QSize(408, 306));
-  QCOMPARE(dialog.ShownPicture().size(), QSize(400, 300));
+  // Decoded at 1/8 (408 x 306), never at full size; shown at 400 x 300 layout pixels (on a
+  // screen scaled 200 %, from a 1/4 decode and twice the pixels).
+  const int ratio = dialog.devicePixelRatioF() > 1 ? 2 : 1;
+  QCOMPARE(dialog.DecodedSize(), QSize(408, 306) * ratio);
+  QCOMPARE(dialog.ShownPicture().deviceIndependentSize().toSize(), QSize(400, 300));
+  QCOMPARE(dialog.ShownPicture().size(), QSize(400, 300) * ratio);
   QVERIFY(qAbs(p->ScalePercent - 400.0 / 3264 * 100) < 1e-9);
   QCOMPARE(dialog.CurrentRow(), 4);  // the last size with prints
   QVERIFY(!Find<QRadioButton>(&dialog, "rb1")->isEnabled());
@@ -392,7 +654,7 @@ void TestOrderScreen::cropPreviewOfEveryOrientation() {
   for (int o = 1; o <= 8; ++o) {
     const fs::path file = dir / ("o" + std::to_string(o) + ".jpg");
     testing::WriteMarkedJpeg(file, 120, 80, o);
-    const PreviewPicture decoded = DecodePreviewPicture(file.string());
+    const PreviewPicture decoded = DecodePreviewPicture(ThumbnailMaker(), file.string());
     QCOMPARE(decoded.picture.size(), QSize(400, 267));
     QCOMPARE(decoded.photoWidth, 120);
     QVERIFY2(UprightMarks(decoded.picture, decoded.picture.rect()), qPrintable(QString::number(o)));

@@ -109,7 +109,7 @@ TEST_F(OtherKinds, ListedMeasuredAndThumbnailedInTrueColours) {
     PhotoItem* r = lists.FindByPath(dir_.path().string() + "/" + k.name);
     ASSERT_NE(r, nullptr);
     ThumbnailSource source = ThumbnailSource::kNone;
-    ASSERT_TRUE(MakeThumbnail(r->FullPath, *r, sizes_, {}, &source));
+    ASSERT_TRUE(ThumbnailMaker().Make(r->FullPath, *r, sizes_, &source));
     EXPECT_EQ(r->Width, k.recordW);
     EXPECT_EQ(r->Height, k.recordH);
     EXPECT_EQ(ThumbnailSourceName(source), std::string(k.source));
@@ -135,7 +135,7 @@ TEST_F(OtherKinds, TheLabGetsAnUprightSrgbJpegNamedJpgWithCropsInItsPixels) {
     r.FileName = k.name;
     r.FolderPath = dir_.path().string() + "/";
     r.FullPath = r.FolderPath + r.FileName;
-    ASSERT_TRUE(MakeThumbnail(r.FullPath, r, sizes_));
+    ASSERT_TRUE(ThumbnailMaker().Make(r.FullPath, r, sizes_));
     r.ThumbReady = 1;
     r.Quantity[2] = 1;  // 4x6
     r.CropSet[2] = 1;
@@ -177,7 +177,7 @@ TEST_F(OtherKinds, AnSrgbJpegGoesAsItIsAndALargeHeicIsReducedInItsCopy) {
   r.FileName = "big.heic";
   r.FolderPath = dir_.path().string() + "/";
   r.FullPath = r.FolderPath + r.FileName;
-  ASSERT_TRUE(MakeThumbnail(r.FullPath, r, sizes_));
+  ASSERT_TRUE(ThumbnailMaker().Make(r.FullPath, r, sizes_));
   r.ThumbReady = 1;
   r.Quantity[0] = 2;
   r.CropSet[0] = 1;

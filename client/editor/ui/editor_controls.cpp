@@ -68,6 +68,7 @@ QString EditorPanelStyle() {
 ColourPalette::ColourPalette(const QString& currentCellName, QWidget* parent) : QWidget(parent) {
   setFixedSize(10 * 16, 2 * 16);
   setCursor(Qt::PointingHandCursor);
+  setAccessibleName(QStringLiteral("색상"));
   // The current-colour cell as its own object, so it can be found by name.
   currentCell_ = new QWidget(this);
   currentCell_->setObjectName(currentCellName);

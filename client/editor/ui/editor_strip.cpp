@@ -11,14 +11,21 @@ namespace brimvale {
 namespace {
 constexpr int kCellW = 100, kCellH = 75, kGap = 12;
 
-QPixmap ThumbPixmap(const PhotoItem& r) {
+// A picture fitted into a cell at the screen's pixel ratio: as sharp as its pixels allow.
+QPixmap CellPixmap(const QImage& picture, qreal ratio) {
+  QPixmap pm = QPixmap::fromImage(
+      picture.scaled(QSize(kCellW, kCellH) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  pm.setDevicePixelRatio(ratio);
+  return pm;
+}
+
+QPixmap ThumbPixmap(const PhotoItem& r, qreal ratio) {
   if (!r.IsThumbReady() || r.ThumbStream.empty()) return {};  // the loader may be writing it
   Image bgra;
   if (!DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), bgra)) return {};
   QImage q(bgra.pixels.data(), bgra.width, bgra.height, static_cast<qsizetype>(bgra.Stride()),
            QImage::Format_ARGB32);
-  return QPixmap::fromImage(
-      q.scaled(kCellW, kCellH, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  return CellPixmap(q, ratio);
 }
 }  // namespace
 
@@ -52,6 +59,9 @@ EditorStrip::EditorStrip(QWidget* parent) : QWidget(parent) {
     c->setFixedSize(kCellW, kCellH);
     c->setAlignment(Qt::AlignCenter);
     c->setCursor(Qt::PointingHandCursor);
+    static const char* const kCellNames[] = {"두 장 앞 사진", "앞 사진", "편집 중인 사진",
+                                             "다음 사진", "두 장 뒤 사진"};
+    c->setAccessibleName(QString::fromUtf8(kCellNames[i]));
     c->installEventFilter(this);
     cells_[static_cast<std::size_t>(i)] = c;
   }
@@ -80,10 +90,9 @@ void EditorStrip::ShowAround(const PhotoList* photos, int index, const QImage& m
     // The photo in the editor is drawn from the view: its stored thumbnail may be being
     // remade by the loader right after a save.
     if (d == 0 && !middle.isNull()) {
-      c->setPixmap(QPixmap::fromImage(
-          middle.scaled(kCellW, kCellH, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+      c->setPixmap(CellPixmap(middle, devicePixelRatioF()));
     } else {
-      c->setPixmap(ThumbPixmap(*(*photos)[static_cast<std::size_t>(k)]));
+      c->setPixmap(ThumbPixmap(*(*photos)[static_cast<std::size_t>(k)], devicePixelRatioF()));
     }
     c->setToolTip(QString::fromStdString((*photos)[static_cast<std::size_t>(k)]->FileName));
   }

@@ -19,6 +19,7 @@ namespace brimvale {
 EditorView::EditorView(EditorSession& session, QWidget* parent)
     : QGraphicsView(parent), session_(session), scene_(new QGraphicsScene(this)) {
   setObjectName(QStringLiteral("imeMain"));
+  setAccessibleName(QStringLiteral("편집 중인 사진"));
   setScene(scene_);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

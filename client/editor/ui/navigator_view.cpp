@@ -47,7 +47,10 @@ void NavigatorView::paintEvent(QPaintEvent*) {
     const QPixmap& photo = view_->PhotoPixmap();
     if (!photo.isNull()) {
       photoSize_ = photo.size();
-      picture_ = photo.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      // As many pixels as the screen shows in that place: sharp on a scaled screen.
+      const qreal ratio = devicePixelRatioF();
+      picture_ = photo.scaled(size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      picture_.setDevicePixelRatio(ratio);
     }
   }
   const QRectF area = PictureRect();

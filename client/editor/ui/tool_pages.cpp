@@ -126,6 +126,7 @@ DatePage::DatePage(QWidget* parent) : QWidget(parent) {
   page->addWidget(rbSelect);
   calDate = new QCalendarWidget(this);
   calDate->setObjectName(QStringLiteral("mc1"));
+  calDate->setAccessibleName(QStringLiteral("촬영일"));
   calDate->setGridVisible(false);
   calDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   calDate->setMaximumHeight(190);
@@ -160,6 +161,7 @@ CaptionPage::CaptionPage(QWidget* parent) : QWidget(parent) {
   edtText = new QLineEdit(this);
   edtText->setObjectName(QStringLiteral("edtText"));
   edtText->setPlaceholderText(QStringLiteral("사진에 넣을 글씨"));
+  edtText->setAccessibleName(edtText->placeholderText());
   page->addWidget(edtText);
   auto* actions = Row(page, nullptr);
   actions->addWidget(insertCaption = MakeStepButton(QStringLiteral("글씨넣기"),
@@ -172,6 +174,7 @@ CaptionPage::CaptionPage(QWidget* parent) : QWidget(parent) {
   auto* file = Row(page, nullptr);
   edtSelPhoto = new QLineEdit(this);
   edtSelPhoto->setObjectName(QStringLiteral("edtSelPhoto"));
+  edtSelPhoto->setAccessibleName(QStringLiteral("서명 파일"));
   file->addWidget(edtSelPhoto, 1);
   file->addWidget(btnSelPhoto =
                       MakeStepButton(QStringLiteral("찾기"), QStringLiteral("btnSelPhoto"), this));

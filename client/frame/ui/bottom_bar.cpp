@@ -41,6 +41,16 @@ void BottomBar::ShowButtonsFor(MainScreen screen) {
   LayOut();
 }
 
+void BottomBar::FollowInTabOrder(QWidget* before) {
+  // Left to right as they stand; only one screen's buttons show at a time.
+  for (QWidget* b : {static_cast<QWidget*>(btnOderDel), static_cast<QWidget*>(btnOderAdd),
+                     static_cast<QWidget*>(btnOderNext), static_cast<QWidget*>(btnNextStep),
+                     static_cast<QWidget*>(btnReturnExplore)}) {
+    setTabOrder(before, b);
+    before = b;
+  }
+}
+
 void BottomBar::SetStatus(const QString& text) { lbLocalStatus->setText(text); }
 
 void BottomBar::resizeEvent(QResizeEvent* event) {

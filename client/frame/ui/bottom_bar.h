@@ -21,6 +21,8 @@ class BottomBar : public QFrame {
   // The buttons of that screen, the others hidden.
   void ShowButtonsFor(MainScreen screen);
   void SetStatus(const QString& text);
+  // Tab reaches the bar's buttons right after `before` (the last control of the screens).
+  void FollowInTabOrder(QWidget* before);
 
  signals:
   void nextStepClicked();       // explorer: on to the order screen

@@ -7,6 +7,7 @@
 #include "client/frame/window_placement.h"
 #include "client/service/guide_info.h"
 #include "client/service/ui/notice_strip.h"
+#include "common/ui/artwork.h"
 
 namespace brimvale {
 namespace {
@@ -19,7 +20,8 @@ constexpr int kGuideMenuWidth = 147;
 QLabel* TitlePicture(const char* name, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
-  label->setPixmap(QPixmap(QStringLiteral(":/title/%1.png").arg(QString::fromLatin1(name))));
+  label->setPixmap(ArtworkPixmap(QStringLiteral(":/title/%1.png").arg(QString::fromLatin1(name))));
+  label->setAccessibleName(QStringLiteral("브림베일"));
   label->adjustSize();
   label->move(6, 0);
   return label;
@@ -42,6 +44,7 @@ TitleStrip::TitleStrip(QWidget* parent) : QFrame(parent) {
   cbHelp->setObjectName(QStringLiteral("cbHelp"));
   cbHelp->setFixedSize(kGuideMenuWidth, 24);
   cbHelp->setCursor(Qt::PointingHandCursor);
+  cbHelp->setAccessibleName(QString::fromUtf8(kGuideMenuTitle));
   SetGuideItems({});
   connect(cbHelp, &QComboBox::activated, this, [this](int index) {
     const QString caption = cbHelp->itemText(index);

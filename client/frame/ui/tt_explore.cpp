@@ -89,6 +89,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   ctx.sizes = &session_->Sizes();
   ctx.asker = asker_;
   ctx.requestThumbnail = [this](PhotoItem* item) { session_->RequestThumbnail(item); };
+  ctx.thumbnailShown = [this](PhotoItem* item) { session_->ThumbnailShown(item); };
   ctx.startupDone = [this] { return session_->FolderScansAllowed(); };
   ctx.closing = [this] { return session_->Env().Closing; };
   ctx.editorShowing = [this] { return EditorShowing(); };
@@ -182,6 +183,8 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
   pnOrder->hide();
   static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnOrder, 1);
   pnOrder->stackUnder(busy_->Dimmer());
+  // Made after the bottom bar, the order screen still comes before its buttons in Tab order.
+  pnBottom->FollowInTabOrder(pnOrder->CardArea());
   session_->StartLoader(ExplorerMode);
   busyForDocuments_ = false;
   busy_->Hide();  // the wait picture if it came up, and the block on input

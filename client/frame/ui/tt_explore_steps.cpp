@@ -31,6 +31,7 @@ void AttachOrderScreen(OrderScreen* screen, FrameSession& session, MessageAsker*
   ctx.totals = &session.Totals();
   ctx.asker = asker;
   ctx.requestThumbnail = [&session](PhotoItem* item) { session.RequestThumbnail(item); };
+  ctx.thumbnails = session.Thumbnails();
   ctx.showPrices = [&pages, url = session.AppSettings().ServiceUrl] { pages.OpenPricePage(url); };
   screen->Attach(std::move(ctx));
 }
@@ -82,6 +83,9 @@ void TTExplore::ShowScreen(Screen screen) {
   pnTile->ShowOrderTitle(order);
   if (navi_ && screen != Screen::Editor) navi_->hide();
   SetMaximizeAllowed(!order);
+  // The keyboard stays on the screen that shows: on the explorer, in the folder's photos.
+  if (screen == Screen::Explorer && (!focusWidget() || !focusWidget()->isVisible()))
+    pnExplore->FocusFolderList();
 }
 
 void TTExplore::ShowEditorScreen() { ShowScreen(Screen::Editor); }
@@ -186,7 +190,7 @@ int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& i
   setup.UploadUrl = info.UploadUrl;
   setup.Finish = finish;
   setup.WorkFolder = s.Env().WorkFolder;
-  setup.OtherDecoder = s.OtherDecoder();
+  setup.Thumbnails = s.Thumbnails();
   setup.Timeouts = {s.AppSettings().ConnectTimeoutSeconds, s.AppSettings().StallTimeoutSeconds};
   const ServiceEndpoint endpoint = EndpointFromSettings(s.AppSettings());
   const int result = ExecUploadWindow(

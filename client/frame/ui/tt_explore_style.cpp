@@ -15,7 +15,6 @@ QFrame#Panel7 QSpinBox {
 }
 QFrame#Panel7 QSpinBox:disabled { background: rgb(58,58,58); color: rgb(120,120,120); border-color: rgb(67,67,67); }
 QScrollArea#sbSelect, QWidget#sbSelectCards { background: rgb(48,48,48); }
-QFrame#pbScroll { background: black; border: 1px solid rgb(67,67,67); border-radius: 2px; }
 QLabel#lbLocalStatus { color: silver; padding-left: 6px; }
 QComboBox#cbHelp {
   background: rgb(82,82,82); color: yellow; border: 1px solid rgb(100,100,100);

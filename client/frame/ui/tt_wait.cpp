@@ -6,11 +6,13 @@
 #include <QRegion>
 #include <QScreen>
 
+#include "common/ui/artwork.h"
+
 namespace brimvale {
 
 TTWAIT::TTWAIT(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      picture_(QStringLiteral(":/wait/wait.png")) {
+      picture_(ArtworkPixmap(QStringLiteral(":/wait/wait.png"))) {
   setObjectName(QStringLiteral("TTWAIT"));
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);

@@ -46,6 +46,8 @@ QScrollBar::handle:horizontal { background: rgb(110,108,112); min-width: 24px; b
 QScrollBar::handle:hover { background: rgb(140,138,142); }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+QPushButton:focus { border: 1px solid rgb(255,210,120); color: white; }
+QListView:focus, QTableView:focus, QTreeView#stvLocal:focus { border: 1px solid rgb(255,210,120); }
 QMenu { background: rgb(48,48,48); color: silver; border: 1px solid rgb(67,67,67); }
 QMenu::item:selected { background: rgb(34,139,207); color: white; }
 )";
@@ -57,7 +59,7 @@ ExplorerScreen::ExplorerScreen(ExplorerContext ctx, QWidget* parent)
   setObjectName("pnExplore");
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet(kStyle);
-  cellDelegate_ = new ThumbnailCellDelegate(ctx_.requestThumbnail, this);
+  cellDelegate_ = new ThumbnailCellDelegate(ctx_.requestThumbnail, this, ctx_.thumbnailShown);
 
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName("spExplore");
@@ -90,6 +92,7 @@ ExplorerScreen::ExplorerScreen(ExplorerContext ctx, QWidget* parent)
   right->addWidget(selectBox_, 1);
 
   connect(folderViews, &PhotoListViews::doubleClicked, this, &ExplorerScreen::ActivateFolderItem);
+  connect(folderViews, &PhotoListViews::returnPressed, this, &ExplorerScreen::ActivateFolderItem);
   connect(folderViews, &PhotoListViews::selectionMoved, this, [this](PhotoItem* photo) {
     emit statusTextChanged(QString::fromStdString(PhotoStatusText(*photo)));
   });
@@ -100,6 +103,7 @@ ExplorerScreen::ExplorerScreen(ExplorerContext ctx, QWidget* parent)
   connect(selectBox_, &SelectBoxPane::addRequested, this, &ExplorerScreen::AddToSelectBox);
   connect(selectBox_, &SelectBoxPane::removeRequested, this, &ExplorerScreen::RemoveFromSelectBox);
   connect(selectBox_, &SelectBoxPane::emptyRequested, this, &ExplorerScreen::EmptySelectBox);
+  connect(selectViews, &PhotoListViews::deletePressed, this, &ExplorerScreen::RemoveFromSelectBox);
   for (PhotoListViews* views : {folderViews, selectViews})
     connect(views, &PhotoListViews::fileOpenFailed, this, &ExplorerScreen::ShowFileError);
 
@@ -162,6 +166,8 @@ void ExplorerScreen::ShowReportView() { folderList_->ShowReport(true); }
 void ExplorerScreen::ShowIconView() { folderList_->ShowReport(false); }
 void ExplorerScreen::ShowSelectReportView() { selectBox_->ShowReport(true); }
 void ExplorerScreen::ShowSelectIconView() { selectBox_->ShowReport(false); }
+
+void ExplorerScreen::FocusFolderList() { folderList_->Views()->Visible()->setFocus(); }
 
 void ExplorerScreen::SelectFolderRows(const std::vector<std::size_t>& positions) {
   folderList_->Views()->SelectRows(positions);

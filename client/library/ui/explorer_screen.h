@@ -26,6 +26,7 @@ struct ExplorerContext {
   const SizeTable* sizes = nullptr;
   MessageAsker* asker = nullptr;
   std::function<void(PhotoItem*)> requestThumbnail;  // loader's RequestThumbnail
+  std::function<void(PhotoItem*)> thumbnailShown;    // a cell showed it (optional)
   std::function<bool()> startupDone;                 // ShowFolder does nothing while false
   std::function<bool()> closing;                     // the scan stops once true
   std::function<bool()> editorShowing;               // adding is refused while true (optional)
@@ -56,6 +57,8 @@ class ExplorerScreen : public QWidget {
   void SelectFolderRows(const std::vector<std::size_t>& positions);
 
   const QString& CurrentFolder() const { return currentFolder_; }
+  // The keyboard goes to the folder's photos (the view that shows).
+  void FocusFolderList();
 
  signals:
   void statusTextChanged(const QString& text);  // frame shows it in lbLocalStatus

@@ -1,6 +1,7 @@
 #include "client/library/ui/folder_list_pane.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -37,6 +38,14 @@ FolderListPane::FolderListPane(PhotoList* folderPhotos, QAbstractItemDelegate* c
       MakeExplorerButton("ImageButton1", QStringLiteral("선택해제"), "select_none.png", pnTop);
   connect(btnShowfile, &QPushButton::clicked, this, [this] { ShowReport(true); });
   connect(btnShowImage, &QPushButton::clicked, this, [this] { ShowReport(false); });
+  views_->SetAccessibleName(QStringLiteral("폴더의 사진"));
+  // "전체선택" shows a tick only while every photo is selected.
+  connect(views_, &PhotoListViews::selectionStateChanged, this, [this] {
+    btnSelectAll->setIcon(QIcon(views_->AllSelected()
+                                    ? QStringLiteral(":/icons/select_all.png")
+                                    : QStringLiteral(":/icons/select_empty.png")));
+  });
+  btnSelectAll->setIcon(QIcon(QStringLiteral(":/icons/select_empty.png")));
   connect(btnSelectAll, &QPushButton::clicked, this, [this] { views_->Visible()->selectAll(); });
   connect(btnSelectNone, &QPushButton::clicked, this,
           [this] { views_->Visible()->clearSelection(); });
@@ -61,6 +70,10 @@ FolderListPane::FolderListPane(PhotoList* folderPhotos, QAbstractItemDelegate* c
   connect(addToSelectBox, &QAction::triggered, this, &FolderListPane::addRequested);
   connect(views_, &PhotoListViews::contextMenuRequested, pmLocal,
           [this](const QPoint& at) { pmLocal->popup(at); });
+
+  // Reading order: the bar's buttons, then the photos below them.
+  ChainTabOrder(
+      {btnSelectAll, btnSelectNone, btnShowfile, btnShowImage, views_->Icons(), views_->Report()});
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,7 @@ namespace brimvale {
 
 FolderTree::FolderTree(QWidget* parent) : QTreeView(parent) {
   setObjectName("stvLocal");
+  setAccessibleName(QStringLiteral("폴더"));
   model_ = new FolderTreeModel(this);
   setModel(model_);
   setHeaderHidden(true);

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QListView>
 #include <QShortcut>
 #include <QTableView>
@@ -41,6 +42,7 @@ QTableView* MakeReportView(const char* name, QWidget* parent) {
   v->setSelectionMode(QAbstractItemView::ExtendedSelection);
   v->setEditTriggers(QAbstractItemView::NoEditTriggers);
   v->setShowGrid(false);
+  v->setTabKeyNavigation(false);  // Tab leaves the list, as in the icon view
   v->setWordWrap(false);
   v->setContextMenuPolicy(Qt::CustomContextMenu);
   v->verticalHeader()->hide();
@@ -106,6 +108,10 @@ PhotoListViews::PhotoListViews(Names names, PhotoList* list, bool dragSource,
       emit contextMenuRequested(v->viewport()->mapToGlobal(p));
     });
     connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &PhotoListViews::selectionStateChanged);
+    connect(v->model(), &QAbstractItemModel::modelReset, this,
+            &PhotoListViews::selectionStateChanged);
+    connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
               const QItemSelection& changed = selected.isEmpty() ? deselected : selected;
               if (changed.isEmpty()) return;
@@ -114,6 +120,10 @@ PhotoListViews::PhotoListViews(Names names, PhotoList* list, bool dragSource,
               if (photo != nullptr) emit selectionMoved(photo);
             });
   }
+
+  for (QAbstractItemView* v :
+       {static_cast<QAbstractItemView*>(icons_), static_cast<QAbstractItemView*>(report_)})
+    v->installEventFilter(this);
 
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
@@ -136,6 +146,7 @@ void PhotoListViews::ShowReport(bool report) {
   CopySelection(from, to);
   from->hide();
   to->show();
+  emit selectionStateChanged();
 }
 
 void PhotoListViews::ForgetRows() {
@@ -163,6 +174,12 @@ void PhotoListViews::SelectRows(const std::vector<std::size_t>& rows) {
   if (!selection.isEmpty()) view->scrollTo(selection.indexes().front());
 }
 
+bool PhotoListViews::AllSelected() const {
+  const int count = Visible()->model()->rowCount();
+  return count > 0 &&
+         Visible()->selectionModel()->selectedRows().size() == static_cast<qsizetype>(count);
+}
+
 std::vector<std::size_t> PhotoListViews::SelectedRows() const {
   std::vector<std::size_t> rows;
   const QModelIndexList selected = Visible()->selectionModel()->selectedRows();
@@ -170,6 +187,38 @@ std::vector<std::size_t> PhotoListViews::SelectedRows() const {
   for (const QModelIndex& i : selected) rows.push_back(static_cast<std::size_t>(i.row()));
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+void PhotoListViews::SetAccessibleName(const QString& name) {
+  icons_->setAccessibleName(name);
+  report_->setAccessibleName(name);
+}
+
+bool PhotoListViews::eventFilter(QObject* watched, QEvent* event) {
+  auto* view = qobject_cast<QAbstractItemView*>(watched);
+  if (view == nullptr) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn && !view->currentIndex().isValid() &&
+      view->model()->rowCount() > 0) {
+    // The keyboard's place shows as soon as the list has it, without selecting anything.
+    view->selectionModel()->setCurrentIndex(view->model()->index(0, 0),
+                                            QItemSelectionModel::NoUpdate);
+  }
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      const QModelIndex current = view->currentIndex();
+      if (!view->selectionModel()->hasSelection() && current.isValid())
+        view->selectionModel()->select(
+            current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      if (view->selectionModel()->hasSelection()) emit returnPressed();
+      return true;
+    }
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+      emit deletePressed();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void PhotoListViews::SortWith(const std::function<void()>& sortList) {

@@ -1,7 +1,8 @@
 #pragma once
 // One photo list shown two ways in one place: the icon view and the report view, one of them
 // visible. The switch carries the list's count and the selection across. Ctrl+A selects all
-// in the icon view and nothing in the report view.
+// in the icon view and nothing in the report view. A view that takes the keyboard shows where
+// it is at once (its first photo becomes current when none is).
 #include <QWidget>
 #include <cstddef>
 #include <functional>
@@ -48,20 +49,32 @@ class PhotoListViews : public QWidget {
   // The visible view takes the list's count afresh.
   void ResetCount();
   void Repaint();
+  // Every row of the visible view is selected (and there is at least one).
+  bool AllSelected() const;
   // The rows selected in the visible view, in order.
   std::vector<std::size_t> SelectedRows() const;
   // Selects exactly these rows in the visible view and scrolls to the first.
   void SelectRows(const std::vector<std::size_t>& rows);
   // Sorts the list through sortList with the report view's rows kept in step.
   void SortWith(const std::function<void()>& sortList);
+  // What a screen reader calls both views.
+  void SetAccessibleName(const QString& name);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   void fileOpenFailed(const QString& message);
   void reportHeaderClicked(int column);
   void contextMenuRequested(const QPoint& globalPos);
   void doubleClicked();
+  // Return or Enter on a photo (the current one selected when nothing was).
+  void returnPressed();
+  void deletePressed();
   // The selection changed; photo is the one it changed last.
   void selectionMoved(brimvale::PhotoItem* photo);
+  // Which photos are selected may have changed (a click, a key, the list emptied or listed).
+  void selectionStateChanged();
 
  private:
   PhotoList* list_;

@@ -44,6 +44,7 @@ SelectBoxPane::SelectBoxPane(PhotoList* selectBox, QAbstractItemDelegate* cellDe
   connect(btnShowFileSelect, &QPushButton::clicked, this, [this] { ShowReport(true); });
   connect(btnShowImageSelect, &QPushButton::clicked, this, [this] { ShowReport(false); });
   connect(btnAdd, &QPushButton::clicked, this, &SelectBoxPane::addRequested);
+  views_->SetAccessibleName(QStringLiteral("인화사진 보관함"));
   connect(btnDelete, &QPushButton::clicked, this, &SelectBoxPane::removeRequested);
 
   auto* mid = new QHBoxLayout(pnLocalBottom);
@@ -67,6 +68,9 @@ SelectBoxPane::SelectBoxPane(PhotoList* selectBox, QAbstractItemDelegate* cellDe
   pmSelect->addAction(QStringLiteral("사진인화주문"));  // has no action
   connect(views_, &PhotoListViews::contextMenuRequested, pmSelect,
           [this](const QPoint& at) { pmSelect->popup(at); });
+
+  ChainTabOrder({btnAdd, btnDelete, btnShowFileSelect, btnShowImageSelect, views_->Icons(),
+                 views_->Report()});
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -5,9 +5,9 @@
 #include <QPainterPath>
 #include <cstring>
 
-#include "client/imaging/bmp_image.h"
 #include "client/library/thumbnail.h"
 #include "client/library/ui/photo_list_models.h"
+#include "client/library/ui/thumbnail_picture.h"
 
 namespace brimvale {
 
@@ -17,21 +17,11 @@ const QColor kSelectedFill(34, 139, 207);
 const QColor kCellFill(99, 97, 100);
 const QColor kTickColour(226, 188, 10);
 const QColor kSilver(192, 192, 192);
+const QColor kFocusColour(255, 210, 120);
 constexpr int kCacheBytes = 48 * 1024 * 1024;  // ~1,600 thumbnails of 100 x 75
 
 PhotoItem* RecordOf(const QModelIndex& index) {
   return static_cast<PhotoItem*>(index.data(kPhotoItemRole).value<void*>());
-}
-
-// Thumbnails are 32-bit BMPs with alpha, read by our own reader so that transparent edges
-// stay so; its BGRA rows are ARGB32 words on this byte order.
-QImage DecodeThumbnail(const std::vector<std::uint8_t>& bmp) {
-  Image picture;
-  if (!DecodeBmp(bmp.data(), bmp.size(), picture)) return {};
-  QImage image(picture.width, picture.height, QImage::Format_ARGB32);
-  for (int y = 0; y < picture.height; ++y)
-    memcpy(image.scanLine(y), picture.Row(y), picture.Stride());
-  return image;
 }
 
 }  // namespace
@@ -64,9 +54,10 @@ QPoint CellPicturePos(const QRect& cell, const QSize& picture) {
 }
 
 ThumbnailCellDelegate::ThumbnailCellDelegate(std::function<void(PhotoItem*)> requestThumbnail,
-                                             QObject* parent)
+                                             QObject* parent, std::function<void(PhotoItem*)> shown)
     : QStyledItemDelegate(parent),
       requestThumbnail_(std::move(requestThumbnail)),
+      shown_(std::move(shown)),
       cache_(kCacheBytes) {}
 
 QSize ThumbnailCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -81,7 +72,7 @@ QImage ThumbnailCellDelegate::Thumbnail(PhotoItem* r) const {
   }
   if (Cached* hit = cache_.object(r); hit != nullptr && hit->sourceBytes == r->ThumbStream.size())
     return hit->image;
-  auto* entry = new Cached{DecodeThumbnail(r->ThumbStream), r->ThumbStream.size()};
+  auto* entry = new Cached{ThumbnailPicture(r->ThumbStream), r->ThumbStream.size()};
   const QImage image = entry->image;
   const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes());
   cache_.insert(r, entry, cost);
@@ -109,6 +100,12 @@ void ThumbnailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         {left + 5, top + H - 13}, {left + 9, top + H - 8}, {left + 15, top + H - 15}};
     painter->drawPolyline(tick, 3);
   }
+  // The keyboard's cell: a bright outline inside the cell, selected or not.
+  if (option.state.testFlag(QStyle::State_HasFocus)) {
+    painter->setPen(QPen(kFocusColour, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(cell).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+  }
   painter->setRenderHint(QPainter::Antialiasing, false);
 
   const QFontMetrics fm(option.font);
@@ -123,7 +120,8 @@ void ThumbnailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
   const QImage picture = Thumbnail(r);
   if (!picture.isNull()) {
-    painter->drawImage(CellPicturePos(cell, picture.size()), picture);
+    painter->drawImage(CellPicturePos(cell, picture.deviceIndependentSize().toSize()), picture);
+    if (shown_) shown_(r);
   } else if (requestThumbnail_) {
     requestThumbnail_(r);
   }

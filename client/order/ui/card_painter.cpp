@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "client/library/photo_status.h"
 #include "client/order/card_geometry.h"
 #include "client/order/order_options.h"
 #include "client/order/paper_types.h"
@@ -56,7 +57,9 @@ bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const Siz
   const QFont font = CardFont(11);
   p.setFont(font);
   const QFontMetrics fm(font);
-  const CardPoint thumbAt = ThumbnailOrigin(thumbnail.width(), thumbnail.height());
+  // In layout pixels: a thumbnail made for a scaled screen is drawn at the box's size.
+  const QSize shown = thumbnail.deviceIndependentSize().toSize();
+  const CardPoint thumbAt = ThumbnailOrigin(shown.width(), shown.height());
   p.drawImage(thumbAt.x, thumbAt.y, thumbnail);
 
   p.setPen(Qt::white);
@@ -67,7 +70,8 @@ bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const Siz
       &nameWidth);
   TextAt(p, 10 + (100 - nameWidth) / 2, 95, QString::fromStdString(name));
 
-  const QString resolution = QString::fromStdString(photo.ResolutionText.get());
+  // The size the customer sees the photo at: upright.
+  const QString resolution = QString::fromStdString(ShownResolutionText(photo));
   const int wr = fm.horizontalAdvance(resolution);
   TextAt(p, 10 + (100 - wr) / 2, 111, resolution);
   photo.CardDeleteX = CardDeleteX(wr);

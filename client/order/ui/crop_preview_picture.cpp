@@ -16,31 +16,35 @@ QImage ToQImage(const Image& rgb) {
 
 // Pictures that are not JPEG (a PNG or GIF named like a photo) go through Qt's readers,
 // which scale while they read where the format allows it.
-PreviewPicture DecodeOther(const std::string& path) {
+PreviewPicture DecodeOther(const std::string& path, double ratio) {
   PreviewPicture out;
   QImageReader reader(QString::fromStdString(path));
   const QSize size = reader.size();
   if (!size.isValid()) return out;
   out.photoWidth = size.width();
   out.photoHeight = size.height();
-  const PixelSize preview = PreviewSize(size.width(), size.height());
+  const PixelSize logical = PreviewSize(size.width(), size.height());
+  PixelSize preview = SharpPreviewSize(logical.width, logical.height, ratio);
+  if (preview.width > size.width() || preview.height > size.height()) preview = logical;
   reader.setScaledSize(QSize(preview.width, preview.height));
   QImage image = reader.read();
   if (image.isNull()) return out;
   out.decodedWidth = image.width();
   out.decodedHeight = image.height();
   out.picture = image.convertToFormat(QImage::Format_RGB32);
+  out.picture.setDevicePixelRatio(double(preview.width) / logical.width);
   return out;
 }
 
 }  // namespace
 
-PreviewPicture DecodePreviewPicture(const std::string& path) {
+PreviewPicture DecodePreviewPicture(const ThumbnailMaker& maker, const std::string& path,
+                                    double ratio) {
   PreviewPicture out;
   CropPreviewSource source;
-  switch (LoadCropPreview(path, source)) {
+  switch (LoadCropPreview(maker, path, source, ratio)) {
     case CropPreviewStatus::kOtherFormat:
-      return DecodeOther(path);
+      return DecodeOther(path, ratio);
     case CropPreviewStatus::kFailed:
       return out;
     case CropPreviewStatus::kOk:
@@ -52,6 +56,8 @@ PreviewPicture DecodePreviewPicture(const std::string& path) {
   out.decodedHeight = source.decodedHeight;
   out.orientation = source.orientation;
   out.picture = ToQImage(source.picture).convertToFormat(QImage::Format_RGB32);
+  const PixelSize logical = PreviewSize(out.photoWidth, out.photoHeight);
+  out.picture.setDevicePixelRatio(double(out.picture.width()) / logical.width);
   return out;
 }
 

@@ -5,10 +5,14 @@
 #include <QImage>
 #include <string>
 
+#include "client/library/thumbnail.h"
+
 namespace brimvale {
 
 struct PreviewPicture {
-  QImage picture;      // exactly the preview size; null when the photo cannot be read
+  // Exactly the preview size in layout pixels (deviceIndependentSize); on a scaled screen it
+  // holds that many more pixels, its pixel ratio set. Null when the photo cannot be read.
+  QImage picture;
   int photoWidth = 0;  // the photo's size upright (its own size, turned as its tag says)
   int photoHeight = 0;
   int decodedWidth = 0;  // what the decoder produced before scaling (stored grid)
@@ -16,6 +20,8 @@ struct PreviewPicture {
   int orientation = 1;  // the photo's EXIF Orientation
 };
 
-PreviewPicture DecodePreviewPicture(const std::string& path);
+// The cache is the maker's. ratio: the screen's pixel ratio (1: the preview's own pixels).
+PreviewPicture DecodePreviewPicture(const ThumbnailMaker& maker, const std::string& path,
+                                    double ratio = 1.0);
 
 }  // namespace brimvale

@@ -1,16 +1,21 @@
 #include "client/order/ui/order_artwork.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
-#include "client/imaging/bmp_image.h"
+#include "client/library/ui/thumbnail_picture.h"
 
 namespace brimvale {
 namespace {
 
+// Drawn at the screen's pixel ratio, w x h in layout pixels: sharp on scaled screens.
 QPixmap Blank(int w, int h) {
-  QPixmap pm(w, h);
+  const qreal dpr = std::max<qreal>(1.0, qApp ? qApp->devicePixelRatio() : 1.0);
+  QPixmap pm(qCeil(w * dpr), qCeil(h * dpr));
+  pm.setDevicePixelRatio(dpr);
   pm.fill(Qt::transparent);
   return pm;
 }
@@ -114,6 +119,27 @@ QPixmap CropMark(bool willCut) {
   return pm;
 }
 
+QString OptionIllustrationText(int n) {
+  switch (n) {
+    case 1:
+      return QStringLiteral("유광: 선명하고 반짝이는 인화");
+    case 2:
+      return QStringLiteral("무광: 빛 반사 없는 차분한 인화");
+    case 3:
+      return QStringLiteral("유테: 흰 테두리를 남기고 인화");
+    case 4:
+      return QStringLiteral("무테: 테두리 없이 가득 인화");
+    case 5:
+      return QStringLiteral("이미지풀: 사진 전체를 인화");
+    case 6:
+      return QStringLiteral("인화지풀: 용지에 맞춰 가득 인화");
+    case 7:
+      return QStringLiteral("어두운 사진을 밝게 보정");
+    default:
+      return QStringLiteral("촬영일자를 함께 인화");
+  }
+}
+
 QPixmap OptionIllustration(int n) {
   const int w = 176, h = 112;
   QPixmap pm = Blank(w, h);
@@ -140,32 +166,32 @@ QPixmap OptionIllustration(int n) {
       sheen.setColorAt(0.45, QColor(255, 255, 255, 150));
       sheen.setColorAt(0.60, QColor(255, 255, 255, 0));
       p.fillRect(paper, sheen);
-      Caption(p, captionBox, QStringLiteral("유광: 선명하고 반짝이는 인화"));
+      Caption(p, captionBox, OptionIllustrationText(n));
       break;
     }
     case 2: {  // matte: muted, no sheen
       shadowedPaper(paper, Qt::white);
       DrawScene(p, paper, 0.9);
       p.fillRect(paper, QColor(255, 255, 255, 40));
-      Caption(p, captionBox, QStringLiteral("무광: 빛 반사 없는 차분한 인화"));
+      Caption(p, captionBox, OptionIllustrationText(n));
       break;
     }
     case 3: {  // with border
       shadowedPaper(paper, Qt::white);
       DrawScene(p, paper.adjusted(6, 6, -6, -6));
-      Caption(p, captionBox, QStringLiteral("유테: 흰 테두리를 남기고 인화"));
+      Caption(p, captionBox, OptionIllustrationText(n));
       break;
     }
     case 4: {  // without border
       shadowedPaper(paper, Qt::white);
       DrawScene(p, paper);
-      Caption(p, captionBox, QStringLiteral("무테: 테두리 없이 가득 인화"));
+      Caption(p, captionBox, OptionIllustrationText(n));
       break;
     }
     case 5: {  // image-full: the whole photo, blank bands on the paper
       shadowedPaper(paper, Qt::white);
       DrawScene(p, QRectF(paper.left() + 14, paper.top(), paper.width() - 28, paper.height()));
-      Caption(p, captionBox, QStringLiteral("이미지풀: 사진 전체를 인화"));
+      Caption(p, captionBox, OptionIllustrationText(n));
       break;
     }
     case 6: {  // paper-full: the photo overflows the paper and is cut
@@ -175,7 +201,7 @@ QPixmap OptionIllustration(int n) {
       p.setBrush(QColor(255, 0, 0, 50));
       p.drawRect(QRectF(paper.left() - 14, paper.top(), 14, paper.height()));
       p.drawRect(QRectF(paper.right(), paper.top(), 14, paper.height()));
-      Caption(p, captionBox, QStringLiteral("인화지풀: 용지에 맞춰 가득 인화"));
+      Caption(p, captionBox, OptionIllustrationText(n));
       break;
     }
     case 7: {  // brightness: dark half and corrected half
@@ -191,7 +217,7 @@ QPixmap OptionIllustration(int n) {
       p.setPen(QPen(Qt::white, 1));
       p.drawLine(QPointF(paper.center().x(), paper.top()),
                  QPointF(paper.center().x(), paper.bottom()));
-      Caption(p, captionBox, QStringLiteral("어두운 사진을 밝게 보정"));
+      Caption(p, captionBox, OptionIllustrationText(n));
       break;
     }
     default: {  // date stamp
@@ -204,22 +230,13 @@ QPixmap OptionIllustration(int n) {
       p.setPen(QColor(255, 150, 40));
       p.drawText(paper.adjusted(0, 0, -4, -3), Qt::AlignRight | Qt::AlignBottom,
                  QStringLiteral("2026.12.15"));
-      Caption(p, captionBox, QStringLiteral("촬영일자를 함께 인화"));
+      Caption(p, captionBox, OptionIllustrationText(n));
       break;
     }
   }
   return pm;
 }
 
-QImage ThumbnailImage(const PhotoItem& photo) {
-  Image bgra;
-  if (photo.ThumbStream.empty() ||
-      !DecodeBmp(photo.ThumbStream.data(), photo.ThumbStream.size(), bgra) || bgra.Empty())
-    return {};
-  // BGRA bytes are ARGB32 pixels on a little-endian machine.
-  QImage view(bgra.pixels.data(), bgra.width, bgra.height, static_cast<qsizetype>(bgra.Stride()),
-              QImage::Format_ARGB32);
-  return view.copy();
-}
+QImage ThumbnailImage(const PhotoItem& photo) { return ThumbnailPicture(photo.ThumbStream); }
 
 }  // namespace brimvale

@@ -1,6 +1,8 @@
 #include "client/order/ui/order_card_area.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -14,6 +16,7 @@
 #include "client/order/paper_types.h"
 #include "client/order/ui/card_painter.h"
 #include "client/order/ui/order_artwork.h"
+#include "client/order/ui/order_card_accessible.h"
 
 namespace brimvale {
 
@@ -22,6 +25,7 @@ class CardGrid : public QWidget {
  public:
   explicit CardGrid(OrderCardArea* area) : QWidget(area), area_(area) {
     setObjectName(QStringLiteral("sbSelectCards"));
+    setProperty("brimvaleCardGrid", true);  // described to screen readers by its cards
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
@@ -43,7 +47,54 @@ class CardGrid : public QWidget {
       const QImage thumb = photo->IsThumbReady() ? area_->Thumbnail(photo) : QImage();
       if (!PaintCard(p, *photo, thumb, *area_->sizes_, r.height()) && area_->requestThumbnail_)
         area_->requestThumbnail_(photo);
+      if (m == area_->focus_.card && area_->hasFocus()) PaintFocus(p, *photo, r.size(), rows);
       p.restore();
+    }
+  }
+
+  // The keyboard's card outlined, its part framed, and digits being typed shown in their box.
+  void PaintFocus(QPainter& p, const PhotoItem& photo, const QSize& card, int rows) {
+    const CardFocus& f = area_->focus_;
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(226, 188, 10), 2));
+    p.drawRect(QRect(QPoint(1, 1), card - QSize(2, 2)));
+    const CardBox box = CardPartBox(f, rows, photo.CardDeleteX);
+    if (f.part == CardPart::Quantity && !area_->typed_.isEmpty()) {
+      const QRect inside(kCardThumbBox + 56, kCardRowPitch * f.sizeRow + 8, 26, 16);
+      p.fillRect(inside, Qt::white);
+      QFontMetrics fm(p.font());
+      p.fillRect(QRect(inside.left() + 1, inside.top() + 1, fm.horizontalAdvance(area_->typed_) + 2,
+                       inside.height() - 2),
+                 QColor(34, 139, 207));
+      p.setPen(Qt::white);
+      p.drawText(inside.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, area_->typed_);
+    }
+    p.setPen(QPen(QColor(255, 210, 120), 1, Qt::SolidLine));
+    p.drawRect(QRect(box.x, box.y, box.width - 1, box.height - 1));
+  }
+
+  void wheelEvent(QWheelEvent* event) override {
+    // Over a quantity box the wheel counts prints; elsewhere it scrolls the area.
+    const QPoint pos = event->position().toPoint();
+    const int m = CardAt(pos.x(), pos.y(), area_->cards_, area_->SizeRows());
+    const int delta = event->angleDelta().y();
+    if (m < 0 || delta == 0) {
+      event->ignore();
+      return;
+    }
+    const QPoint local = pos - area_->CardRect(m).topLeft();
+    const int row = QuantityBoxAt(local.x(), local.y(), area_->SizeRows());
+    if (row < 0) {
+      event->ignore();
+      return;
+    }
+    event->accept();
+    area_->wheelRest_ += delta;
+    while (std::abs(area_->wheelRest_) >= QWheelEvent::DefaultDeltasPerStep) {
+      const bool up = area_->wheelRest_ > 0;
+      area_->wheelRest_ +=
+          up ? -QWheelEvent::DefaultDeltasPerStep : QWheelEvent::DefaultDeltasPerStep;
+      area_->StepQuantity(m, row, up);
     }
   }
 
@@ -51,7 +102,11 @@ class CardGrid : public QWidget {
     if (event->button() != Qt::LeftButton) return;
     const QPoint pos = event->position().toPoint();
     const int m = CardAt(pos.x(), pos.y(), area_->cards_, area_->SizeRows());
-    if (m >= 0) area_->PressOnCard(m, pos - area_->CardRect(m).topLeft());
+    if (m >= 0) {
+      area_->CommitTyped();
+      area_->focus_.card = m;
+      area_->PressOnCard(m, pos - area_->CardRect(m).topLeft());
+    }
     area_->RepaintCards();
     area_->setFocus();
   }
@@ -91,9 +146,11 @@ OrderCardArea::OrderCardArea(QWidget* parent) : QScrollArea(parent) {
   setObjectName(QStringLiteral("sbSelect"));
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(QStringLiteral("주문 사진 카드"));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setWidgetResizable(false);
+  InstallCardAccessibility();
   grid_ = new CardGrid(this);
   setWidget(grid_);
   verticalScrollBar()->setSingleStep(kScrollStep);
@@ -137,6 +194,7 @@ int OrderCardArea::BuildCards() {
     ++cards_;
     ++made;
   }
+  CardsChanged(grid_);
   UpdateContentSize();
   setUpdatesEnabled(true);
   RepaintCards();
@@ -145,6 +203,9 @@ int OrderCardArea::BuildCards() {
 
 void OrderCardArea::RemoveLastCard() {
   if (cards_ > 0) --cards_;
+  typed_.clear();
+  focus_ = ClampCardFocus(focus_, cards_, SizeRows());
+  CardsChanged(grid_);
   UpdateContentSize();
   RepaintCards();
 }
@@ -152,6 +213,9 @@ void OrderCardArea::RemoveLastCard() {
 void OrderCardArea::DestroyAllCards() {
   cards_ = 0;
   thumbs_.clear();
+  typed_.clear();
+  focus_ = ClampCardFocus(focus_, cards_, SizeRows());
+  CardsChanged(grid_);
   UpdateContentSize();
   RepaintCards();
 }
@@ -210,11 +274,186 @@ QString OrderCardArea::MarkTipAt(const QPoint& contentPos) const {
 }
 
 void OrderCardArea::PressOnCard(int m, const QPoint& local) {
-  if (!HitsPaperTypeArrow(local.x(), local.y(), SizeRows())) return;
+  if (HitsPaperTypeArrow(local.x(), local.y(), SizeRows())) ChoosePaperType(m);
+}
+
+void OrderCardArea::ChoosePaperType(int m) {
   const CardPoint at = PaperPopupPoint(SizeRows());
   const QPoint global = grid_->mapToGlobal(CardRect(m).topLeft() + QPoint(at.x, at.y));
   const int value = chooser_ ? chooser_(global) : -1;
   if (value >= 0) emit paperTypeChosen(m, value);
+}
+
+// ---- keyboard
+
+void OrderCardArea::SetFocusPart(const CardFocus& focus) {
+  CommitTyped();
+  focus_ = ClampCardFocus(focus, cards_, SizeRows());
+  ShowFocusedCard();
+  TellFocus();
+  RepaintCards();
+}
+
+void OrderCardArea::MoveFocus(const CardFocus& to) {
+  if (to == focus_) return;
+  SetFocusPart(to);
+}
+
+void OrderCardArea::ShowFocusedCard() {
+  if (cards_ <= 0) return;
+  const QRect r = CardRect(focus_.card);
+  ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + kCardGap,
+                r.height() / 2 + kCardGap);
+}
+
+void OrderCardArea::TellFocus() {
+  if (hasFocus() && cards_ > 0) TellCardFocus(grid_, focus_);
+}
+
+void OrderCardArea::CommitTyped() {
+  if (typed_.isEmpty()) return;
+  const int value = typed_.toInt();
+  typed_.clear();
+  if (focus_.part == CardPart::Quantity && focus_.card < cards_)
+    emit quantityTyped(focus_.card, focus_.sizeRow, value);
+  RepaintCards();
+}
+
+void OrderCardArea::StepQuantity(int m, int sizeRow, bool up) {
+  emit cardReleased(m, CardHit{up ? CardAction::Increase : CardAction::Decrease, sizeRow});
+}
+
+void OrderCardArea::ActOnFocus() {
+  const int m = focus_.card;
+  switch (focus_.part) {
+    case CardPart::Quantity:
+      CommitTyped();
+      break;
+    case CardPart::PaperType:
+      ChoosePaperType(m);
+      break;
+    case CardPart::Revise:
+      emit cardReleased(m, CardHit{CardAction::Revise, -1});
+      break;
+    case CardPart::Preview:
+      emit cardReleased(m, CardHit{CardAction::Preview, -1});
+      break;
+    case CardPart::Delete:
+      emit cardReleased(m, CardHit{CardAction::Delete, -1});
+      break;
+  }
+  RepaintCards();
+}
+
+void OrderCardArea::keyPressEvent(QKeyEvent* event) {
+  if (cards_ <= 0 || !cart_) {
+    QScrollArea::keyPressEvent(event);
+    return;
+  }
+  const int rows = SizeRows();
+  const bool onQuantity = focus_.part == CardPart::Quantity;
+  const QString text = event->text();
+  switch (event->key()) {
+    case Qt::Key_Left:
+      MoveFocus(MoveCardFocus(focus_, -1, cards_, rows));
+      break;
+    case Qt::Key_Right:
+      MoveFocus(MoveCardFocus(focus_, +1, cards_, rows));
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      const bool up = event->key() == Qt::Key_Up;
+      if (onQuantity && !(event->modifiers() & Qt::ControlModifier)) {
+        CommitTyped();
+        StepQuantity(focus_.card, focus_.sizeRow, up);
+      } else {
+        MoveFocus(MoveCardFocus(focus_, up ? -kCardsPerRow : kCardsPerRow, cards_, rows));
+      }
+      break;
+    }
+    case Qt::Key_Home:
+      MoveFocus(MoveCardFocus(focus_, -cards_, cards_, rows));
+      break;
+    case Qt::Key_End:
+      MoveFocus(MoveCardFocus(focus_, cards_, cards_, rows));
+      break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      const int page = std::max(1, viewport()->height() / (CardHeight(rows) + kCardGap));
+      const int step = page * kCardsPerRow * (event->key() == Qt::Key_PageUp ? -1 : 1);
+      MoveFocus(MoveCardFocus(focus_, step, cards_, rows));
+      break;
+    }
+    case Qt::Key_Backspace:
+      if (onQuantity && !typed_.isEmpty()) {
+        typed_.chop(1);
+        RepaintCards();
+      }
+      break;
+    case Qt::Key_Escape:
+      if (typed_.isEmpty()) {
+        event->ignore();
+        return;
+      }
+      typed_.clear();
+      RepaintCards();
+      break;
+    case Qt::Key_Delete:
+      CommitTyped();
+      emit cardReleased(focus_.card, CardHit{CardAction::Delete, -1});
+      break;
+    case Qt::Key_F4:
+      if (focus_.part == CardPart::PaperType) ChoosePaperType(focus_.card);
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      ActOnFocus();
+      break;
+    default:
+      if (onQuantity && text.size() == 1 && text[0].isDigit() && text[0].unicode() < 128) {
+        typed_ = QString::fromStdString(
+            TypeQuantityDigit(typed_.toStdString(), static_cast<char>(text[0].unicode())));
+        RepaintCards();
+        break;
+      }
+      QScrollArea::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+bool OrderCardArea::focusNextPrevChild(bool next) {
+  // Tab walks the parts of the card; past its last (first) part it leaves the area.
+  if (hasFocus() && cards_ > 0) {
+    CardFocus to = focus_;
+    if (StepCardPart(to, SizeRows(), !next)) {
+      SetFocusPart(to);
+      return true;
+    }
+  }
+  CommitTyped();
+  return QScrollArea::focusNextPrevChild(next);
+}
+
+void OrderCardArea::focusInEvent(QFocusEvent* event) {
+  QScrollArea::focusInEvent(event);
+  // Coming back with Tab starts at the card's first part, with Shift+Tab at its last.
+  if (event->reason() == Qt::TabFocusReason)
+    focus_ = CardPartAt(focus_.card, 0, SizeRows());
+  else if (event->reason() == Qt::BacktabFocusReason)
+    focus_ = CardPartAt(focus_.card, CardPartCount(SizeRows()) - 1, SizeRows());
+  focus_ = ClampCardFocus(focus_, cards_, SizeRows());
+  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+    ShowFocusedCard();
+  TellFocus();
+  RepaintCards();
+}
+
+void OrderCardArea::focusOutEvent(QFocusEvent* event) {
+  CommitTyped();
+  QScrollArea::focusOutEvent(event);
+  RepaintCards();
 }
 
 }  // namespace brimvale

@@ -37,6 +37,7 @@ OrderScreen::OrderScreen(const SizeTable& sizes, QWidget* parent) : QFrame(paren
 
   connect(sbSelect, &OrderCardArea::cardReleased, this, &OrderScreen::CardReleased);
   connect(sbSelect, &OrderCardArea::paperTypeChosen, this, &OrderScreen::PaperTypeChosen);
+  connect(sbSelect, &OrderCardArea::quantityTyped, this, &OrderScreen::QuantityTyped);
   connect(topPanel_, &OrderTopPanel::quantityForAllChanged, this, &OrderScreen::QuantityForAll);
   connect(topPanel_, &OrderTopPanel::paperTypeForAllClicked, this, [this] {
     if (!Attached()) return;
@@ -57,7 +58,9 @@ OrderScreen::OrderScreen(const SizeTable& sizes, QWidget* parent) : QFrame(paren
   connect(topPanel_, &OrderTopPanel::priceClicked, this, [this] {
     if (ctx_.showPrices) ctx_.showPrices();
   });
-  openPreview_ = [this](PhotoItem& photo) { OpenCropPreview(window(), photo, sizes_); };
+  openPreview_ = [this](PhotoItem& photo) {
+    OpenCropPreview(window(), photo, sizes_, ctx_.thumbnails);
+  };
 }
 
 void OrderScreen::Attach(OrderContext context) {
@@ -160,6 +163,13 @@ void OrderScreen::CardReleased(int m, const CardHit& hit) {
   ShowTotals();
   sbSelect->RepaintCards();
   sbSelect->setFocus();
+}
+
+void OrderScreen::QuantityTyped(int m, int sizeRow, int value) {
+  if (!Attached() || m < 0 || m >= static_cast<int>(ctx_.lists->Cart.size())) return;
+  SetQuantity(*ctx_.lists->Cart[m], sizeRow, value, sizes_, *ctx_.totals, *ctx_.asker);
+  ShowTotals();
+  sbSelect->RepaintCards();
 }
 
 void OrderScreen::PaperTypeChosen(int m, int value) {

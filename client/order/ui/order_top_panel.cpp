@@ -43,6 +43,9 @@ QSpinBox::up-button { subcontrol-position: top right; }
 QSpinBox::down-button { subcontrol-position: bottom right; }
 QSpinBox::up-arrow, QSpinBox::down-arrow { image: none; width: 0; height: 0; }
 QPushButton#btnReset:pressed, QPushButton#ImageButton24:pressed { padding-top: 2px; }
+QPushButton#btnReset:focus, QPushButton#ImageButton24:focus { border: 2px solid rgb(255,210,120); }
+QRadioButton:focus, QCheckBox:focus { color: rgb(255,210,120); }
+QSpinBox:focus { border: 2px solid rgb(255,170,40); }
 )";
 
 // A bulk quantity box drawn as the cards draw theirs: a white sunken box with black digits
@@ -122,6 +125,7 @@ OrderTopPanel::OrderTopPanel(const SizeTable& sizes, QWidget* parent) : QFrame(p
       rb[k]->setProperty("sizeIndex", k);
       ed[k]->setProperty("sizeIndex", k);
     }
+    rb[k]->setBuddy(ed[k]);  // the size names the box to a screen reader
     rb[k]->setVisible(used);
     ed[k]->setVisible(used);
     connect(ed[k], &QSpinBox::valueChanged, this,
@@ -161,6 +165,7 @@ OrderTopPanel::OrderTopPanel(const SizeTable& sizes, QWidget* parent) : QFrame(p
     imCart[n]->setObjectName(QStringLiteral("imCart%1").arg(n + 1));
     imCart[n]->setPixmap(OptionIllustration(n + 1));
     imCart[n]->setGeometry(kPictureLeft, 20, 176, 112);
+    imCart[n]->setAccessibleName(OptionIllustrationText(n + 1));
   }
   ShowIllustration(1);
 
@@ -215,7 +220,8 @@ void OrderTopPanel::ShowIllustration(int n) {
 }
 
 bool OrderTopPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Enter) {
+  // The explanation follows the mouse and the keyboard alike.
+  if (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn) {
     const int tag = watched->property("tag").toInt();
     if (tag >= 1 && tag <= kIllustrations) ShowIllustration(tag);
   }

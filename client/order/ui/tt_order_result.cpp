@@ -38,6 +38,8 @@ QPushButton#btnOK {
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(255,160,60), stop:1 rgb(214,106,0));
 }
 QPushButton:hover { border-color: rgb(255,210,120); }
+QPushButton:focus { border: 2px solid rgb(255,210,120); }
+QTreeWidget#lvList:focus { border: 1px solid rgb(255,210,120); }
 )";
 
 }  // namespace
@@ -56,6 +58,7 @@ TTORDERRESULT::TTORDERRESULT(QWidget* parent) : QDialog(parent) {
   pnTrim->setGeometry(12, 12, 336, 206);
   lvList = new QTreeWidget(pnTrim);
   lvList->setObjectName(QStringLiteral("lvList"));
+  lvList->setAccessibleName(QStringLiteral("주문내역"));
   lvList->setGeometry(40, 10, 256, 186);
   lvList->setColumnCount(2);
   lvList->setHeaderLabels({QStringLiteral("사이즈"), QStringLiteral("수량")});

@@ -1,6 +1,7 @@
 #include "client/order/ui/tt_trim.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,10 @@ class CropImageBox : public QWidget {
     setObjectName(QStringLiteral("imgTrim"));
     setFixedSize(kImageBoxWidth, kImageBoxHeight);
     setMouseTracking(true);
+    // The arrows move the crop window as a drag does (Shift: ten pixels at a time).
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("잘림영역"));
+    setAccessibleDescription(QStringLiteral("화살표 키로 잘림영역을 옮깁니다."));
   }
 
  protected:
@@ -29,8 +34,40 @@ class CropImageBox : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), QColor(30, 30, 30));
     const QImage& pic = dialog_->shown_;
-    if (!pic.isNull()) p.drawImage((width() - pic.width()) / 2, (height() - pic.height()) / 2, pic);
+    if (!pic.isNull()) {
+      const QSize shown = pic.deviceIndependentSize().toSize();
+      p.drawImage((width() - shown.width()) / 2, (height() - shown.height()) / 2, pic);
+    }
+    if (hasFocus()) {
+      p.setPen(QPen(QColor(255, 210, 120), 2));
+      p.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
   }
+  void keyPressEvent(QKeyEvent* e) override {
+    const int step = e->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    int dx = 0, dy = 0;
+    switch (e->key()) {
+      case Qt::Key_Left:
+        dx = -step;
+        break;
+      case Qt::Key_Right:
+        dx = step;
+        break;
+      case Qt::Key_Up:
+        dy = -step;
+        break;
+      case Qt::Key_Down:
+        dy = step;
+        break;
+      default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    dialog_->MoveWindowBy(dx, dy);
+    e->accept();
+  }
+  void focusInEvent(QFocusEvent*) override { update(); }
+  void focusOutEvent(QFocusEvent*) override { update(); }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) dialog_->MousePressed(e->position().toPoint());
   }
@@ -59,12 +96,16 @@ QPushButton#btnOK {
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(70,160,230), stop:1 rgb(34,110,180));
 }
 QPushButton:hover { border-color: rgb(255,210,120); }
+QPushButton:focus { border: 2px solid rgb(255,210,120); }
+QRadioButton:focus { color: rgb(255,210,120); }
 )";
 
 }  // namespace
 
-TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent)
+TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent,
+               std::shared_ptr<const ThumbnailMaker> maker)
     : QDialog(parent), photo_(photo), sizes_(sizes) {
+  if (!maker) maker = std::make_shared<const ThumbnailMaker>();
   setObjectName(QStringLiteral("TTTrim"));
   setWindowTitle(QStringLiteral("미리보기"));
   UseUnhintedText(this);
@@ -106,16 +147,18 @@ TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent)
   btnOK->setGeometry(10, 314, 100, 26);
   connect(btnReset, &QPushButton::clicked, this, &TTTrim::ResetCrops);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  btnOK->setDefault(true);
 
   // Steps 4 to 7: the preview picture, decoded once for this opening.
-  PreviewPicture decoded = DecodePreviewPicture(photo.FullPath);
+  // On a scaled screen the picture holds more pixels than the preview's layout pixels.
+  PreviewPicture decoded = DecodePreviewPicture(*maker, photo.FullPath, devicePixelRatioF());
   decoded_ = QSize(decoded.decodedWidth, decoded.decodedHeight);
   photoSize_ = QSize(decoded.photoWidth, decoded.photoHeight);
   preview_ = decoded.picture;
   if (!preview_.isNull()) {
-    photo.ScalePercent = PreviewScalePercent(decoded.photoWidth, preview_.width());
-    photo.PreviewTop = PreviewTopFor(preview_.height());
-    photo.PreviewLeft = PreviewLeftFor(preview_.width());
+    photo.ScalePercent = PreviewScalePercent(decoded.photoWidth, PreviewWidth());
+    photo.PreviewTop = PreviewTopFor(PreviewHeight());
+    photo.PreviewLeft = PreviewLeftFor(PreviewWidth());
   }
   Show(preview_);
 
@@ -124,6 +167,13 @@ TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent)
     rb[initial]->setChecked(true);
     SelectSize(initial);
   }
+  // Reading order: the sizes, the picture, then the two buttons; the picture has the keyboard
+  // first, so the arrows move the crop window at once.
+  for (int n = 0; n + 1 < kSlots; ++n) setTabOrder(rb[n], rb[n + 1]);
+  setTabOrder(rb[kSlots - 1], imgTrim);
+  setTabOrder(imgTrim, btnReset);
+  setTabOrder(btnReset, btnOK);
+  imgTrim->setFocus();
 }
 
 TTTrim::~TTTrim() { photo_.PreviewStream.clear(); }
@@ -147,7 +197,7 @@ void TTTrim::SelectSize(int row) {
     DrawImageFull();
     return;
   }
-  const int w = preview_.width(), h = preview_.height();
+  const int w = PreviewWidth(), h = PreviewHeight();
   const PaperLayout paper = LayPaper(w, h, sizes_[row].LongSide100, sizes_[row].ShortSide100);
   const PixelRect centred = CentredCropWindow(w, h, paper);
   if (photo_.CropSet[row] <= 0) {
@@ -199,10 +249,12 @@ void TTTrim::DrawPaperFull() {
 }
 
 void TTTrim::DrawImageFull() {
-  const int w = preview_.width(), h = preview_.height();
+  const int w = PreviewWidth(), h = PreviewHeight();
   const PixelSize paper =
       PaperPictureSize(LayPaper(w, h, sizes_[row_].LongSide100, sizes_[row_].ShortSide100));
-  QImage sheet(paper.width, paper.height, QImage::Format_RGB32);
+  const qreal ratio = preview_.devicePixelRatio();
+  QImage sheet(qRound(paper.width * ratio), qRound(paper.height * ratio), QImage::Format_RGB32);
+  sheet.setDevicePixelRatio(ratio);
   sheet.fill(Qt::white);
   PixelRect fit = FitPhotoIntoPaper(photoSize_.width(), photoSize_.height(), paper);
   if (paperType_ == kImageFullBorder) {
@@ -224,8 +276,9 @@ void TTTrim::DrawImageFull() {
 
 void TTTrim::ResetCrops() {
   ClearCrops(photo_);
-  photo_.PreviewTop = PreviewTopFor(shown_.height());
-  photo_.PreviewLeft = PreviewLeftFor(shown_.width());
+  const QSize shown = shown_.deviceIndependentSize().toSize();
+  photo_.PreviewTop = PreviewTopFor(shown.height());
+  photo_.PreviewLeft = PreviewLeftFor(shown.width());
   SelectSize(row_);
 }
 
@@ -233,6 +286,17 @@ void TTTrim::MousePressed(const QPoint& at) {
   if (row_ < 0 || !PaperFull()) return;
   photo_.DragX[row_] = at.x();
   photo_.DragY[row_] = at.y();
+}
+
+void TTTrim::MoveWindowBy(int dx, int dy) {
+  if (row_ < 0 || !PaperFull()) return;
+  // The same rule as a drag: a move past an edge is refused whole.
+  const auto moved = DragCropWindow(Window(), dx, dy, PreviewWidth(), PreviewHeight());
+  if (!moved) return;
+  photo_.CropLeft[row_] = moved->left;
+  photo_.CropTop[row_] = moved->top;
+  photo_.CropSet[row_] = 1;
+  DrawPaperFull();
 }
 
 void TTTrim::MouseMoved(const QPoint& at, Qt::MouseButtons buttons) {
@@ -249,7 +313,7 @@ void TTTrim::MouseMoved(const QPoint& at, Qt::MouseButtons buttons) {
   const int dy = at.y() - photo_.DragY[row_];
   photo_.DragX[row_] = at.x();
   photo_.DragY[row_] = at.y();
-  const auto moved = DragCropWindow(window, dx, dy, preview_.width(), preview_.height());
+  const auto moved = DragCropWindow(window, dx, dy, PreviewWidth(), PreviewHeight());
   if (!moved) return;
   photo_.CropLeft[row_] = moved->left;
   photo_.CropTop[row_] = moved->top;
@@ -257,8 +321,9 @@ void TTTrim::MouseMoved(const QPoint& at, Qt::MouseButtons buttons) {
   DrawPaperFull();
 }
 
-void OpenCropPreview(QWidget* owner, PhotoItem& photo, const SizeTable& sizes) {
-  TTTrim dialog(photo, sizes, owner);
+void OpenCropPreview(QWidget* owner, PhotoItem& photo, const SizeTable& sizes,
+                     std::shared_ptr<const ThumbnailMaker> maker) {
+  TTTrim dialog(photo, sizes, owner, std::move(maker));
   dialog.exec();
 }
 

@@ -4,7 +4,9 @@
 // (image-full). Every change is written to the photo's record as it happens.
 #include <QDialog>
 #include <array>
+#include <memory>
 
+#include "client/library/thumbnail.h"
 #include "client/order/crop_math.h"
 #include "client/order/photo_item.h"
 #include "client/order/print_size.h"
@@ -25,13 +27,18 @@ class TTTrim : public QDialog {
 
   // Steps 1 to 8 of opening: size buttons, the dialog's PaperType, the preview picture
   // (ScalePercent, PreviewTop, PreviewLeft set), the initial size selected.
-  TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent = nullptr);
+  // maker: the one thumbnail maker (its cache keeps the preview's picture); none: the cache off.
+  TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent = nullptr,
+         std::shared_ptr<const ThumbnailMaker> maker = nullptr);
   ~TTTrim() override;
 
   void SelectSize(int row);
   void ResetCrops();
+  // The crop window moved by the keyboard, under the rules of a drag.
+  void MoveWindowBy(int dx, int dy);
   int CurrentRow() const { return row_; }
-  // The picture the image box shows (working picture or paper picture).
+  // The picture the image box shows (working picture or paper picture); on a scaled screen it
+  // has more pixels than layout pixels, its pixel ratio set.
   const QImage& ShownPicture() const { return shown_; }
   QWidget* ImageBox() const;
   // The decoder's output before scaling to the preview size.
@@ -44,6 +51,9 @@ class TTTrim : public QDialog {
   void DrawLabel(QImage& picture, int x, int y);
   void Show(QImage picture);
   bool PaperFull() const { return paperType_ < kImageFullNoBorder; }
+  // The preview picture's size in its own (layout) pixels, which the crop positions count.
+  int PreviewWidth() const { return qRound(preview_.deviceIndependentSize().width()); }
+  int PreviewHeight() const { return qRound(preview_.deviceIndependentSize().height()); }
   PixelRect Window() const;
   void MousePressed(const QPoint& at);
   void MouseMoved(const QPoint& at, Qt::MouseButtons buttons);
@@ -64,6 +74,7 @@ class TTTrim : public QDialog {
 };
 
 // Opens the preview for a photo with prints and returns when it closes.
-void OpenCropPreview(QWidget* owner, PhotoItem& photo, const SizeTable& sizes);
+void OpenCropPreview(QWidget* owner, PhotoItem& photo, const SizeTable& sizes,
+                     std::shared_ptr<const ThumbnailMaker> maker);
 
 }  // namespace brimvale

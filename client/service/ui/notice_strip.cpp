@@ -1,5 +1,6 @@
 #include "client/service/ui/notice_strip.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -10,7 +11,9 @@ NoticeStrip::NoticeStrip(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("pbScroll"));
   setFixedSize(NoticeTicker::kStripWidth, NoticeTicker::kStripHeight);
   setCursor(Qt::PointingHandCursor);
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Return or Space opens the notice showing, as a click does.
+  setFocusPolicy(Qt::TabFocus);
+  setAccessibleName(QStringLiteral("공지사항"));
   QFont small = font();
   small.setPointSize(9);
   setFont(small);
@@ -39,11 +42,22 @@ void NoticeStrip::SyncTimer() {
   if (!ticker_.TimerOn()) tmScroll->stop();
 }
 
+bool NoticeStrip::TextInView() const {
+  const NoticeTicker::Frame& frame = ticker_.LastFrame();
+  return !frame.text.empty() && frame.y < height() && frame.y + fontMetrics().height() > 0;
+}
+
 void NoticeStrip::paintEvent(QPaintEvent*) {
+  // The black strip shows only with a notice in it: between notices, and without any, the
+  // title shows through instead of an empty box.
+  if (!TextInView()) return;
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
+  if (hasFocus()) {
+    p.setPen(QColor(255, 210, 120));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
   const NoticeTicker::Frame& frame = ticker_.LastFrame();
-  if (frame.text.empty()) return;
   p.setClipRect(rect());
   p.setPen(Qt::white);
   const int lineHeight = fontMetrics().height();
@@ -63,6 +77,23 @@ void NoticeStrip::leaveEvent(QEvent*) {
 
 void NoticeStrip::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+  OpenShowing();
+}
+
+void NoticeStrip::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      OpenShowing();
+      event->accept();
+      return;
+    default:
+      QFrame::keyPressEvent(event);
+  }
+}
+
+void NoticeStrip::OpenShowing() {
   std::optional<std::string> address = ticker_.Click();
   if (!address) return;
   tmScroll->stop();

@@ -1,7 +1,8 @@
 #pragma once
 // pbScroll: the black strip of the title bar through which the notices rise, with its
-// 50 ms timer tmScroll. The mouse over it freezes the text; a click opens the address of the
-// notice showing (the owner hands it to the system browser).
+// 50 ms timer tmScroll. The mouse over it freezes the text; a click (or Return on it) opens
+// the address of the notice showing (the owner hands it to the system browser). The strip is
+// drawn only while a notice is in it.
 #include <QFrame>
 #include <string>
 #include <vector>
@@ -36,9 +37,12 @@ class NoticeStrip : public QFrame {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void SyncTimer();
+  void OpenShowing();
+  bool TextInView() const;
 
   NoticeTicker ticker_;
   QTimer* tmScroll = nullptr;

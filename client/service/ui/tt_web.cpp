@@ -1,6 +1,8 @@
 #include "client/service/ui/tt_web.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -22,11 +24,15 @@ TTWeb::TTWeb(QWidget* owner, std::function<void(const std::string&)> openInBrows
   layout->setContentsMargins(0, 0, 0, 0);
   browser_ = new QWebEngineView(this);
   browser_->setObjectName(QStringLiteral("ewbWeb"));
+  browser_->setAccessibleName(QStringLiteral("웹 페이지"));
   page_ = new ServiceWebPage(std::move(rules), std::move(openInBrowser), browser_);
   browser_->setPage(page_);
   page_->WatchUserInput(browser_);
   layout->addWidget(browser_);
   resize(kClientWidth, kClientHeight);
+  // Escape closes the window wherever the keyboard is, the page included: the page's widget
+  // takes every key itself, so Escape is caught before it gets there.
+  qApp->installEventFilter(this);
 }
 
 void TTWeb::SetOuterSize(int width, int height) {
@@ -44,6 +50,19 @@ void TTWeb::SetAddress(const QString& address) {
 
 void TTWeb::NavigateToAddress() {
   if (IsWebUrl(address_)) browser_->load(address_);
+}
+
+bool TTWeb::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && isVisible()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this) {
+      if (event->type() == QEvent::KeyPress) reject();
+      event->accept();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 bool TTWeb::event(QEvent* event) {

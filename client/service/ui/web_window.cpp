@@ -1,6 +1,7 @@
 #include "client/service/ui/web_window.h"
 
 #include <QApplication>
+#include <QWebEngineView>
 #include <utility>
 
 #include "client/service/document_paths.h"
@@ -33,6 +34,7 @@ void ServicePages::Show(const QString& caption, const QString& address, int heig
   if (TTWeb* open = current_) {
     // One web window at a time: the open one shows the new page.
     open->setWindowTitle(caption);
+    open->Browser()->setAccessibleName(caption);
     open->SetAddress(address);
     open->NavigateToAddress();
     open->raise();
@@ -45,6 +47,7 @@ void ServicePages::Show(const QString& caption, const QString& address, int heig
   current_ = web;
   if (width != 0) web->SetOuterSize(width, height);
   web->setWindowTitle(caption);
+  web->Browser()->setAccessibleName(caption);
   web->SetAddress(address);
   web->exec();
   delete web.data();  // already gone when its owner went away meanwhile

@@ -16,6 +16,7 @@
 
 #include "client/service/document_paths.h"
 #include "client/service/ui/banner_view.h"
+#include "common/ui/artwork.h"
 #include "common/ui/queued_delivery.h"
 
 namespace brimvale {
@@ -44,7 +45,8 @@ const char* const kCancelStyle =
     "QPushButton { border: none; border-image: url(:/buttons/ImageButton1_up.png); }"
     "QPushButton:hover { border-image: url(:/buttons/ImageButton1_over.png); }"
     "QPushButton:pressed { border-image: url(:/buttons/ImageButton1_down.png); }"
-    "QPushButton:disabled { border-image: url(:/buttons/ImageButton1_disabled.png); }";
+    "QPushButton:disabled { border-image: url(:/buttons/ImageButton1_disabled.png); }"
+    "QPushButton:focus { border: 2px solid rgb(255, 210, 120); border-radius: 4px; }";
 
 QLabel* TextLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour,
                   int x, int y, int w) {
@@ -136,7 +138,8 @@ void TTProgress::BuildControls() {
   imgBackground = new QLabel(this);
   imgBackground->setObjectName("Image2");
   imgBackground->setGeometry(0, 0, kClientWidth, kClientHeight);
-  imgBackground->setPixmap(QPixmap(":/upload/Image2.png"));
+  imgBackground->setPixmap(ArtworkPixmap(QStringLiteral(":/upload/Image2.png")));
+  imgBackground->setAccessibleName(QString::fromUtf8("배너 열기"));
   imgBackground->setCursor(Qt::PointingHandCursor);
   imgBackground->installEventFilter(this);
 
@@ -180,7 +183,8 @@ void TTProgress::BuildControls() {
   btnCancel->setGeometry(330, 190, 71, 25);
   btnCancel->setStyleSheet(kCancelStyle);
   btnCancel->setCursor(Qt::PointingHandCursor);
-  btnCancel->setFocusPolicy(Qt::NoFocus);
+  btnCancel->setFocusPolicy(Qt::StrongFocus);
+  btnCancel->setAutoDefault(true);
   connect(btnCancel, &QPushButton::clicked, this, &TTProgress::btnCancelClick);
 
   tmStart = new QTimer(this);
