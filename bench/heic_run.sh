@@ -30,7 +30,7 @@ for t in /usr/bin/time heif-enc vipsthumbnail; do
   command -v "$t" >/dev/null || { echo "heic_run.sh: $t is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 # Debian's vips reads HEIC through libheif; say so plainly when a build does not.
-vips -l 2>/dev/null | grep -q heifload || { echo "heic_run.sh: this vips cannot read HEIC" >&2; exit 1; }
+vips -l 2>/dev/null | grep heifload >/dev/null || { echo "heic_run.sh: this vips cannot read HEIC" >&2; exit 1; }
 
 base=$bench/base
 have=$(find "$base" -maxdepth 1 -name 'IMG_*.heic' 2>/dev/null | wc -l || true)
