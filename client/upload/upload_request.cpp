@@ -1,6 +1,7 @@
 #include "client/upload/upload_request.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/cp949.h"
 #include "common/http_client.h"
@@ -57,7 +58,8 @@ UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestField
     part.Value = Cp949ForRequest(*value);
     request.Form.push_back(std::move(part));
   }
-  // File parts: streamed from disk as the body is sent; the local path as file name.
+  // File parts: streamed from disk as the body is sent. The file name is the base name only,
+  // as web forms send it: the local path would tell the lab the user's account and folders.
   const std::pair<const char*, const std::string*> files[] = {{"orifile", &fields.PhotoPath},
                                                               {"thumbfile", &fields.ThumbnailPath}};
   for (const auto& [name, path] : files) {
@@ -65,7 +67,7 @@ UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestField
     part.Name = name;
     part.IsFile = true;
     part.FilePath = *path;
-    part.FileName = Cp949ForRequest(*path);
+    part.FileName = Cp949ForRequest(std::filesystem::path(*path).filename().string());
     part.ContentType = "image/jpeg";
     request.Form.push_back(std::move(part));
   }

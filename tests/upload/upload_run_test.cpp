@@ -113,9 +113,11 @@ TEST_F(UploadRunTest, SendsEveryPhotoInOrderWithItsFieldsAndExactFiles) {
         std::string("sCnt=2^1^\n"), std::string("sTrimInfo=null^null^\n"),
         std::string("sLightType=L\n"), std::string("sFullType=I\n"), std::string("sBorderType=B\n"),
         std::string("sReviseType=Y\n"), std::string("sDateType=N\n"),
-        std::string("sFile=가족사진.JPG\n"), "orifile.filename=" + a->FullPath + "\n",
-        "thumbfile.filename=" + work_.string() + "/가족사진_T.JPG\n"})
+        std::string("sFile=가족사진.JPG\n"), std::string("orifile.filename=가족사진.JPG\n"),
+        std::string("thumbfile.filename=가족사진_T.JPG\n")})
     EXPECT_NE(first.find(line), std::string::npos) << line << " in\n" << first;
+  // Base names only: the user's folders stay on the user's machine.
+  EXPECT_EQ(first.find(scratch_.path().string()), std::string::npos) << first;
   const std::string second = StoredFields(stored[1]);
   EXPECT_NE(second.find("sSize=A4^\nsCnt=3^\n"), std::string::npos) << second;
   EXPECT_NE(second.find("sDateType=Y\n"), std::string::npos) << second;
@@ -149,9 +151,9 @@ TEST_F(UploadRunTest, ReducesALargePhotoAndSendsItsCropInPixelsOfTheCopy) {
   const std::string fields = StoredFields(stored[0]);
   EXPECT_NE(fields.find("sTrimInfo=L_150^\n"), std::string::npos) << fields;
   EXPECT_NE(fields.find("sFile=IMG_0001.JPG\n"), std::string::npos) << fields;
-  EXPECT_NE(fields.find("orifile.filename=" + work_.string() + "/reduced/"), std::string::npos)
-      << fields;
-  EXPECT_NE(fields.find("/IMG_0001_R.JPG\n"), std::string::npos) << fields;
+  // The copy goes under its own base name; no folder of the user's machine reaches the lab.
+  EXPECT_NE(fields.find("orifile.filename=IMG_0001_R.JPG\n"), std::string::npos) << fields;
+  EXPECT_EQ(fields.find(scratch_.path().string()), std::string::npos) << fields;
   EXPECT_EQ(ReadFileBytes(stored[1] / "orifile.jpg"), ReadFileBytes(kept->FullPath));
   EXPECT_EQ(JpegDims(stored[2] / "orifile.jpg"), std::make_pair(2000, 1500));
   EXPECT_TRUE(WorkFiles().empty());
