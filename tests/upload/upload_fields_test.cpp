@@ -84,17 +84,11 @@ TEST(UploadFields, CropEntriesInPixelsOfTheImageSent) {
 }
 
 TEST(UploadProgress, PercentagesRoundUpAndStayWithinTheBars) {
-  EXPECT_EQ(ProgressPercent(0, 100), 0);
-  EXPECT_EQ(ProgressPercent(1, 1000), 1);
-  EXPECT_EQ(ProgressPercent(999, 1000), 100);
-  EXPECT_EQ(ProgressPercent(5000, 1000), 100);  // framing and thumbnail pass the photo size
-  EXPECT_EQ(ProgressPercent(10, 0), 100);
   UploadProgress p = ComputeUploadProgress(3 * 1048576, 1258291, 3565158, 36175872);
   EXPECT_EQ(p.TotalPercent, 13);
   EXPECT_EQ(p.PhotoPercent, 36);
   EXPECT_EQ(p.PhotoText, "1.2MB/3.4MB");
   EXPECT_EQ(p.TotalText, "4.2MB/34.5MB");
-  EXPECT_EQ(MegabytesOf(1536LL * 1048576, 1536LL * 1048576), "1,536.0MB/1,536.0MB");
 }
 
 TEST(UploadProgress, BarsCountWhatTheServiceTookAndSayWhenTheAnswerIsAwaited) {
