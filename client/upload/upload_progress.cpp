@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace brimvale {
 
 UploadProgress ComputeUploadProgress(std::int64_t sentBytes, std::int64_t count,
