@@ -18,11 +18,6 @@ FrameSession::FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings 
 
 FrameSession::~FrameSession() { loader_.StopThumbnailLoader(); }
 
-void FrameSession::Create(const EnvironmentInputs& inputs) {
-  CreateWithoutDocuments(inputs);
-  CompleteStartup(FetchDocuments(CancelToken{}));
-}
-
 void FrameSession::CreateWithoutDocuments(const EnvironmentInputs& inputs) {
   env_ = SetUpEnvironment(inputs);
   env_.StartupDone = false;

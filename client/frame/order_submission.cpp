@@ -34,16 +34,6 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpen
          config.WriteString(kOrderNoKey, kOrderNoKey, info.OrderNo, IniCreate::IfMissing, error);
 }
 
-SubmitOutcome SubmitOrder(PhotoLists& lists, const SizeTable& sizes, Environment& env,
-                          const DocumentFetcher& fetch, UploadInfo& info, MessageAsker& asker,
-                          PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
-                          const UrlOpener& openInBrowser) {
-  const DocumentResult doc =
-      NeedsUploadInfoFetch(env) ? FetchUploadInfoDocument(fetch) : DocumentResult{};
-  return SubmitFetchedOrder(doc, lists, sizes, env, info, asker, finish, showUploadWindow,
-                            openInBrowser);
-}
-
 bool NeedsUploadInfoFetch(const Environment& env) { return env.UploadInfoOverride.empty(); }
 
 SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,

@@ -2,12 +2,14 @@
 // steps, the close question (also on the editor screen), keys, guide menu, busy overlay,
 // window placement, and a second instance of the real program ending at once.
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -282,6 +284,21 @@ void TestTTExplore::nextStepRefusesAnEmptyOrder() {
   QTRY_VERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
   QVERIFY(!w->Busy().WaitWindow()->isVisible());
   QCOMPARE(lists.Cart, (PhotoList{lists.FolderPhotos[0], lists.FolderPhotos[2]}));
+  QVERIFY(lists.SelectBox.empty());
+
+  // The selection box's menu item "사진인화주문" does what the order button does.
+  w->btnOderAddClick();
+  QTRY_VERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
+  lists.SelectBox = {lists.FolderPhotos[1]};
+  w->Explorer()->SelectBoxChanged();
+  QAction* order = nullptr;
+  for (QAction* a : Find<QMenu>(w, "pmSelect")->actions())
+    if (a->text() == QStringLiteral("사진인화주문")) order = a;
+  QVERIFY(order);
+  order->trigger();
+  QTRY_VERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
+  QCOMPARE(lists.Cart.size(), 3u);
+  QCOMPARE(lists.Cart.back(), lists.FolderPhotos[1]);
   QVERIFY(lists.SelectBox.empty());
 }
 

@@ -3,22 +3,37 @@
 #include "common/http_client.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
-#include "service/service_fixture.h"
+#include "support/dev_service_process.h"
+#include "support/test_support.h"
 
 namespace brimvale::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class HttpClientTest : public ServiceTest {
+// The local service, which answers from its site folder and stalls on request.
+class HttpClientTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    service_ = std::make_unique<DevServiceProcess>(data_.path());
+    ASSERT_TRUE(service_->ok()) << service_->error();
+  }
+  void TearDown() override {
+    if (service_ && service_->ok()) EXPECT_TRUE(service_->Stop());
+  }
+  void Site(const std::string& urlPath, const std::string& bytes) {
+    WriteSiteFile(data_.path(), urlPath, bytes);
+  }
+  std::string Fault(const std::string& mode) const { return "?" + service_->FaultQuery(mode); }
   HttpRequest Get(const std::string& path, HttpMethod method = HttpMethod::Get) const {
     HttpRequest r;
     r.Method = method;
@@ -27,6 +42,9 @@ class HttpClientTest : public ServiceTest {
     r.Limits.StallSeconds = 5;
     return r;
   }
+
+  TempDir data_;
+  std::unique_ptr<DevServiceProcess> service_;
 };
 
 TEST_F(HttpClientTest, AnAnswerCarriesStatusHeadersAndBodyOrGoesToAFile) {
