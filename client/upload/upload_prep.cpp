@@ -43,13 +43,6 @@ PhotoProblem CheckReadable(const std::string& path) {
   return {};
 }
 
-int PrintsPastTable(const PhotoItem& r, const SizeTable& sizes) {
-  int prints = 0;
-  for (int i = static_cast<int>(sizes.size()); i < kSizeSlots; ++i)
-    if (r.Quantity[i] > 0) prints += r.Quantity[i];
-  return prints;
-}
-
 // The thumbnail picture, by the first road that gives one.
 PhotoProblem MakeThumbnailPicture(PhotoItem& r, const std::string& path,
                                   const UploadPrepContext& context, Image& out) {

@@ -134,7 +134,7 @@ void TTExplore::btnOderDelClick() {
 void TTExplore::btnOderNextClick() {
   FrameSession& s = *session_;
   PhotoLists& lists = s.Lists();
-  if (!CheckOrderQuantities(lists, s.Totals().PrintCount, s.Sizes().size(), *asker_)) return;
+  if (!CheckOrderQuantities(lists, s.Totals().PrintCount, s.Sizes(), *asker_)) return;
   busy_->ShowDimmer();
   const int answer = ConfirmOrder(this, lists.Cart, s.Sizes(), *asker_);
   busy_->HideDimmer();
