@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/service_url.h"
 #include "launcher/accepted_serial.h"
 #include "launcher/download_progress.h"
 #include "launcher/file_digest.h"
@@ -24,11 +25,6 @@ constexpr std::size_t kMaxDocumentBytes = 1 << 20;
 bool Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string JoinUrl(std::string base, const std::string& path) {
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + path;
 }
 
 std::string Lines(const std::string& first, const std::string& second) {
@@ -67,7 +63,7 @@ LauncherState UpdateRun::FormCreate() {
 }
 
 std::string UpdateRun::DocumentUrl() const {
-  return JoinUrl(setup_.serviceUrl, kVersionDocumentPath);
+  return JoinServiceUrl(setup_.serviceUrl, kVersionDocumentPath);
 }
 
 LauncherState UpdateRun::CheckVersions() {

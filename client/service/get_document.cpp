@@ -1,23 +1,14 @@
 #include "client/service/get_document.h"
 
 #include "common/http_client.h"
+#include "common/service_url.h"
 
 namespace brimvale {
-namespace {
-
-std::string JoinUrl(const std::string& base, const std::string& path) {
-  std::string url = base;
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  if (path.empty() || path.front() != '/') url.push_back('/');
-  return url + path;
-}
-
-}  // namespace
 
 DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& path,
                            const CancelToken* cancel) {
   HttpRequest request;
-  request.Url = JoinUrl(endpoint.ServiceUrl, path);
+  request.Url = JoinServiceUrl(endpoint.ServiceUrl, path);
   request.Limits.ConnectSeconds = endpoint.ConnectTimeoutSeconds;
   request.Limits.StallSeconds = endpoint.StallTimeoutSeconds;
   // A host that trickles bytes never trips the stall time-out; the deadline ends the wait.

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/service_url.h"
 #include "support/dev_service_process.h"
 #include "support/test_support.h"
 
@@ -37,7 +38,7 @@ class HttpClientTest : public ::testing::Test {
   HttpRequest Get(const std::string& path, HttpMethod method = HttpMethod::Get) const {
     HttpRequest r;
     r.Method = method;
-    r.Url = service_->url() + path;
+    r.Url = JoinServiceUrl(service_->url(), path);
     r.Limits.ConnectSeconds = 2;
     r.Limits.StallSeconds = 5;
     return r;
