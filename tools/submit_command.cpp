@@ -30,7 +30,7 @@ constexpr int kExitBadInput = 2;
 
 struct SubmitOptions {
   std::string cart;
-  UploadFinish finish = UploadFinish::Glossy;  // the order screen's default
+  PaperFinish finish = PaperFinish::Glossy;  // the order screen's default
   int retries = 0;
 };
 
@@ -51,7 +51,7 @@ bool ParseOptions(const Args& args, SubmitOptions& o, std::string& error) {
         error = "--finish is glossy or matte, not " + v;
         return false;
       }
-      o.finish = v == "glossy" ? UploadFinish::Glossy : UploadFinish::Matte;
+      o.finish = v == "glossy" ? PaperFinish::Glossy : PaperFinish::Matte;
     } else {
       auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.retries);
       if (ec != std::errc() || end != v.data() + v.size() || o.retries < 0) {

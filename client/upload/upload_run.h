@@ -35,7 +35,7 @@ struct UploadRunSetup {
   SizeTable Sizes;
   std::string OrderNo;
   std::string UploadUrl;
-  UploadFinish Finish = UploadFinish::Matte;
+  PaperFinish Finish = PaperFinish::Matte;
   std::string WorkFolder;  // where the thumbnail files are made; ends in "/"
   UploadTimeouts Timeouts;
   OtherImageDecoder OtherDecoder;  // thumbnails of pictures neither JPEG nor BMP (none: none)

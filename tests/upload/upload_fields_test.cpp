@@ -24,7 +24,7 @@ TEST(UploadFields, SizesCountsAndUnmovedCropsInTableOrder) {
   r.Quantity[2] = 1;
   r.PaperType = kPaperFullBorder;
   UploadRequestFields f =
-      MakeUploadRequestFields(r, kSizes, "20260101-000001", UploadFinish::Matte, std::nullopt);
+      MakeUploadRequestFields(r, kSizes, "20260101-000001", PaperFinish::Matte, std::nullopt);
   EXPECT_EQ(f.sOrderNo, "20260101-000001");
   EXPECT_EQ(f.sSize, "3.5x5^4x6^");
   EXPECT_EQ(f.sCnt, "2^1^");
@@ -39,11 +39,11 @@ TEST(UploadFields, SizesCountsAndUnmovedCropsInTableOrder) {
 
   // A slot past the eight-row table is left out; with nothing else there is nothing to send.
   r.Quantity[9] = 1;
-  f = MakeUploadRequestFields(r, kSizes, "x", UploadFinish::Glossy, std::nullopt);
+  f = MakeUploadRequestFields(r, kSizes, "x", PaperFinish::Glossy, std::nullopt);
   EXPECT_EQ(f.sSize, "3.5x5^4x6^");
   EXPECT_EQ(f.sCnt, "2^1^");
   r.Quantity[0] = r.Quantity[2] = 0;
-  EXPECT_THROW(MakeUploadRequestFields(r, kSizes, "x", UploadFinish::Glossy, std::nullopt),
+  EXPECT_THROW(MakeUploadRequestFields(r, kSizes, "x", PaperFinish::Glossy, std::nullopt),
                std::runtime_error);
 }
 

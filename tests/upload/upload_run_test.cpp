@@ -56,7 +56,7 @@ class UploadRunTest : public UploadServiceTest {
     s.Sizes = sizes_;
     s.OrderNo = orderNo_;
     s.UploadUrl = uploadUrl_ + urlSuffix;
-    s.Finish = UploadFinish::Glossy;
+    s.Finish = PaperFinish::Glossy;
     s.WorkFolder = work_.string() + "/";
     s.Timeouts.ConnectSeconds = 2;
     s.Timeouts.StallSeconds = 1;
