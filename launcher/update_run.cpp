@@ -67,12 +67,12 @@ std::string UpdateRun::DocumentUrl() const {
 }
 
 LauncherState UpdateRun::CheckVersions() {
-  HttpAnswer answer = HttpGetText(DocumentUrl(), setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
-  if (!answer.ok) {
-    Box(answer.error, MessageIcon::Warning);
+  HttpResponse answer = HttpGetText(DocumentUrl(), setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
+  if (!answer.Ok()) {
+    Box(answer.Error, MessageIcon::Warning);
     return LauncherState::StayingOpen;
   }
-  lists_ = ParseVersionDocument(answer.body, {setup_.launcherFileName, needGdiplus_});
+  lists_ = ParseVersionDocument(answer.Body, {setup_.launcherFileName, needGdiplus_});
   for (const std::string& entry : lists_.UpdateFiles)
     if (const auto parts = SplitSafeEntry(entry); parts && !parts->folders.empty())
       SweepEntryFolder(setup_.launcherFolder, *parts);
@@ -131,25 +131,25 @@ DownloadResult UpdateRun::DownloadUpdates() {
 std::optional<UpdateManifest> UpdateRun::FetchManifest(const UpdatePublicKey& key,
                                                        std::string& reason) {
   const std::string url = DocumentUrl() + kManifestSuffix;
-  HttpAnswer text = HttpGetText(url, setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
-  if (!text.ok) {
-    reason = Lines(kManifestUnavailableText, text.error);
+  HttpResponse text = HttpGetText(url, setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
+  if (!text.Ok()) {
+    reason = Lines(kManifestUnavailableText, text.Error);
     return std::nullopt;
   }
-  HttpAnswer sigText = HttpGetText(DocumentUrl() + kManifestSignatureSuffix, setup_.timeouts, {},
-                                   kMaxDocumentBytes, cancel_);
-  if (!sigText.ok) {
-    reason = Lines(kManifestSignatureMissingText, sigText.error);
+  HttpResponse sigText = HttpGetText(DocumentUrl() + kManifestSignatureSuffix, setup_.timeouts, {},
+                                     kMaxDocumentBytes, cancel_);
+  if (!sigText.Ok()) {
+    reason = Lines(kManifestSignatureMissingText, sigText.Error);
     return std::nullopt;
   }
-  const auto signature = ParseUpdateSignature(sigText.body);
-  if (!signature || !VerifyUpdateSignature(reinterpret_cast<const unsigned char*>(text.body.data()),
-                                           text.body.size(), *signature, key)) {
+  const auto signature = ParseUpdateSignature(sigText.Body);
+  if (!signature || !VerifyUpdateSignature(reinterpret_cast<const unsigned char*>(text.Body.data()),
+                                           text.Body.size(), *signature, key)) {
     reason = kManifestSignatureWrongText;
     return std::nullopt;
   }
   std::string why;
-  auto manifest = ParseUpdateManifest(text.body, &why);
+  auto manifest = ParseUpdateManifest(text.Body, &why);
   if (!manifest) {
     reason = Lines(kManifestInvalidText, why);
     return std::nullopt;
@@ -196,13 +196,13 @@ bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop, bool& allIn) {
   view_.ShowCurrentFile(setup_.launcherFolder + entry);
 
   downloadTotal_ = 0;
-  HttpAnswer head = HttpHead(url, setup_.timeouts, {}, cancel_);
-  if (!head.ok) {
-    Box(head.error, MessageIcon::Warning);
+  HttpResponse head = HttpHead(url, setup_.timeouts, {}, cancel_);
+  if (!head.Ok()) {
+    Box(head.Error, MessageIcon::Warning);
     stop = DownloadResult::Abandoned;
     return false;
   }
-  const ContentLength length = ReadContentLength(head.headers);
+  const ContentLength length = ReadContentLength(head.Headers);
   if (!length.ok) {
     allIn = false;
     return true;  // tried again on the next run, its key being unchanged
@@ -218,18 +218,18 @@ bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop, bool& allIn) {
     return false;
   }
   auto work = [this](std::int64_t received) { IdHTTP1Work(received); };
-  HttpAnswer get = HttpGetToFile(url, target->temporaryFd(), setup_.timeouts, work, listed->size,
-                                 FileDeadlineSeconds(listed->size, setup_.timeouts), cancel_);
-  if (get.writeErrno != 0) {
+  HttpResponse get = HttpGetToFile(url, target->temporaryFd(), setup_.timeouts, work, listed->size,
+                                   FileDeadlineSeconds(listed->size, setup_.timeouts), cancel_);
+  if (get.WriteErrno != 0) {
     target->Discard();
-    Box("cannot write " + setup_.launcherFolder + entry + ": " + std::strerror(get.writeErrno),
+    Box("cannot write " + setup_.launcherFolder + entry + ": " + std::strerror(get.WriteErrno),
         MessageIcon::Warning);
     stop = DownloadResult::Abandoned;
     return false;
   }
-  if (!get.ok) {
+  if (!get.Ok()) {
     target->Discard();
-    return transferFailed(get.error);
+    return transferFailed(get.Error);
   }
 
   const char* mismatch = nullptr;

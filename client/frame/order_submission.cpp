@@ -36,7 +36,7 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpen
 
 bool NeedsUploadInfoFetch(const Environment& env) { return env.UploadInfoOverride.empty(); }
 
-SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
+SubmitOutcome SubmitFetchedOrder(const HttpResponse& uploadInfoDoc, PhotoLists& lists,
                                  const SizeTable& sizes, Environment& env, UploadInfo& info,
                                  MessageAsker& asker, PaperFinish finish,
                                  const ShowUploadWindowFn& showUploadWindow,

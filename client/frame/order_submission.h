@@ -39,7 +39,7 @@ enum class SubmitOutcome { Stopped, Submitted };
 // cart and its file as they were. Without an upload window no order is sent (the attempt
 // stops as a failed upload would).
 bool NeedsUploadInfoFetch(const Environment& env);
-SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
+SubmitOutcome SubmitFetchedOrder(const HttpResponse& uploadInfoDoc, PhotoLists& lists,
                                  const SizeTable& sizes, Environment& env, UploadInfo& info,
                                  MessageAsker& asker, PaperFinish finish,
                                  const ShowUploadWindowFn& showUploadWindow,

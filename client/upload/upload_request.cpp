@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "common/cp949.h"
-#include "common/http_client.h"
 
 namespace brimvale {
 namespace {
@@ -40,9 +39,11 @@ std::string Cp949ForRequest(const std::string& utf8) {
   return out;
 }
 
-UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestFields& fields,
-                                const UploadTimeouts& timeouts, const CancelToken& cancel,
-                                const UploadSentReport& onSent) {
+bool UploadAccepted(const HttpResponse& answer) { return answer.Ok() && answer.Body == "ok"; }
+
+HttpResponse PostUploadRequest(const std::string& url, const UploadRequestFields& fields,
+                               const UploadTimeouts& timeouts, const CancelToken& cancel,
+                               const UploadSentReport& onSent) {
   HttpRequest request;
   request.Method = HttpMethod::PostForm;
   request.Url = url;
@@ -76,20 +77,7 @@ UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestField
       onSent(UploadTransfer{p.Sent - p.Unsent, p.SendTotal});
     };
 
-  HttpResponse response = PerformHttp(request);
-  UploadAttempt attempt;
-  attempt.Status = response.Status;
-  attempt.BytesSent = response.Sent;
-  if (response.End == HttpEnd::Canceled) {
-    attempt.Outcome = UploadOutcome::Canceled;
-    attempt.Error = response.Error;
-  } else if (!response.Ok()) {
-    attempt.Error = response.FailureText(url);
-  } else {
-    attempt.Outcome = UploadOutcome::Answered;
-    attempt.Answer = std::move(response.Body);
-  }
-  return attempt;
+  return PerformHttp(request);
 }
 
 }  // namespace brimvale

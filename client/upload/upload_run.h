@@ -51,10 +51,11 @@ class UploadObserver {
   // The thumbnail file of the coming attempt exists (to be shown; it is deleted afterwards).
   virtual void OnThumbnailFile(const std::string& path) { (void)path; }
   virtual void OnProgress(const UploadProgress& progress) { (void)progress; }
-  // An attempt ended: answered (accepted or not), failed, or canceled.
-  virtual void OnAttemptEnd(std::size_t index, const PhotoItem& photo,
-                            const UploadAttempt& attempt) {
-    (void)index, (void)photo, (void)attempt;
+  // An attempt ended: answered (accepted or not), failed, or canceled. sentPath: the file
+  // sent as the photo (its reduced copy when one was made; empty when none was ready).
+  virtual void OnAttemptEnd(std::size_t index, const PhotoItem& photo, const std::string& sentPath,
+                            const HttpResponse& answer) {
+    (void)index, (void)photo, (void)sentPath, (void)answer;
   }
   // The run is over: both bars at 100.
   virtual void OnFinished() {}
@@ -86,7 +87,7 @@ class UploadRun {
   int OkCount() const { return okCount_; }
 
  private:
-  UploadAttempt Attempt(PreparedPhoto& photo, UploadObserver& observer, PhotoProblem& problem);
+  HttpResponse Attempt(PreparedPhoto& photo, UploadObserver& observer, PhotoProblem& problem);
 
   UploadRunSetup setup_;
   std::int64_t grandTotal_ = 0;

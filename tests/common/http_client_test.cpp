@@ -65,7 +65,8 @@ TEST_F(HttpClientTest, AnAnswerCarriesStatusHeadersAndBodyOrGoesToAFile) {
   HttpResponse missing = PerformHttp(Get("/nothing.asp"));
   EXPECT_TRUE(missing.Answered());
   EXPECT_FALSE(missing.Ok());
-  EXPECT_EQ(missing.FailureText("U"), "HTTP status 404 (U)");
+  EXPECT_EQ(missing.Error,
+            "HTTP status 404 (" + JoinServiceUrl(service_->url(), "/nothing.asp") + ")");
 
   TempDir dir;
   const std::string file = (dir.path() / "body").string();

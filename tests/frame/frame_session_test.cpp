@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using testing::ScriptedAsker;
 
 // A host that answers nothing: every document falls back to its built-in form.
-DocumentResult Unreachable(const std::string&) { return {false, {}, 0, "unreachable"}; }
+HttpResponse Unreachable(const std::string&) { return HttpResponse::Failure("unreachable"); }
 
 class FrameSessionTest : public ::testing::Test {
  protected:

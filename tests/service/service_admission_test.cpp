@@ -83,7 +83,7 @@ TEST_F(AdmissionTest, BodiesOverTheirCapAreRefusedBeforeTheyAreRead) {
   for (const auto& c : cases) EXPECT_EQ(StatusOf(service_->port(), c.head), c.status) << c.name;
   // The service is none the worse.
   Site("/doc.asp", "text");
-  EXPECT_TRUE(GetDocument(Endpoint(), "/doc.asp").ok);
+  EXPECT_TRUE(GetDocument(Endpoint(), "/doc.asp").Ok());
 }
 
 TEST_F(AdmissionTest, FaultsNeedTheTokenPrintedAtStart) {
@@ -96,7 +96,7 @@ TEST_F(AdmissionTest, FaultsNeedTheTokenPrintedAtStart) {
         << token;
   }
   // Nothing was armed by the refused requests; the token arms.
-  EXPECT_TRUE(GetDocument(Endpoint(), "/doc.asp").ok);
+  EXPECT_TRUE(GetDocument(Endpoint(), "/doc.asp").Ok());
   EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp" + Fault("500")).status, 500);
   ArmFault("500", "/doc.asp");
   EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp").status, 500);

@@ -83,7 +83,7 @@ TEST(UploadInfoOverride, IsUsedWithoutNetwork) {
   int fetches = 0;
   DocumentFetcher counting = [&](const std::string&) {
     ++fetches;
-    return DocumentResult{};
+    return HttpResponse::Failure("not fetched");
   };
   struct Case {
     std::string text;

@@ -417,11 +417,9 @@ void TestTTExplore::guideMenuOpensItsAddressAndReturnsToItsTitle() {
 
 void TestTTExplore::noticesMoveInTheTitleStripAndThePopupOpensAtStart() {
   fetch_ = [](const std::string& path) {
-    DocumentResult doc;
-    if (path != "/include/Appinfo/NoticeInfo.asp") return doc;
-    doc.ok = true;
-    doc.body = Utf8ToCp949("첫 알림^http://x/1|popup^http://x/p^420^360").text;
-    return doc;
+    if (path != "/include/Appinfo/NoticeInfo.asp") return HttpResponse::Failure("not here");
+    return HttpResponse::Answer(200,
+                                Utf8ToCp949("첫 알림^http://x/1|popup^http://x/p^420^360").text);
   };
   Start();
   TTExplore* w = windows_.main;

@@ -44,10 +44,10 @@ struct Order {
     }
     ServiceEndpoint e;
     e.ServiceUrl = service->url();
-    DocumentResult doc = GetDocument(e, kUploadInfoPath);
-    auto items = SplitItems(doc.body, '^');
-    if (!doc.ok || items.size() < 2) {
-      error = "no UploadInfo: " + doc.error;
+    HttpResponse doc = GetDocument(e, kUploadInfoPath);
+    auto items = SplitItems(doc.Body, '^');
+    if (!doc.Ok() || items.size() < 2) {
+      error = "no UploadInfo: " + doc.Error;
       return;
     }
     fs::create_directories(scratch / "work");

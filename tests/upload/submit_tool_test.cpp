@@ -111,7 +111,7 @@ class SubmitToolTest : public UploadServiceTest {
     return names;
   }
   void ArmAlways(const std::string& mode) {
-    DocumentResult r =
+    HttpResponse r =
         GetDocument(Endpoint(), "/_devservice/fault?mode=" + mode + "&path=/upload&count=always" +
                                     "&token=" + service_->faultToken());
     ASSERT_TRUE(r.ok) << r.error;

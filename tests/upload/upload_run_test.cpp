@@ -26,12 +26,12 @@ std::pair<int, int> JpegDims(const fs::path& file) {
 // Records what the run reports; hooks let a test act at a given point (the cancel button).
 struct RecordingObserver : UploadObserver {
   std::vector<std::string> started;
-  std::vector<UploadAttempt> attempts;
+  std::vector<HttpResponse> attempts;
   std::vector<UploadProgress> progress;
   std::vector<bool> thumbnailExisted;
   bool finished = false;
   std::function<void(const UploadProgress&)> onProgress;
-  std::function<void(const UploadAttempt&)> onAttemptEnd;
+  std::function<void(const HttpResponse&)> onAttemptEnd;
 
   void OnPhotoStart(std::size_t, const PhotoItem& p) override { started.push_back(p.FileName); }
   void OnThumbnailFile(const std::string& path) override {
@@ -41,7 +41,8 @@ struct RecordingObserver : UploadObserver {
     progress.push_back(p);
     if (onProgress) onProgress(p);
   }
-  void OnAttemptEnd(std::size_t, const PhotoItem&, const UploadAttempt& a) override {
+  void OnAttemptEnd(std::size_t, const PhotoItem&, const std::string&,
+                    const HttpResponse& a) override {
     attempts.push_back(a);
     if (onAttemptEnd) onAttemptEnd(a);
   }
@@ -237,8 +238,7 @@ TEST_F(UploadRunTest, EveryFaultEndsAsTheWindowSays) {
       EXPECT_EQ(asker.asked.back().icon, MessageIcon::Warning);
     }
     ASSERT_EQ(observer.attempts.size(), 1u);
-    EXPECT_EQ(observer.attempts[0].Outcome == UploadOutcome::Answered, !c.retryAsked)
-        << observer.attempts[0].Error;
+    EXPECT_EQ(observer.attempts[0].Ok(), !c.retryAsked) << observer.attempts[0].Error;
     storedBefore += c.stored;
     EXPECT_EQ(static_cast<int>(Stored().size()), storedBefore);
     EXPECT_TRUE(WorkFiles().empty());
@@ -248,7 +248,7 @@ TEST_F(UploadRunTest, EveryFaultEndsAsTheWindowSays) {
 TEST_F(UploadRunTest, RetryAcceptedSendsTheFailedPhotoAgain) {
   AddFive();
   UploadRun run(Setup());
-  observer_.onAttemptEnd = [&](const UploadAttempt&) {
+  observer_.onAttemptEnd = [&](const HttpResponse&) {
     if (observer_.attempts.size() == 2) ArmUploadFault("drop");  // the third photo's request
   };
   EXPECT_EQ(run.Run(observer_, asker_), kResultOk);  // the script answers OK
@@ -265,7 +265,7 @@ TEST_F(UploadRunTest, RetryAcceptedSendsTheFailedPhotoAgain) {
 TEST_F(UploadRunTest, RetryDeclinedLeavesTheRestUnsent) {
   AddFive();
   UploadRun run(Setup());
-  observer_.onAttemptEnd = [&](const UploadAttempt&) {
+  observer_.onAttemptEnd = [&](const HttpResponse&) {
     if (observer_.attempts.size() == 2) ArmUploadFault("500");
   };
   asker_.answers = {kResultCancel};
@@ -291,7 +291,7 @@ TEST_F(UploadRunTest, CancelDuringARequestStopsItAtOnceWithoutARetryQuestion) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(Texts(asker_), (std::vector<std::string>{kUploadCanceledText}));
   ASSERT_EQ(observer_.attempts.size(), 1u);
-  EXPECT_EQ(observer_.attempts[0].Outcome, UploadOutcome::Canceled);
+  EXPECT_TRUE(observer_.attempts[0].Canceled());
   EXPECT_EQ(observer_.started.size(), 1u);
   EXPECT_TRUE(Stored().empty());
   EXPECT_TRUE(WorkFiles().empty());
@@ -301,7 +301,7 @@ TEST_F(UploadRunTest, CancelBetweenRequestsStopsBeforeTheNextPhoto) {
   AddPhoto("a.jpg", 320, 240, {{0, 1}});
   AddPhoto("b.jpg", 320, 240, {{0, 1}});
   UploadRun run(Setup());
-  observer_.onAttemptEnd = [&](const UploadAttempt&) { run.Cancel(); };
+  observer_.onAttemptEnd = [&](const HttpResponse&) { run.Cancel(); };
   EXPECT_EQ(run.Run(observer_, asker_), kResultCancel);
   EXPECT_EQ(Texts(asker_), (std::vector<std::string>{kUploadCanceledText}));
   EXPECT_EQ(observer_.started, (std::vector<std::string>{"a.jpg"}));

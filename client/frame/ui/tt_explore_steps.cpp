@@ -147,7 +147,7 @@ void TTExplore::btnOderNextClick() {
     busy_->HideDimmer();
     return result;
   };
-  auto submit = [this, showUploadWindow](const DocumentResult& uploadInfoDoc) {
+  auto submit = [this, showUploadWindow](const HttpResponse& uploadInfoDoc) {
     FrameSession& session = *session_;
     if (SubmitFetchedOrder(uploadInfoDoc, session.Lists(), session.Sizes(), session.Env(),
                            session.Upload(), *asker_, pnOrder->Finish(), showUploadWindow,
@@ -162,11 +162,11 @@ void TTExplore::btnOderNextClick() {
   }
   // The UploadInfo document waits on the host: fetched on the worker, the rest follows here.
   busy_->Show();
-  documentsRunner_->Run<DocumentResult>(
+  documentsRunner_->Run<HttpResponse>(
       [session = &s](const CancelToken& cancel, const RequestRunner::Progress&) {
         return FetchUploadInfoDocument(session->Fetcher(cancel));
       },
-      [this, submit](DocumentResult doc) {
+      [this, submit](HttpResponse doc) {
         busy_->Hide();
         if (!session_->Closed()) submit(doc);
       });
