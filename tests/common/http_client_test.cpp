@@ -29,7 +29,9 @@ class HttpClientTest : public ::testing::Test {
     ASSERT_TRUE(service_->ok()) << service_->error();
   }
   void TearDown() override {
-    if (service_ && service_->ok()) EXPECT_TRUE(service_->Stop());
+    if (service_ && service_->ok()) {
+      EXPECT_TRUE(service_->Stop());
+    }
   }
   void Site(const std::string& urlPath, const std::string& bytes) {
     WriteSiteFile(data_.path(), urlPath, bytes);

@@ -90,7 +90,7 @@ TEST_F(ServiceTest, GetDocumentSlowTransferStillArrives) {
 TEST_F(ServiceTest, ArmedFaultHitsOnlyTheNextRequest) {
   Site("/doc.asp", "text");
   ArmFault("500", "/doc.asp");
-  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp").status, 500);
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp").Status, 500);
   EXPECT_TRUE(GetDocument(Endpoint(), "/doc.asp").Ok());
 }
 

@@ -90,23 +90,23 @@ TEST_F(AdmissionTest, FaultsNeedTheTokenPrintedAtStart) {
   Site("/doc.asp", "text");
   ASSERT_EQ(service_->faultToken().size(), 32u);
   for (const std::string& token : {std::string(), "&token=" + std::string(32, '0')}) {
-    EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500" + token).status, 403) << token;
-    EXPECT_EQ(GetDocument(Endpoint(), "/_devservice/fault?mode=500&path=/doc.asp" + token).status,
+    EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500" + token).Status, 403) << token;
+    EXPECT_EQ(GetDocument(Endpoint(), "/_devservice/fault?mode=500&path=/doc.asp" + token).Status,
               403)
         << token;
   }
   // Nothing was armed by the refused requests; the token arms.
   EXPECT_TRUE(GetDocument(Endpoint(), "/doc.asp").Ok());
-  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp" + Fault("500")).status, 500);
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp" + Fault("500")).Status, 500);
   ArmFault("500", "/doc.asp");
-  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp").status, 500);
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp").Status, 500);
 }
 
 TEST_F(AdmissionTest, TheTokenMayBeChosenOnTheCommandLine) {
   StartService({"--fault-token", "chosen-token_1"});
   EXPECT_EQ(service_->faultToken(), "chosen-token_1");
   Site("/doc.asp", "text");
-  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500&token=chosen-token_1").status, 500);
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500&token=chosen-token_1").Status, 500);
 
   for (const char* bad : {"short", "has space 12", "semi;colon12"}) {
     DevServiceProcess refused(data_.path(), {"--fault-token", bad});

@@ -26,7 +26,7 @@ TEST_F(ServiceTest, IdleConnectionsNeitherHoldTheServiceNorLinger) {
   // The next client is answered at once, with the document or with "busy", not left waiting.
   const auto start = Clock::now();
   HttpResponse next = GetDocument(Endpoint(3), kSizeInfoPath);
-  EXPECT_TRUE(next.ok || next.status == 503) << next.error;
+  EXPECT_TRUE(next.Ok() || next.Status == 503) << next.Error;
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 
   // Those beyond the limit were told so; the others are closed after a few seconds.
