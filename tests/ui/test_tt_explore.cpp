@@ -55,6 +55,9 @@ using brimvale::testing::TempDir;
 
 namespace {
 
+// The main window's start-up continuation (500 ms after the documents are in).
+constexpr const char* kStartupContinuation = "Timer1";
+
 // A small real JPEG, made by Qt's own writer.
 void WritePhoto(const fs::path& file) { brimvale::testing::WriteSolidJpeg(file, 40, 30); }
 
@@ -167,7 +170,7 @@ void TestTTExplore::PrepareCart(const std::vector<std::string>& names) {
 }
 
 void TestTTExplore::WaitForContinuation() {
-  QTimer* timer = windows_.main->findChild<QTimer*>(QStringLiteral("Timer1"));
+  QTimer* timer = windows_.main->findChild<QTimer*>(QLatin1String(kStartupContinuation));
   QVERIFY(timer);
   QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
   QTest::qWait(50);
