@@ -92,9 +92,9 @@ TEST_F(AdmissionTest, RequestsFromAnotherSitesPageAreRefused) {
 // The request log shows what was asked, but never the token that arms faults.
 TEST_F(AdmissionTest, TheFaultTokenStaysOutOfTheRequestLog) {
   Site("/doc.asp", "text");
-  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp" + Fault("500")).status, 500);
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp" + Fault("500")).Status, 500);
   ArmFault("500", "/doc.asp");
-  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500&token=wrong-token").status, 403);
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500&token=wrong-token").Status, 403);
   // The service logs a request after answering it.
   std::string log;
   for (int i = 0; i < 100; ++i) {
