@@ -6,6 +6,7 @@
 #include <iterator>
 #include <thread>
 
+#include "common/service_url.h"
 #include "devservice/connection_control.h"
 #include "devservice/multipart_reader.h"
 #include "devservice/request_admission.h"
@@ -164,8 +165,8 @@ void DevService::ServeUploadInfo(const httplib::Request& req, httplib::Response&
     return;
   }
   const std::string base = "http://127.0.0.1:" + std::to_string(port_);
-  std::string doc =
-      *orderNo + "^" + base + kUploadPath + "^" + base + "/order/complete.asp?orderNo=" + *orderNo;
+  std::string doc = *orderNo + "^" + JoinServiceUrl(base, kUploadPath) + "^" +
+                    JoinServiceUrl(base, "/order/complete.asp?orderNo=" + *orderNo);
   Answer(fault, res, 200, std::move(doc), ContentTypeFor(req.path));
 }
 

@@ -30,7 +30,7 @@ constexpr int kExitBadInput = 2;
 
 struct SubmitOptions {
   std::string cart;
-  UploadFinish finish = UploadFinish::Glossy;  // the order screen's default
+  PaperFinish finish = PaperFinish::Glossy;  // the order screen's default
   int retries = 0;
 };
 
@@ -51,7 +51,7 @@ bool ParseOptions(const Args& args, SubmitOptions& o, std::string& error) {
         error = "--finish is glossy or matte, not " + v;
         return false;
       }
-      o.finish = v == "glossy" ? UploadFinish::Glossy : UploadFinish::Matte;
+      o.finish = v == "glossy" ? PaperFinish::Glossy : PaperFinish::Matte;
     } else {
       auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.retries);
       if (ec != std::errc() || end != v.data() + v.size() || o.retries < 0) {
@@ -126,19 +126,19 @@ class SubmitObserver : public UploadObserver {
  public:
   SubmitObserver(SubmitAsker& asker, std::size_t count) : asker_(asker), count_(count) {}
   void OnPhotoStart(std::size_t, const PhotoItem&) override { asker_.NewPhoto(); }
-  void OnAttemptEnd(std::size_t index, const PhotoItem& photo,
-                    const UploadAttempt& attempt) override {
+  void OnAttemptEnd(std::size_t index, const PhotoItem& photo, const std::string& sentPath,
+                    const HttpResponse& attempt) override {
     struct stat st {};
     // The file that went: a reduced copy is still there while its attempts are told.
-    const std::string& sent = attempt.PhotoPath.empty() ? photo.FullPath : attempt.PhotoPath;
+    const std::string& sent = sentPath.empty() ? photo.FullPath : sentPath;
     const long long bytes = ::stat(sent.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
     std::cerr << "photo " << index + 1 << "/" << count_ << " " << photo.FileName << " " << bytes
               << " bytes: ";
-    if (attempt.Accepted())
+    if (UploadAccepted(attempt))
       std::cerr << "ok";
-    else if (attempt.Outcome == UploadOutcome::Answered)
-      std::cerr << "not accepted, the service answered \"" << attempt.Answer << "\"";
-    else if (attempt.Outcome == UploadOutcome::Canceled)
+    else if (attempt.Ok())
+      std::cerr << "not accepted, the service answered \"" << attempt.Body << "\"";
+    else if (attempt.Canceled())
       std::cerr << "canceled";
     else
       std::cerr << "failed: " << attempt.Error;
@@ -190,8 +190,8 @@ int Submit(const Args& args) {
   std::string fetchError;
   DocumentFetcher http = HttpDocumentFetcher(endpoint);
   DocumentFetcher fetch = [&](const std::string& path) {
-    DocumentResult r = http(path);
-    if (!r.ok) fetchError = r.error;
+    HttpResponse r = http(path);
+    if (!r.Ok()) fetchError = r.Error;
     return r;
   };
   SubmitAsker asker(options.retries);

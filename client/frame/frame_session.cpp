@@ -30,11 +30,6 @@ void FrameSession::ThumbnailShown(PhotoItem* item) {
   pictures_.Trim([&pinned](const PhotoItem* r) { return pinned.count(r) > 0; });
 }
 
-void FrameSession::Create(const EnvironmentInputs& inputs) {
-  CreateWithoutDocuments(inputs);
-  CompleteStartup(FetchDocuments(CancelToken{}));
-}
-
 void FrameSession::CreateWithoutDocuments(const EnvironmentInputs& inputs) {
   env_ = SetUpEnvironment(inputs);
   env_.StartupDone = false;

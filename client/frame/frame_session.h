@@ -35,15 +35,12 @@ class FrameSession {
   // crop preview and the upload.
   const std::shared_ptr<const ThumbnailMaker>& Thumbnails() const { return thumbnails_; }
 
-  // The plain steps of the main window's creation, in their order: command line and
-  // folders, the lists, the service documents with the cart read between the third
-  // document and the size table, the start values. The loader is started by the window
-  // once it can receive the loader's notices (StartLoader).
-  void Create(const EnvironmentInputs& inputs);
-
-  // The same in two halves, for a window that must not wait on the network: everything but
-  // the documents first; then the fetches (on any thread, ending early once `cancel` is set),
-  // and their completion (the cart, the size table) on the window's thread.
+  // The plain steps of the main window's creation, in two halves so that the window never
+  // waits on the network: command line, folders, lists and start values first; then the
+  // service documents (fetched on any thread, ending early once `cancel` is set), and their
+  // completion on the window's thread, the cart read between the third document and the size
+  // table. The loader is started by the window once it can receive the loader's notices
+  // (StartLoader).
   void CreateWithoutDocuments(const EnvironmentInputs& inputs);
   FetchedDocuments FetchDocuments(const CancelToken& cancel) const;
   void CompleteStartup(FetchedDocuments fetched);

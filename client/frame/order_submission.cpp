@@ -45,19 +45,9 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpen
                              IniCreate::IfMissing, error);
 }
 
-SubmitOutcome SubmitOrder(PhotoLists& lists, const SizeTable& sizes, Environment& env,
-                          const DocumentFetcher& fetch, UploadInfo& info, MessageAsker& asker,
-                          PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
-                          const UrlOpener& openInBrowser) {
-  const DocumentResult doc =
-      NeedsUploadInfoFetch(env) ? FetchUploadInfoDocument(fetch) : DocumentResult{};
-  return SubmitFetchedOrder(doc, lists, sizes, env, info, asker, finish, showUploadWindow,
-                            openInBrowser);
-}
-
 bool NeedsUploadInfoFetch(const Environment& env) { return env.UploadInfoOverride.empty(); }
 
-SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
+SubmitOutcome SubmitFetchedOrder(const HttpResponse& uploadInfoDoc, PhotoLists& lists,
                                  const SizeTable& sizes, Environment& env, UploadInfo& info,
                                  MessageAsker& asker, PaperFinish finish,
                                  const ShowUploadWindowFn& showUploadWindow,

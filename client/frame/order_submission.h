@@ -28,23 +28,18 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpen
 
 enum class SubmitOutcome { Stopped, Submitted };
 
-// FetchUploadInfo (it tells the user when it fails), UploadList filled afresh with the photos
-// that have prints under the size table, the upload window, and on success the hand-back
-// (a hand-back that fails tells the user the order number), the cart emptied with its file
-// removed (the next start does not offer the ordered photos again) and ClosingAfterOrder
-// set: the caller then closes the main window. Any stop leaves the cart and its file as they
-// were. Without an upload window no order is sent (the attempt stops as a failed upload
-// would).
-SubmitOutcome SubmitOrder(PhotoLists& lists, const SizeTable& sizes, Environment& env,
-                          const DocumentFetcher& fetch, UploadInfo& info, MessageAsker& asker,
-                          PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
-                          const UrlOpener& openInBrowser);
-
-// The same in two halves for a window: whether the UploadInfo document must be fetched (the
-// command line may give it), the fetch itself on a worker (FetchUploadInfoDocument), and
-// the rest with what the fetch gave, on the window's thread.
+// Submitting in two halves, so that the window never waits on the network: whether the
+// UploadInfo document must be fetched (the command line may give it), the fetch itself on a
+// worker (FetchUploadInfoDocument), and then SubmitFetchedOrder on the window's thread with
+// what the fetch gave: ReadUploadInfo (it tells the user when it fails), UploadList filled
+// afresh with the photos that have prints under the size table, the upload window, and on
+// success the hand-back (a hand-back that fails tells the user the order number), the cart
+// emptied with its file removed (the next start does not offer the ordered photos again)
+// and ClosingAfterOrder set: the caller then closes the main window. Any stop leaves the
+// cart and its file as they were. Without an upload window no order is sent (the attempt
+// stops as a failed upload would).
 bool NeedsUploadInfoFetch(const Environment& env);
-SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
+SubmitOutcome SubmitFetchedOrder(const HttpResponse& uploadInfoDoc, PhotoLists& lists,
                                  const SizeTable& sizes, Environment& env, UploadInfo& info,
                                  MessageAsker& asker, PaperFinish finish,
                                  const ShowUploadWindowFn& showUploadWindow,

@@ -25,24 +25,13 @@ std::string UploadCropEntry(const PhotoItem& r, const PrintSize& size, int index
 }
 
 UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable& sizes,
-                                            const std::string& orderNo, UploadFinish finish,
+                                            const std::string& orderNo, PaperFinish finish,
                                             std::optional<std::int32_t> resizePercent) {
   // Prints past the table are left out; with nothing else there is nothing to send.
   if (!HasCountedPrints(r, sizes))
     throw std::runtime_error(r.FileName + " has prints only in sizes the size table does not have");
-  const OrderFields o =
-      BuildOrderFields(r, sizes, finish, orderNo, ReductionOf(resizePercent), PhotoOrientation(r));
-  UploadRequestFields f;
-  f.sOrderNo = o.sOrderNo;
-  f.sSize = o.sSize;
-  f.sCnt = o.sCnt;
-  f.sTrimInfo = o.sTrimInfo;
-  f.sLightType = o.sLightType;
-  f.sFullType = o.sFullType;
-  f.sBorderType = o.sBorderType;
-  f.sReviseType = o.sReviseType;
-  f.sDateType = o.sDateType;
-  f.sFile = o.sFile;
+  UploadRequestFields f{
+      BuildOrderFields(r, sizes, finish, orderNo, ReductionOf(resizePercent), PhotoOrientation(r))};
   f.PhotoPath = r.FullPath;
   return f;
 }

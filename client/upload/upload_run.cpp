@@ -21,9 +21,8 @@ UploadRun::UploadRun(UploadRunSetup setup) : setup_(std::move(setup)) {
   photoCount_ = static_cast<int>(setup_.Lists->UploadList.size());
 }
 
-UploadAttempt UploadRun::Attempt(PreparedPhoto& photo, UploadObserver& observer,
-                                 PhotoProblem& problem) {
-  UploadAttempt attempt;
+HttpResponse UploadRun::Attempt(PreparedPhoto& photo, UploadObserver& observer,
+                                PhotoProblem& problem) {
   UploadRequestFields& fields = photo.Fields;
   std::string folder = setup_.WorkFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -31,8 +30,7 @@ UploadAttempt UploadRun::Attempt(PreparedPhoto& photo, UploadObserver& observer,
   std::string error;
   if (!SaveJpegFile(fields.ThumbnailPath, photo.Thumbnail, kUploadThumbnailQuality, &error)) {
     problem = {PhotoProblemKind::WorkFolder, folder + " (" + error + ")"};
-    attempt.Error = error;
-    return attempt;
+    return HttpResponse::Failure(error);
   }
   struct RemoveAfter {  // the thumbnail file lives for one attempt, whatever happens
     const std::string& path;
@@ -85,12 +83,12 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
 
     for (;;) {
       PhotoProblem problem = photo.Problem;
-      UploadAttempt attempt;
+      HttpResponse attempt;
       if (problem.Kind == PhotoProblemKind::None) attempt = Attempt(photo, observer, problem);
       if (problem.Kind != PhotoProblemKind::None) {
         // Nothing a retry could mend: the photo and the cause are named, and the run ends.
         if (attempt.Error.empty()) attempt.Error = PhotoProblemText(r.FileName, problem);
-        observer.OnAttemptEnd(index, r, attempt);
+        observer.OnAttemptEnd(index, r, {}, attempt);
         if (problem.Kind != PhotoProblemKind::Canceled && !Canceled()) {
           asker.Ask(kUploadCaption, PhotoProblemText(r.FileName, problem), MessageIcon::Warning,
                     MessageButtons::Ok);
@@ -99,17 +97,16 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
         stop = true;
         break;
       }
-      attempt.PhotoPath = photo.Fields.PhotoPath;
-      if (attempt.Outcome == UploadOutcome::Answered) {
+      if (attempt.Ok()) {
         sentBytes_ += currentSize_;
-        if (attempt.Accepted()) ++okCount_;
+        if (UploadAccepted(attempt)) ++okCount_;
       }
-      observer.OnAttemptEnd(index, r, attempt);
+      observer.OnAttemptEnd(index, r, photo.Fields.PhotoPath, attempt);
       if (Canceled()) {
         stop = true;
         break;
       }
-      if (attempt.Outcome == UploadOutcome::Answered) break;
+      if (attempt.Ok()) break;
       if (asker.Ask(kUploadCaption, RetryQuestionText(r.FileName), MessageIcon::Question,
                     MessageButtons::OkCancel) != kResultOk) {
         stop = true;

@@ -36,7 +36,7 @@ struct UploadRunSetup {
   SizeTable Sizes;
   std::string OrderNo;
   std::string UploadUrl;
-  UploadFinish Finish = UploadFinish::Matte;
+  PaperFinish Finish = PaperFinish::Matte;
   std::string WorkFolder;  // where the thumbnail files are made; ends in "/"
   UploadTimeouts Timeouts;
   // The thumbnails of photos the loader has not made yet (none: a maker without cache).
@@ -53,10 +53,11 @@ class UploadObserver {
   // The thumbnail file of the coming attempt exists (to be shown; it is deleted afterwards).
   virtual void OnThumbnailFile(const std::string& path) { (void)path; }
   virtual void OnProgress(const UploadProgress& progress) { (void)progress; }
-  // An attempt ended: answered (accepted or not), failed, or canceled.
-  virtual void OnAttemptEnd(std::size_t index, const PhotoItem& photo,
-                            const UploadAttempt& attempt) {
-    (void)index, (void)photo, (void)attempt;
+  // An attempt ended: answered (accepted or not), failed, or canceled. sentPath: the file
+  // sent as the photo (its reduced copy when one was made; empty when none was ready).
+  virtual void OnAttemptEnd(std::size_t index, const PhotoItem& photo, const std::string& sentPath,
+                            const HttpResponse& answer) {
+    (void)index, (void)photo, (void)sentPath, (void)answer;
   }
   // The run is over: both bars at 100.
   virtual void OnFinished() {}
@@ -88,7 +89,7 @@ class UploadRun {
   int OkCount() const { return okCount_; }
 
  private:
-  UploadAttempt Attempt(PreparedPhoto& photo, UploadObserver& observer, PhotoProblem& problem);
+  HttpResponse Attempt(PreparedPhoto& photo, UploadObserver& observer, PhotoProblem& problem);
 
   UploadRunSetup setup_;
   std::int64_t grandTotal_ = 0;

@@ -93,9 +93,9 @@ class UploadTest : public ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
-    DocumentResult doc = GetDocument(Endpoint(), kUploadInfoPath);
-    ASSERT_TRUE(doc.ok) << doc.error;
-    auto items = SplitItems(doc.body, '^');
+    HttpResponse doc = GetDocument(Endpoint(), kUploadInfoPath);
+    ASSERT_TRUE(doc.Ok()) << doc.Error;
+    auto items = SplitItems(doc.Body, '^');
     ASSERT_GE(items.size(), 2u);
     orderNo_ = items[0];
     uploadUrl_ = items[1];
@@ -399,9 +399,9 @@ TEST(DevServiceStart, StandingRefusalRefusesConnections) {
   ServiceEndpoint e;
   e.ServiceUrl = service.url();
   e.ConnectTimeoutSeconds = 2;
-  DocumentResult r = GetDocument(e, kSizeInfoPath);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("onnect"), std::string::npos) << r.error;
+  HttpResponse r = GetDocument(e, kSizeInfoPath);
+  EXPECT_FALSE(r.Ok());
+  EXPECT_NE(r.Error.find("onnect"), std::string::npos) << r.Error;
   EXPECT_TRUE(service.Stop());
 }
 

@@ -2,12 +2,14 @@
 // steps, the close question (also on the editor screen), keys, guide menu, busy overlay,
 // window placement, and a second instance of the real program ending at once.
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -52,6 +54,9 @@ using brimvale::testing::ScriptedAsker;
 using brimvale::testing::TempDir;
 
 namespace {
+
+// The main window's start-up continuation (500 ms after the documents are in).
+constexpr const char* kStartupContinuation = "Timer1";
 
 // A small real JPEG, made by Qt's own writer.
 void WritePhoto(const fs::path& file) { brimvale::testing::WriteSolidJpeg(file, 40, 30); }
@@ -165,7 +170,7 @@ void TestTTExplore::PrepareCart(const std::vector<std::string>& names) {
 }
 
 void TestTTExplore::WaitForContinuation() {
-  QTimer* timer = windows_.main->findChild<QTimer*>(QStringLiteral("Timer1"));
+  QTimer* timer = windows_.main->findChild<QTimer*>(QLatin1String(kStartupContinuation));
   QVERIFY(timer);
   QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
   QTest::qWait(50);
@@ -282,6 +287,21 @@ void TestTTExplore::nextStepRefusesAnEmptyOrder() {
   QTRY_VERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
   QVERIFY(!w->Busy().WaitWindow()->isVisible());
   QCOMPARE(lists.Cart, (PhotoList{lists.FolderPhotos[0], lists.FolderPhotos[2]}));
+  QVERIFY(lists.SelectBox.empty());
+
+  // The selection box's menu item "사진인화주문" does what the order button does.
+  w->btnOderAddClick();
+  QTRY_VERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
+  lists.SelectBox = {lists.FolderPhotos[1]};
+  w->Explorer()->SelectBoxChanged();
+  QAction* order = nullptr;
+  for (QAction* a : Find<QMenu>(w, "pmSelect")->actions())
+    if (a->text() == QStringLiteral("사진인화주문")) order = a;
+  QVERIFY(order);
+  order->trigger();
+  QTRY_VERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
+  QCOMPARE(lists.Cart.size(), 3u);
+  QCOMPARE(lists.Cart.back(), lists.FolderPhotos[1]);
   QVERIFY(lists.SelectBox.empty());
 }
 
@@ -400,11 +420,9 @@ void TestTTExplore::guideMenuOpensItsAddressAndReturnsToItsTitle() {
 
 void TestTTExplore::noticesMoveInTheTitleStripAndThePopupOpensAtStart() {
   fetch_ = [](const std::string& path) {
-    DocumentResult doc;
-    if (path != "/include/Appinfo/NoticeInfo.asp") return doc;
-    doc.ok = true;
-    doc.body = Utf8ToCp949("첫 알림^http://x/1|popup^http://x/p^420^360").text;
-    return doc;
+    if (path != "/include/Appinfo/NoticeInfo.asp") return HttpResponse::Failure("not here");
+    return HttpResponse::Answer(200,
+                                Utf8ToCp949("첫 알림^http://x/1|popup^http://x/p^420^360").text);
   };
   Start();
   TTExplore* w = windows_.main;

@@ -111,10 +111,10 @@ class SubmitToolTest : public UploadServiceTest {
     return names;
   }
   void ArmAlways(const std::string& mode) {
-    DocumentResult r =
+    HttpResponse r =
         GetDocument(Endpoint(), "/_devservice/fault?mode=" + mode + "&path=/upload&count=always" +
                                     "&token=" + service_->faultToken());
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.Ok()) << r.Error;
   }
 
   // When set, SIGINT goes to the tool as soon as this holds.

@@ -26,8 +26,8 @@
 #include "client/service/endpoint_from_settings.h"
 #include "client/service/service_web_addresses.h"
 #include "client/service/ui/notice_strip.h"
-#include "client/service/ui/queued_delivery.h"
 #include "common/ui/qt_message_asker.h"
+#include "common/ui/queued_delivery.h"
 
 namespace brimvale {
 namespace {
@@ -101,9 +101,6 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   pnEdit->hide();
   layout->addWidget(pnMain, 1);
 
-  pnAsk = Panel("pnAsk", this);  // the date stamp's question panel
-  pnAsk->hide();
-
   BuildBottomBar();
   layout->addWidget(pnBottom);
 
@@ -149,6 +146,7 @@ void TTExplore::BuildEditor() {
   editor_ = new EditorScreen(std::move(ctx), pnEdit);
   layout->addWidget(editor_);
   connect(pnExplore, &ExplorerScreen::photoActivatedAt, this, &TTExplore::EnterEditor);
+  connect(pnExplore, &ExplorerScreen::orderRequested, this, &TTExplore::btnNextStepClick);
   connect(editor_, &EditorScreen::photoSaved, this, [this] { pnExplore->RepaintVisibleLists(); });
   connect(editor_, &EditorScreen::leftEditor, this, [this] { ShowScreen(Screen::Explorer); });
 }

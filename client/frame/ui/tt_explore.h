@@ -15,9 +15,9 @@
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
 #include "client/order/order_options.h"
-#include "client/service/request_runner.h"
 #include "client/service/ui/web_window.h"
 #include "common/instance_lock.h"
+#include "common/request_runner.h"
 
 class QFrame;
 class QTimer;
@@ -138,7 +138,6 @@ class TTExplore : public QWidget {
   EditorScreen* editor_ = nullptr;
   OrderScreen* pnOrder = nullptr;
   BottomBar* pnBottom = nullptr;
-  QFrame* pnAsk = nullptr;
   QTimer* startupContinuation = nullptr;  // 500 ms after the documents are in
   BusyOverlay* busy_ = nullptr;
 };

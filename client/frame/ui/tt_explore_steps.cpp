@@ -138,7 +138,7 @@ void TTExplore::btnOderDelClick() {
 void TTExplore::btnOderNextClick() {
   FrameSession& s = *session_;
   PhotoLists& lists = s.Lists();
-  if (!CheckOrderQuantities(lists, s.Totals().PrintCount, s.Sizes().size(), *asker_)) return;
+  if (!CheckOrderQuantities(lists, s.Totals().PrintCount, s.Sizes(), *asker_)) return;
   busy_->ShowDimmer();
   const int answer = ConfirmOrder(this, lists.Cart, s.Sizes(), *asker_);
   busy_->HideDimmer();
@@ -151,7 +151,7 @@ void TTExplore::btnOderNextClick() {
     busy_->HideDimmer();
     return result;
   };
-  auto submit = [this, showUploadWindow](const DocumentResult& uploadInfoDoc) {
+  auto submit = [this, showUploadWindow](const HttpResponse& uploadInfoDoc) {
     FrameSession& session = *session_;
     if (SubmitFetchedOrder(uploadInfoDoc, session.Lists(), session.Sizes(), session.Env(),
                            session.Upload(), *asker_, pnOrder->Finish(), showUploadWindow,
@@ -166,11 +166,11 @@ void TTExplore::btnOderNextClick() {
   }
   // The UploadInfo document waits on the host: fetched on the worker, the rest follows here.
   busy_->Show();
-  documentsRunner_->Run<DocumentResult>(
+  documentsRunner_->Run<HttpResponse>(
       [session = &s](const CancelToken& cancel, const RequestRunner::Progress&) {
         return FetchUploadInfoDocument(session->Fetcher(cancel));
       },
-      [this, submit](DocumentResult doc) {
+      [this, submit](HttpResponse doc) {
         busy_->Hide();
         if (!session_->Closed()) submit(doc);
       });
