@@ -20,7 +20,7 @@ const char* UsageText() {
          "                           [--max-upload-mb N] [--fault-token TOKEN]\n"
          "  --data DIR        data folder: site/ is served, orders/ receives uploads\n"
          "  --port N          port on 127.0.0.1 (default 8790; 0 picks a free one)\n"
-         "  --fault MODE      refuse, 500, drop, stall, OK, ok-newline or slow for every request\n"
+         "  --fault MODE      refuse, 500, drop, stall, OK, ok-newline, slow or hold for every request\n"
          "                    (refuse without --fault-path: the port refuses connections)\n"
          "  --fault-path PATH only requests of this path get the fault\n"
          "  --fault-token T   the token fault requests carry (default: a fresh one, printed\n"

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 namespace brimvale::devservice {
 
@@ -58,9 +60,43 @@ std::optional<fs::path> OrderStore::BeginUpload(const std::string& orderNo) {
   return std::nullopt;
 }
 
-std::optional<fs::path> OrderStore::CommitUpload(const fs::path& incoming) {
+namespace {
+
+// The numbered folder of the order that holds an upload of this file name, if any.
+std::optional<fs::path> StoredUnderName(const fs::path& orderDir, const std::string& fileName) {
+  const std::string line = "sFile=" + fileName + "\n";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(orderDir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name[0] == '.' || !e.is_directory(ec)) continue;
+    std::ifstream in(e.path() / "fields.txt", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (text.find(line) != std::string::npos) return e.path();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> OrderStore::CommitUpload(const fs::path& incoming,
+                                                 const std::string& fileName) {
   std::lock_guard lock(mutex_);
   fs::path orderDir = incoming.parent_path();
+  if (auto earlier = StoredUnderName(orderDir, fileName)) {
+    // The earlier copy steps aside, the new one takes its folder, and the old one goes.
+    std::error_code ec;
+    const fs::path aside = orderDir / (".replaced-" + earlier->filename().string());
+    fs::remove_all(aside, ec);
+    fs::rename(*earlier, aside, ec);
+    if (ec) return std::nullopt;
+    fs::rename(incoming, *earlier, ec);
+    if (ec) {
+      fs::rename(aside, *earlier, ec);
+      return std::nullopt;
+    }
+    fs::remove_all(aside, ec);
+    return *earlier;
+  }
   for (int n = 1; n <= 99999; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d", n);

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <future>
+#include <iostream>
 
 #include "client/library/jpeg_codec.h"
 #include "client/upload/image_prep.h"
@@ -16,8 +17,18 @@ std::string RetryQuestionText(const std::string& fileName) {
 }
 
 UploadRun::UploadRun(UploadRunSetup setup) : setup_(std::move(setup)) {
+  // A continued order: what the service has already counts as sent.
+  grandTotal_ = sentBytes_ = setup_.DoneBytes;
   for (const PhotoItem* r : setup_.Lists->UploadList) grandTotal_ += r->FileSize;
   photoCount_ = static_cast<int>(setup_.Lists->UploadList.size());
+}
+
+void UploadRun::SaveJournal() {
+  if (setup_.JournalPath.empty()) return;
+  std::string error;
+  // Without the journal the order can still complete; it only cannot be continued.
+  if (!WriteOrderJournal(setup_.JournalPath, setup_.Journal, &error))
+    std::cerr << "Brimvale: the order journal was not written: " << error << "\n";
 }
 
 UploadAttempt UploadRun::Attempt(PreparedPhoto& photo, UploadObserver& observer,
@@ -100,6 +111,9 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
       if (attempt.Outcome == UploadOutcome::Answered) {
         sentBytes_ += currentSize_;
         if (attempt.Accepted()) ++okCount_;
+        setup_.Journal.Record(IdentityOf(SentPhotoPath(r)), ValuesOf(photo.Fields),
+                              attempt.Accepted());
+        SaveJournal();
       }
       observer.OnAttemptEnd(index, r, attempt);
       if (Canceled()) {

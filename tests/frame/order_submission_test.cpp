@@ -41,7 +41,8 @@ class OrderSubmissionTest : public ::testing::Test {
   SubmitOutcome Submit(int uploadResult) {
     return SubmitFetchedOrder(
         {}, lists_, sizes_, env_, info_, asker_, PaperFinish::Glossy,
-        [this, uploadResult](const PhotoList& list, const UploadInfo&, PaperFinish) {
+        [this, uploadResult](const PhotoList& list, const UploadInfo&, PaperFinish,
+                             const UploadStart&) {
           uploaded_ = list;
           return uploadResult;
         },

@@ -98,7 +98,8 @@ class TTExplore : public QWidget {
   void ShowOrderScreen();
   void SetMaximizeAllowed(bool allowed);
   void ReturnToExplorer();
-  int ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info, PaperFinish finish);
+  int ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info, PaperFinish finish,
+                       const UploadStart& start);
   void ShowScreen(Screen screen);
   void BuildEditor();
   void EnterEditor(int folderPosition);
@@ -126,6 +127,9 @@ class TTExplore : public QWidget {
   static constexpr int kFrameWatchMs = 25;
   static constexpr int kFrameWatchTicks = 80;  // two seconds after the first showing
   QTimer* frameWatch_ = nullptr;
+  // The cart is compared with its recovery file this often: a change is on disk within a second.
+  static constexpr int kCartRecoveryCheckMs = 400;
+  QTimer* cartRecoveryTimer_ = nullptr;
   int frameWatchTicks_ = 0;
   // Declared after the session: destroyed (cancelled and waited for) before it.
   std::unique_ptr<RequestRunner> documentsRunner_;

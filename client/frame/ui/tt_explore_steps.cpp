@@ -53,7 +53,7 @@ void TTExplore::ContinueStartup() {
   } else {
     pnExplore->ShowFolderPath(startFolder_);
   }
-  switch (AskAboutRestoredCart(session_->Lists(), *asker_)) {
+  switch (AskAboutRestoredCart(session_->Lists(), *asker_, session_->CartRecovered())) {
     case RestoredCartAnswer::Discard:
       session_->DiscardRestoredCart();
       break;
@@ -141,12 +141,29 @@ void TTExplore::btnOderNextClick() {
   if (answer != kResultOk) return;
   lists.UploadList.clear();
   const ShowUploadWindowFn showUploadWindow = [this](const PhotoList& list, const UploadInfo& info,
-                                                     PaperFinish finish) {
+                                                     PaperFinish finish, const UploadStart& start) {
     busy_->ShowDimmer();
-    const int result = ShowUploadWindow(list, info, finish);
+    const int result = ShowUploadWindow(list, info, finish, start);
     busy_->HideDimmer();
     return result;
   };
+  // An unfinished order of an earlier attempt may be continued. The check reads the cards'
+  // measurements, which the loader writes: it rests meanwhile.
+  s.StopLoader();
+  const OrderStartChoice choice = ChooseOrderStart(lists, s.Sizes(), s.Env(), pnOrder->Finish(),
+                                                   *asker_);
+  if (choice.Kind == OrderStartKind::Continue) {
+    if (SubmitContinuedOrder(choice, lists, s.Env(), s.Upload(), *asker_, pnOrder->Finish(),
+                             showUploadWindow, openInBrowser_) == SubmitOutcome::Submitted) {
+      pnOrder->CardArea()->hide();
+      close();
+    } else if (!s.LoaderRunning()) {
+      s.StartLoader(OrderMode);
+    }
+    return;
+  }
+  s.StartLoader(OrderMode);
+  if (choice.Kind == OrderStartKind::Stop) return;
   auto submit = [this, showUploadWindow](const DocumentResult& uploadInfoDoc) {
     FrameSession& session = *session_;
     if (SubmitFetchedOrder(uploadInfoDoc, session.Lists(), session.Sizes(), session.Env(),
@@ -173,9 +190,9 @@ void TTExplore::btnOderNextClick() {
 }
 
 int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info,
-                                PaperFinish finish) {
+                                PaperFinish finish, const UploadStart& start) {
   // A stand-in given at construction takes the real window's place.
-  if (uploadWindow_) return uploadWindow_(uploadList, info, finish);
+  if (uploadWindow_) return uploadWindow_(uploadList, info, finish, start);
   FrameSession& s = *session_;
   // The run writes thumbnails and sizes of the records on this thread: the loader must rest.
   s.StopLoader();
@@ -188,6 +205,10 @@ int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& i
   setup.WorkFolder = s.Env().WorkFolder;
   setup.OtherDecoder = s.OtherDecoder();
   setup.Timeouts = {s.AppSettings().ConnectTimeoutSeconds, s.AppSettings().StallTimeoutSeconds};
+  setup.JournalPath = OrderJournalPath(s.Env().WorkFolder);
+  setup.Journal = start.Journal;
+  setup.DonePhotos = start.DonePhotos;
+  setup.DoneBytes = start.DoneBytes;
   const ServiceEndpoint endpoint = EndpointFromSettings(s.AppSettings());
   const int result = ExecUploadWindow(
       std::move(setup), *asker_, endpoint.ServiceUrl, endpoint.EffectiveHomeUrl(),
