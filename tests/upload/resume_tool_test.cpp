@@ -53,6 +53,7 @@ class ResumeToolTest : public UploadServiceTest {
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
+    fs::remove(err);  // what the last run said must not count for this one
     pid_t pid = fork();
     if (pid == 0) {
       setenv("BRIMVALE_SERVICE_URL", service_->url().c_str(), 1);
