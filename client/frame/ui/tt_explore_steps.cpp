@@ -1,5 +1,6 @@
 // The main window's steps: the start-up continuation, the bottom bar's screen steps and the
 // close question with the close sequence.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QScrollArea>
@@ -41,13 +42,7 @@ void TTExplore::ContinueStartup() {
   startupContinuation->stop();
   const OpenRequest& open = session_->Env().Open;
   if (!open.Folder.empty()) {
-    // Photos handed over by the desktop: their folder, with them picked into the box.
-    pnExplore->ShowFolderPath(QFile::decodeName(QByteArray::fromStdString(open.Folder)));
-    const auto positions = OpenedPhotoPositions(session_->Lists().FolderPhotos, open.PhotoNames);
-    if (!positions.empty()) {
-      pnExplore->SelectFolderRows(positions);
-      pnExplore->AddToSelectBox();
-    }
+    ShowOpenedPhotos(open);
   } else if (startFolder_.isEmpty()) {
     pnExplore->ShowFolder();
   } else {
@@ -69,6 +64,46 @@ void TTExplore::ContinueStartup() {
   if (!notices.PopupUrl.empty())
     pages_->Show(windowTitle(), QString::fromStdString(notices.PopupUrl), notices.PopupHeight,
                  notices.PopupWidth);
+}
+
+void TTExplore::ShowOpenedPhotos(const OpenRequest& open) {
+  // Photos handed over by the desktop: their folder, with them picked into the box.
+  pnExplore->ShowFolderPath(QFile::decodeName(QByteArray::fromStdString(open.Folder)));
+  const auto positions = OpenedPhotoPositions(session_->Lists().FolderPhotos, open.PhotoNames);
+  if (!positions.empty()) {
+    pnExplore->SelectFolderRows(positions);
+    pnExplore->AddToSelectBox();
+  }
+}
+
+void TTExplore::OpenHandedOverPhotos(const QStringList& paths) {
+  std::vector<std::string> given;
+  for (const QString& p : paths) given.push_back(QFile::encodeName(p).toStdString());
+  OpenRequest open = ResolveOpenRequest(given, "/");
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+  if (open.Folder.empty()) return;
+  pendingOpen_ = std::move(open);  // a later hand-over replaces one still waiting
+  if (!openRetryQueued_) ApplyPendingOpen();
+}
+
+void TTExplore::ApplyPendingOpen() {
+  openRetryQueued_ = false;
+  if (!pendingOpen_ || session_->Closed()) return;
+  // The start-up's own steps, the editor and any open dialog come first: tried again shortly.
+  const bool busy = !session_->DocumentsReady() || startupContinuation->isActive() ||
+                    QApplication::activeModalWidget() != nullptr ||
+                    screen_ == Screen::Editor || busy_->InputBlocked();
+  if (busy) {
+    openRetryQueued_ = true;
+    QTimer::singleShot(kOpenRetryMs, this, &TTExplore::ApplyPendingOpen);
+    return;
+  }
+  if (screen_ == Screen::Order) ReturnToExplorer();  // as the order screen's add button does
+  const OpenRequest open = *std::exchange(pendingOpen_, std::nullopt);
+  ShowOpenedPhotos(open);
 }
 
 void TTExplore::ShowScreen(Screen screen) {
