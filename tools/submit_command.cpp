@@ -271,8 +271,7 @@ int Submit(const Args& args) {
       std::cerr << "brimvale-tool submit: order " << journal.OrderNo << " cannot be continued: "
                 << (plan.Kind == ResumeKind::Refused
                         ? "the service did not accept " + names
-                        : "photos it holds were removed from the cart or changed (" + names +
-                              ")")
+                        : "photos it holds were removed from the cart or changed (" + names + ")")
                 << "; nothing was sent\n";
       return kExitBadInput;
     }

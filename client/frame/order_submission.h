@@ -19,8 +19,8 @@ namespace brimvale {
 // keeping the order's journal from `start` on, and returns 1 when every photo was accepted,
 // else 2.
 using ShowUploadWindowFn =
-    std::function<int(const PhotoList& uploadList, const UploadInfo& uploadInfo,
-                      PaperFinish finish, const UploadStart& start)>;
+    std::function<int(const PhotoList& uploadList, const UploadInfo& uploadInfo, PaperFinish finish,
+                      const UploadStart& start)>;
 
 // The hand-back after a submitted order: in WebMode RedirectUrl and OrderNo go to the
 // configuration file (CP949, created when missing); otherwise the browser opens RedirectUrl

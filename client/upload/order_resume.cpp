@@ -70,8 +70,7 @@ std::string ResumeChangedText(const ResumePlan& plan) {
   return "지난번 주문(주문번호 " + plan.OrderNo +
          ")으로 이미 전송된 사진 중 장바구니에서 빠졌거나 수량, 옵션이 바뀐 사진이 있어 이어서 "
          "전송할 수 없습니다.\r(" +
-         names +
-         ")\r이미 전송된 사진은 주문번호 " + plan.OrderNo +
+         names + ")\r이미 전송된 사진은 주문번호 " + plan.OrderNo +
          "에 그대로 남아 있습니다.\r새 주문으로 처음부터 다시 전송하시겠습니까?";
 }
 

@@ -21,10 +21,10 @@ enum class ResumeKind {
 struct ResumePlan {
   ResumeKind Kind = ResumeKind::Resumable;
   std::string OrderNo;
-  int AtService = 0;           // photos the service accepted
-  int Total = 0;               // photos of the continued order (accepted and still to send)
-  std::int64_t DoneBytes = 0;  // FileSize of the accepted photos, for the whole-order bar
-  PhotoList Remaining;         // the upload list's photos still to send, in its order
+  int AtService = 0;                 // photos the service accepted
+  int Total = 0;                     // photos of the continued order (accepted and still to send)
+  std::int64_t DoneBytes = 0;        // FileSize of the accepted photos, for the whole-order bar
+  PhotoList Remaining;               // the upload list's photos still to send, in its order
   std::vector<std::string> Changed;  // file names of the accepted photos removed or changed
 };
 

@@ -41,8 +41,9 @@ struct UploadRunSetup {
   UploadTimeouts Timeouts;
   OtherImageDecoder OtherDecoder;  // thumbnails of pictures neither JPEG nor BMP (none: none)
   // The order's journal, written whole to JournalPath after every answer (an empty path: none
-  // is kept; whoever fetched the order number wrote its first state). A continued order brings the journal so far and what of it is at the service:
-  // those photos count as done on the whole-order bar.
+  // is kept; whoever fetched the order number wrote its first state). A continued order brings the
+  // journal so far and what of it is at the service: those photos count as done on the whole-order
+  // bar.
   std::string JournalPath;
   OrderJournal Journal;
   int DonePhotos = 0;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "client/order/cart_file.h"
 #include "client/upload/order_journal.h"
@@ -111,7 +111,8 @@ TEST_F(OrderSubmissionTest, AnUnfinishedOrderIsContinuedWithTheRestUnderItsNumbe
   ASSERT_EQ(asker_.asked.size(), 1u);
   EXPECT_EQ(asker_.asked[0].caption, "파일업로드");
   EXPECT_NE(asker_.asked[0].text.find("주문번호 ORD-1"), std::string::npos);
-  EXPECT_NE(asker_.asked[0].text.find("사진 2장 중 1장"), std::string::npos) << asker_.asked[0].text;
+  EXPECT_NE(asker_.asked[0].text.find("사진 2장 중 1장"), std::string::npos)
+      << asker_.asked[0].text;
 
   const PhotoItem* b = lists_.Cart[1];
   ASSERT_EQ(SubmitContinuedOrder(
@@ -144,14 +145,15 @@ TEST_F(OrderSubmissionTest, ANewOrderInsteadDropsTheJournal) {
   };
   const std::vector<Case> cases = {
       {"declined", [] {}, kResultCancel, OrderStartKind::NewOrder, 1, false},
-      {"quantity changed, new order", [this] { lists_.Cart[0]->Quantity[1] = 3; },
-       kResultOk, OrderStartKind::NewOrder, 1, false},
-      {"quantity changed, stopped", [this] { lists_.Cart[0]->Quantity[1] = 3; },
-       kResultCancel, OrderStartKind::Stop, 1, true},
-      {"removed from the cart", [this] { lists_.Cart.erase(lists_.Cart.begin()); },
-       kResultOk, OrderStartKind::NewOrder, 1, false},
-      {"the photo's file changed", [this] { std::ofstream(lists_.Cart[0]->FullPath, std::ios::app) << "edited"; },
-       kResultOk, OrderStartKind::NewOrder, 1, false},
+      {"quantity changed, new order", [this] { lists_.Cart[0]->Quantity[1] = 3; }, kResultOk,
+       OrderStartKind::NewOrder, 1, false},
+      {"quantity changed, stopped", [this] { lists_.Cart[0]->Quantity[1] = 3; }, kResultCancel,
+       OrderStartKind::Stop, 1, true},
+      {"removed from the cart", [this] { lists_.Cart.erase(lists_.Cart.begin()); }, kResultOk,
+       OrderStartKind::NewOrder, 1, false},
+      {"the photo's file changed",
+       [this] { std::ofstream(lists_.Cart[0]->FullPath, std::ios::app) << "edited"; }, kResultOk,
+       OrderStartKind::NewOrder, 1, false},
   };
   const PhotoList original = lists_.Cart;
   for (const Case& c : cases) {

@@ -124,7 +124,7 @@ TTExplore* TestOrderWorkflow::StartWithKeptCart(std::vector<std::string> args) {
     return true;
   };
   options.uploadWindow = [this](const PhotoList& list, const UploadInfo& info, PaperFinish finish,
-                                 const UploadStart&) {
+                                const UploadStart&) {
     uploaded_.clear();
     finish_ = finish;
     for (const PhotoItem* p : list) uploaded_.push_back(info.OrderNo + ":" + p->FileName);

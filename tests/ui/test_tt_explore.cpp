@@ -819,4 +819,3 @@ void TestTTExplore::secondOpenStartHandsThePhotosToTheRunningClient() {
 
 QTEST_MAIN(TestTTExplore)
 #include "test_tt_explore.moc"
-

@@ -46,7 +46,8 @@ class ResumeToolTest : public UploadServiceTest {
 
   // Starts `brimvale-tool submit` with the cart and extra arguments; `killWhen`, when given,
   // is polled and the tool gets SIGKILL as soon as it holds.
-  ToolEnd Submit(const std::vector<std::string>& extra, const std::function<bool()>& killWhen = {}) {
+  ToolEnd Submit(const std::vector<std::string>& extra,
+                 const std::function<bool()>& killWhen = {}) {
     const fs::path out = scratch_.path() / "out", err = scratch_.path() / "err";
     std::vector<std::string> argv{ToolPath(), "submit", "--cart", WriteCart()};
     argv.insert(argv.end(), extra.begin(), extra.end());
@@ -79,7 +80,9 @@ class ResumeToolTest : public UploadServiceTest {
     }
     if (!reaped) waitpid(pid, &status, 0);
     ToolEnd end;
-    end.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
+    end.status = WIFEXITED(status)     ? WEXITSTATUS(status)
+                 : WIFSIGNALED(status) ? -WTERMSIG(status)
+                                       : -1;
     end.out = ReadText(out);
     end.err = ReadText(err);
     return end;
@@ -203,8 +206,7 @@ TEST_F(ResumeToolTest, OrdersThatCannotBeContinuedSendNothing) {
   a->Quantity[0] = 1;
   ToolEnd resumed = Submit({"--resume"});
   ASSERT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_NE(resumed.err.find("continuing, 1 of 3 photos already at the service"),
-            std::string::npos)
+  EXPECT_NE(resumed.err.find("continuing, 1 of 3 photos already at the service"), std::string::npos)
       << resumed.err;
   EXPECT_EQ(UploadRequests(), requests + 2);
   EXPECT_EQ(NamesIn(orderNo), (std::multiset<std::string>{"a.jpg", "b.jpg", "c.jpg"}));

@@ -94,8 +94,8 @@ void TTExplore::ApplyPendingOpen() {
   if (!pendingOpen_ || session_->Closed()) return;
   // The start-up's own steps, the editor and any open dialog come first: tried again shortly.
   const bool busy = !session_->DocumentsReady() || startupContinuation->isActive() ||
-                    QApplication::activeModalWidget() != nullptr ||
-                    screen_ == Screen::Editor || busy_->InputBlocked();
+                    QApplication::activeModalWidget() != nullptr || screen_ == Screen::Editor ||
+                    busy_->InputBlocked();
   if (busy) {
     openRetryQueued_ = true;
     QTimer::singleShot(kOpenRetryMs, this, &TTExplore::ApplyPendingOpen);
@@ -185,8 +185,8 @@ void TTExplore::btnOderNextClick() {
   // An unfinished order of an earlier attempt may be continued. The check reads the cards'
   // measurements, which the loader writes: it rests meanwhile.
   s.StopLoader();
-  const OrderStartChoice choice = ChooseOrderStart(lists, s.Sizes(), s.Env(), pnOrder->Finish(),
-                                                   *asker_);
+  const OrderStartChoice choice =
+      ChooseOrderStart(lists, s.Sizes(), s.Env(), pnOrder->Finish(), *asker_);
   if (choice.Kind == OrderStartKind::Continue) {
     if (SubmitContinuedOrder(choice, lists, s.Env(), s.Upload(), *asker_, pnOrder->Finish(),
                              showUploadWindow, openInBrowser_) == SubmitOutcome::Submitted) {
