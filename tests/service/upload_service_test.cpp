@@ -165,6 +165,11 @@ TEST_F(UploadTest, AcceptsAWellFormedRequestAndStoresItsFilesAndFields) {
   EXPECT_EQ(stored[0].filename(), "001");
   const auto replaced = ReadFileBytes(stored[0] / "fields.txt");
   EXPECT_NE(std::string(replaced.begin(), replaced.end()).find("sCnt=3^1^\n"), std::string::npos);
+  // Another photo of the same name (from another folder) is kept beside it.
+  std::vector<Part> twin = WellFormed();
+  twin[10].value = Jpeg(40000, 'q');
+  EXPECT_EQ(PostRaw(uploadUrl_, Body(twin)).body, "ok");
+  EXPECT_EQ(Stored().size(), 3u);
 }
 
 TEST_F(UploadTest, AcceptsWhatTheHttpClientLibraryBuildsFromFilesOnDisk) {

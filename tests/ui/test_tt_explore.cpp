@@ -792,8 +792,9 @@ void TestTTExplore::secondOpenStartHandsThePhotosToTheRunningClient() {
   QTRY_VERIFY_WITH_TIMEOUT(IsLockHeld(kMainWindowLockName), 15000);
   const fs::path socket = tmp_->path() / "run" / "BRIMVALEVIEWER.open";
   QTRY_VERIFY_WITH_TIMEOUT(fs::exists(socket), 5000);
-  QCOMPARE(fs::status(socket).permissions() & fs::perms::all,
-           fs::perms::owner_read | fs::perms::owner_write);
+  // Set right after the server listens.
+  QTRY_COMPARE(fs::status(socket).permissions() & fs::perms::all,
+               fs::perms::owner_read | fs::perms::owner_write);
 
   // Relative paths count from the second start's folder; it ends once the first took them.
   QProcess second;
