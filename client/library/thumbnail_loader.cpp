@@ -10,8 +10,11 @@
 namespace brimvale {
 
 TLocalFunc::TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify,
-                       OtherImageDecoder other)
-    : mode_(mode), sizes_(std::move(sizes)), other_(std::move(other)), notify_(std::move(notify)) {}
+                       std::shared_ptr<const ThumbnailMaker> maker)
+    : mode_(mode),
+      sizes_(std::move(sizes)),
+      maker_(maker ? std::move(maker) : std::make_shared<const ThumbnailMaker>()),
+      notify_(std::move(notify)) {}
 
 TLocalFunc::~TLocalFunc() {
   Terminate();
@@ -90,7 +93,8 @@ void TLocalFunc::Process(PhotoItem* r) {
       bool made = false;
       ThumbnailSource source = ThumbnailSource::kNone;
       try {
-        made = MakeThumbnail(r->FullPath, *r, sizes_, other_, &source);
+        // Claimed: no other thread reads or writes the record's fields meanwhile.
+        made = maker_->Make(r->FullPath, *r, sizes_, &source);
       } catch (const std::exception&) {
         made = false;  // a read error or a bad size table: the record stays without thumbnail
       }
@@ -151,10 +155,20 @@ void TLocalFunc::RememberFailure(PhotoItem* r) {
   failed_[r] = stamp;
 }
 
+bool PublishThumbnail(PhotoItem& r, MadeThumbnail&& made) {
+  std::uint8_t idle = 0;
+  if (!r.ThumbReady.compare_exchange_strong(idle, TLocalFunc::kMaking, std::memory_order_acq_rel))
+    return false;
+  ApplyThumbnail(std::move(made), r);
+  std::uint8_t claim = TLocalFunc::kMaking;
+  r.ThumbReady.compare_exchange_strong(claim, 1, std::memory_order_acq_rel);
+  return true;
+}
+
 void ThumbnailLoaderSlot::StartThumbnailLoader(LoaderMode mode, const SizeTable& sizes,
                                                LoaderNotify notify) {
   if (loader_) return;
-  loader_ = std::make_unique<TLocalFunc>(mode, sizes, std::move(notify), other_);
+  loader_ = std::make_unique<TLocalFunc>(mode, sizes, std::move(notify), maker_);
   loader_->Start();
 }
 

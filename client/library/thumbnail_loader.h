@@ -37,9 +37,10 @@ using LoaderNotify = std::function<void(int message, std::int32_t param, PhotoIt
 class TLocalFunc {
  public:
   // Created suspended: requests made before Start are queued and served once it runs.
-  // The size table is copied; it grades every record the worker measures. `other` decodes
-  // the pictures that are neither JPEG nor BMP (none: they get no thumbnail).
-  TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify, OtherImageDecoder other = {});
+  // The size table is copied; it grades every record the worker measures. The thumbnails
+  // come from maker (none: a maker without cache or other decoder).
+  TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify,
+             std::shared_ptr<const ThumbnailMaker> maker = nullptr);
   ~TLocalFunc();  // sets the stop flag and waits for the worker
   TLocalFunc(const TLocalFunc&) = delete;
   TLocalFunc& operator=(const TLocalFunc&) = delete;
@@ -68,7 +69,7 @@ class TLocalFunc {
 
   const LoaderMode mode_;
   const SizeTable sizes_;
-  const OtherImageDecoder other_;
+  const std::shared_ptr<const ThumbnailMaker> maker_;
   const LoaderNotify notify_;
 
   mutable std::mutex lock_;  // guards queue_
@@ -87,11 +88,17 @@ class TLocalFunc {
   std::unordered_map<PhotoItem*, FileStamp> failed_;
 };
 
+// Publishes a thumbnail made elsewhere (the upload's) into r through the loader's claim: not
+// ready -> being made -> ready. False, r untouched, when r is ready already or another thread
+// is making it.
+bool PublishThumbnail(PhotoItem& r, MadeThumbnail&& made);
+
 // The main window's hold on the one running worker.
 class ThumbnailLoaderSlot {
  public:
-  // Every worker it starts decodes the pictures that are neither JPEG nor BMP with `other`.
-  explicit ThumbnailLoaderSlot(OtherImageDecoder other = {}) : other_(std::move(other)) {}
+  // Every worker it starts makes its thumbnails with maker.
+  explicit ThumbnailLoaderSlot(std::shared_ptr<const ThumbnailMaker> maker = nullptr)
+      : maker_(std::move(maker)) {}
   ~ThumbnailLoaderSlot() { StopThumbnailLoader(); }
 
   // Starts a worker in the given mode unless one is running.
@@ -104,7 +111,7 @@ class ThumbnailLoaderSlot {
   TLocalFunc* Loader() const { return loader_.get(); }
 
  private:
-  OtherImageDecoder other_;
+  std::shared_ptr<const ThumbnailMaker> maker_;
   std::unique_ptr<TLocalFunc> loader_;
 };
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "client/library/thumbnail.h"
@@ -39,7 +40,8 @@ struct UploadRunSetup {
   UploadFinish Finish = UploadFinish::Matte;
   std::string WorkFolder;  // where the thumbnail files are made; ends in "/"
   UploadTimeouts Timeouts;
-  OtherImageDecoder OtherDecoder;  // thumbnails of pictures neither JPEG nor BMP (none: none)
+  // The thumbnails of photos the loader has not made yet (none: a maker without cache).
+  std::shared_ptr<const ThumbnailMaker> Thumbnails;
   // The order's journal, written whole to JournalPath after every answer (an empty path: none
   // is kept; whoever fetched the order number wrote its first state). A continued order brings the
   // journal so far and what of it is at the service: those photos count as done on the whole-order

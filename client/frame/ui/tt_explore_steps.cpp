@@ -32,6 +32,7 @@ void AttachOrderScreen(OrderScreen* screen, FrameSession& session, MessageAsker*
   ctx.totals = &session.Totals();
   ctx.asker = asker;
   ctx.requestThumbnail = [&session](PhotoItem* item) { session.RequestThumbnail(item); };
+  ctx.thumbnails = session.Thumbnails();
   ctx.showPrices = [&pages, url = session.AppSettings().ServiceUrl] { pages.OpenPricePage(url); };
   screen->Attach(std::move(ctx));
 }
@@ -238,7 +239,7 @@ int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& i
   setup.UploadUrl = info.UploadUrl;
   setup.Finish = finish;
   setup.WorkFolder = s.Env().WorkFolder;
-  setup.OtherDecoder = s.OtherDecoder();
+  setup.Thumbnails = s.Thumbnails();
   setup.Timeouts = {s.AppSettings().ConnectTimeoutSeconds, s.AppSettings().StallTimeoutSeconds};
   setup.JournalPath = OrderJournalPath(s.Env().WorkFolder);
   setup.Journal = start.Journal;
