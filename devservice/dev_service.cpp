@@ -251,6 +251,10 @@ void DevService::ServeUpload(const httplib::Request& req, httplib::Response& res
     return;
   }
   std::cerr << "stored " << stored->string() << std::endl;
+  if (fault == Fault::Hold) {
+    // Stored, but the answer waits: a client that goes away meanwhile never learns of it.
+    WaitWhileConnected(req, std::chrono::seconds(options_.stallSeconds), stopping_);
+  }
   const char* answer = fault == Fault::UpperOk ? "OK" : fault == Fault::OkNewline ? "ok\n" : "ok";
   Answer(fault, res, 200, answer, "text/html; charset=euc-kr");
 }
@@ -266,7 +270,7 @@ void DevService::ServeFaultControl(const httplib::Request& req, httplib::Respons
   if (!fault) {
     res.status = 400;
     res.set_content(
-        "mode must be one of none, refuse, 500, drop, stall, OK, ok-newline, slow, clear\n",
+        "mode must be one of none, refuse, 500, drop, stall, OK, ok-newline, slow, hold, clear\n",
         kTextUtf8);
     return;
   }

@@ -10,6 +10,7 @@
 #include "client/frame/environment.h"
 #include "client/library/picture_budget.h"
 #include "client/library/thumbnail_loader.h"
+#include "client/order/cart_recovery.h"
 #include "client/order/order_totals.h"
 #include "client/order/photo_lists.h"
 #include "client/service/get_document.h"
@@ -63,6 +64,13 @@ class FrameSession {
   // The restored cart answered with OK: empty it and delete the cart file.
   void DiscardRestoredCart();
 
+  // The cart came from the recovery file: the last session did not close cleanly.
+  bool CartRecovered() const { return cartRecovered_; }
+  // A tick of the window's timer: a changed cart goes to the recovery file (written on a
+  // thread of its own). Nothing before the cart is read or after the close.
+  void RecordCartChanges();
+  CartRecovery* Recovery() { return recovery_.get(); }
+
   // The close sequence once the close is allowed: Closing set, loader stopped and waited
   // for, the cart saved (SaveCart asks about a non-empty cart), every record released.
   void RunCloseSequence();
@@ -111,6 +119,8 @@ class FrameSession {
   void CloseWith(MessageAsker& cartAsker, bool userPresent);
 
   std::string lastSaveError_;
+  std::unique_ptr<CartRecovery> recovery_;
+  bool cartRecovered_ = false;
   bool closed_ = false;
   bool documentsReady_ = false;
   std::shared_ptr<const ThumbnailMaker> thumbnails_;

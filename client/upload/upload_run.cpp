@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <future>
+#include <iostream>
 
 #include "client/imaging/jpeg_codec.h"
 #include "client/library/thumbnail_loader.h"
@@ -17,8 +18,18 @@ std::string RetryQuestionText(const std::string& fileName) {
 }
 
 UploadRun::UploadRun(UploadRunSetup setup) : setup_(std::move(setup)) {
+  // A continued order: what the service has already counts as sent.
+  grandTotal_ = sentBytes_ = setup_.DoneBytes;
   for (const PhotoItem* r : setup_.Lists->UploadList) grandTotal_ += r->FileSize;
   photoCount_ = static_cast<int>(setup_.Lists->UploadList.size());
+}
+
+void UploadRun::SaveJournal() {
+  if (setup_.JournalPath.empty()) return;
+  std::string error;
+  // Without the journal the order can still complete; it only cannot be continued.
+  if (!WriteOrderJournal(setup_.JournalPath, setup_.Journal, &error))
+    std::cerr << "Brimvale: the order journal was not written: " << error << "\n";
 }
 
 HttpResponse UploadRun::Attempt(PreparedPhoto& photo, UploadObserver& observer,
@@ -100,6 +111,9 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
       if (attempt.Ok()) {
         sentBytes_ += currentSize_;
         if (UploadAccepted(attempt)) ++okCount_;
+        setup_.Journal.Record(IdentityOf(SentPhotoPath(r)), ValuesOf(photo.Fields),
+                              UploadAccepted(attempt));
+        SaveJournal();
       }
       observer.OnAttemptEnd(index, r, photo.Fields.PhotoPath, attempt);
       if (Canceled()) {

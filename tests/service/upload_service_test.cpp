@@ -152,8 +152,24 @@ TEST_F(UploadTest, AcceptsAWellFormedRequestAndStoresItsFilesAndFields) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
   // A second photo of the same order goes beside the first.
-  EXPECT_EQ(PostRaw(uploadUrl_, Body(WellFormed())).body, "ok");
+  std::vector<Part> other = WellFormed();
+  other[9].value = "other.jpg";
+  EXPECT_EQ(PostRaw(uploadUrl_, Body(other)).body, "ok");
   EXPECT_EQ(Stored().size(), 2u);
+  // The same photo sent again (a resumed order) replaces its earlier upload in its folder.
+  std::vector<Part> again = WellFormed();
+  again[2].value = "3^1^";
+  EXPECT_EQ(PostRaw(uploadUrl_, Body(again)).body, "ok");
+  stored = Stored();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].filename(), "001");
+  const auto replaced = ReadFileBytes(stored[0] / "fields.txt");
+  EXPECT_NE(std::string(replaced.begin(), replaced.end()).find("sCnt=3^1^\n"), std::string::npos);
+  // Another photo of the same name (from another folder) is kept beside it.
+  std::vector<Part> twin = WellFormed();
+  twin[10].value = Jpeg(40000, 'q');
+  EXPECT_EQ(PostRaw(uploadUrl_, Body(twin)).body, "ok");
+  EXPECT_EQ(Stored().size(), 3u);
 }
 
 TEST_F(UploadTest, AcceptsWhatTheHttpClientLibraryBuildsFromFilesOnDisk) {

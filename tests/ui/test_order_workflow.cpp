@@ -128,7 +128,8 @@ TTExplore* TestOrderWorkflow::StartWithKeptCart(std::vector<std::string> args) {
     opened_.push_back(a);
     return true;
   };
-  options.uploadWindow = [this](const PhotoList& list, const UploadInfo& info, PaperFinish finish) {
+  options.uploadWindow = [this](const PhotoList& list, const UploadInfo& info, PaperFinish finish,
+                                const UploadStart&) {
     uploaded_.clear();
     finish_ = finish;
     for (const PhotoItem* p : list) uploaded_.push_back(info.OrderNo + ":" + p->FileName);

@@ -36,6 +36,7 @@
 #include "client/frame/window_placement.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/order/cart_file.h"
+#include "client/order/cart_recovery.h"
 #include "client/service/ui/notice_strip.h"
 #include "client/service/ui/web_window.h"
 #include "common/cp949.h"
@@ -90,6 +91,9 @@ class TestTTExplore : public QObject {
   void stalledHostLeavesTheWindowUpAndBusy();
   void busyStartTakesNoInputAndKeepsTheCartWhole();
   void doubleClickOpensThePhotoInTheEditor();
+  void cartChangesOutliveAKilledClient();
+  void handedOverPhotosJoinTheSelectBoxAndTheWindowComesForward();
+  void secondOpenStartHandsThePhotosToTheRunningClient();
 
  private:
   StartupWindows Start(std::vector<std::string> args = {}, bool waitForDocuments = true);
@@ -742,6 +746,94 @@ void TestTTExplore::doubleClickOpensThePhotoInTheEditor() {
   QCOMPARE(w->CurrentScreen(), TTExplore::Screen::Explorer);
   QVERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
   QVERIFY(asker_.asked.empty());
+}
+
+// Changes of the cart reach the recovery file within a second; a client that dies without its
+// close sequence comes back with them, and says so before the cart question.
+void TestTTExplore::cartChangesOutliveAKilledClient() {
+  PrepareCart({"a.jpg", "b.jpg"});
+  asker_.answers = {kResultCancel};  // keep the restored cart
+  Start();
+  WaitForContinuation();
+  TTExplore* w = windows_.main;
+  QCOMPARE(w->Session().Lists().Cart.size(), 2u);
+  const fs::path recovery = CartRecoveryPath((tmp_->path() / "data" / "brimvale").string());
+  QVERIFY(!fs::exists(recovery));  // nothing changed yet
+  w->Session().Lists().Cart[1]->Quantity[0] = 7;
+  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(recovery), 1500);
+  // Killed: the window goes without its close sequence.
+  DestroyWindows();
+
+  asker_ = ScriptedAsker();
+  asker_.answers = {kResultOk, kResultCancel};
+  Start();
+  WaitForContinuation();
+  QCOMPARE(asker_.asked.size(), 2u);
+  QCOMPARE(asker_.asked[0].text, std::string(kTextCartRecovered));
+  QCOMPARE(asker_.asked[0].icon, MessageIcon::Information);
+  QCOMPARE(asker_.asked[1].text,
+           std::string("장바구니에 2개의 이미지가 있습니다. 삭제하시겠습니까?"));
+  QCOMPARE(windows_.main->Session().Lists().Cart[1]->Quantity[0], 7);
+
+  // A clean close saves the cart and removes the recovery file.
+  asker_.answers = {kResultOk, kResultCancel};  // close, keep the cart
+  windows_.main->close();
+  QTRY_VERIFY(windows_.main.isNull());
+  QVERIFY(!fs::exists(recovery));
+  PhotoLists saved;
+  LoadCart(saved, (tmp_->path() / "data" / "brimvale").string());
+  QCOMPARE(saved.Cart.size(), 2u);
+  QCOMPARE(saved.Cart[1]->Quantity[0], 7);
+}
+
+void TestTTExplore::handedOverPhotosJoinTheSelectBoxAndTheWindowComesForward() {
+  Start();
+  WaitForContinuation();
+  TTExplore* w = windows_.main;
+  w->showMinimized();
+  const QString photos = QString::fromStdString((tmp_->path() / "photos").string());
+  w->OpenHandedOverPhotos({photos + "/b.jpg", photos + "/c.jpg", photos + "/gone.jpg"});
+  QVERIFY(!w->isMinimized());
+  QTRY_COMPARE(w->Session().Lists().SelectBox.size(), 2u);
+  QCOMPARE(w->Session().Lists().SelectBox[0]->FileName, std::string("b.jpg"));
+}
+
+void TestTTExplore::secondOpenStartHandsThePhotosToTheRunningClient() {
+  const QString program = QStringLiteral(BRIMVALE_BINARY_DIR "/Brimvale");
+  if (!QFileInfo::exists(program)) QSKIP("the Brimvale program is not built");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(program, {});
+  QVERIFY(first.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(IsLockHeld(kMainWindowLockName), 15000);
+  const fs::path socket = tmp_->path() / "run" / "BRIMVALEVIEWER.open";
+  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(socket), 5000);
+  // Set right after the server listens.
+  QTRY_COMPARE(fs::status(socket).permissions() & fs::perms::all,
+               fs::perms::owner_read | fs::perms::owner_write);
+
+  // Relative paths count from the second start's folder; it ends once the first took them.
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.setWorkingDirectory(QString::fromStdString((tmp_->path() / "photos").string()));
+  second.start(program, {QStringLiteral("--open"), QStringLiteral("a.jpg")});
+  QVERIFY(second.waitForFinished(15000));
+  QCOMPARE(second.exitCode(), 0);
+  QCOMPARE(first.state(), QProcess::Running);
+
+  first.kill();
+  first.waitForFinished();
+  // With no client to take them, the second start says so.
+  QProcess lone;
+  lone.setProcessEnvironment(env);
+  std::optional<InstanceLock> held = InstanceLock::Acquire(kSingleInstanceLockName);
+  QVERIFY(held.has_value());  // a client that holds the lock but takes nothing
+  lone.start(program, {QStringLiteral("--open"), QStringLiteral("/nowhere.jpg")});
+  QVERIFY(lone.waitForFinished(15000));
+  QCOMPARE(lone.exitCode(), 1);
+  QVERIFY(lone.readAllStandardError().contains("could not be handed"));
 }
 
 QTEST_MAIN(TestTTExplore)

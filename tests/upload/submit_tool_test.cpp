@@ -15,6 +15,7 @@
 #include "client/metadata/orientation.h"
 #include "client/order/cart_file.h"
 #include "client/upload/image_prep.h"
+#include "client/upload/order_journal.h"
 #include "support/run_tool.h"
 #include "upload/upload_fixture.h"
 
@@ -107,7 +108,8 @@ class SubmitToolTest : public UploadServiceTest {
     std::vector<std::string> names;
     if (!fs::exists(dataHome_ / "brimvale")) return names;
     for (const auto& e : fs::directory_iterator(dataHome_ / "brimvale"))
-      names.push_back(e.path().filename());
+      if (e.path().filename() != kOrderJournalFileName)  // kept for a run that did not end
+        names.push_back(e.path().filename());
     return names;
   }
   void ArmAlways(const std::string& mode) {
@@ -227,7 +229,10 @@ TEST_F(SubmitToolTest, APhotoInAFolderThatCannotBeWrittenIsSentReducedAndLeavesN
       EXPECT_EQ(std::make_pair(dec.Width(), dec.Height()), std::make_pair(2000, 1500));
     }
     EXPECT_EQ(listing(photos_), photoFolderBefore);
-    EXPECT_EQ(listing(dataHome_ / "brimvale"), std::vector<std::string>{}) << r.err;
+    auto left = listing(dataHome_ / "brimvale");
+    // The journal of an order that did not complete stays, to continue it.
+    std::erase_if(left, [](const std::string& p) { return p.ends_with(kOrderJournalFileName); });
+    EXPECT_EQ(left, std::vector<std::string>{}) << r.err;
     GetDocument(Endpoint(), "/_devservice/fault?mode=clear");
   }
   interruptWhen_ = nullptr;

@@ -135,6 +135,9 @@ TEST_F(UploadRunTest, ReducesALargePhotoAndSendsItsCropInPixelsOfTheCopy) {
   PhotoItem* twin = AddPhoto("b/IMG_0001.JPG", 4000, 3000, {{0, 1}});
   twin->FileName = "IMG_0001.JPG";
   twin->FolderPath = (photos_ / "b").string() + "/";
+  // Another photo than the first (the service keeps one upload per name and photo bytes).
+  WriteTestJpeg(twin->FullPath, 4000, 3000, false, 80);
+  twin->FileSize = static_cast<std::int64_t>(fs::file_size(twin->FullPath));
   // A photo folder that cannot take a copy (a folder stands where the copy would go, which
   // stops root too) is no obstacle: copies are made in the working folder.
   fs::create_directory(photos_ / "IMG_0001_R.JPG");

@@ -176,6 +176,11 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
   // Made after the bottom bar, the order screen still comes before its buttons in Tab order.
   pnBottom->FollowInTabOrder(pnOrder->CardArea());
   session_->StartLoader(ExplorerMode);
+  // The cart is in: its changes go to the recovery file from now on.
+  cartRecoveryTimer_ = new QTimer(this);
+  cartRecoveryTimer_->setInterval(kCartRecoveryCheckMs);
+  connect(cartRecoveryTimer_, &QTimer::timeout, this, [this] { session_->RecordCartChanges(); });
+  cartRecoveryTimer_->start();
   busyForDocuments_ = false;
   busy_->Hide();  // the wait picture if it came up, and the block on input
   startupContinuation->start();
