@@ -20,6 +20,7 @@
 #include "client/library/jpeg_codec.h"
 #include "client/library/jpeg_dc_decoder.h"
 #include "client/library/orient_image.h"
+#include "client/library/png_file.h"
 #include "client/library/resample.h"
 #include "client/library/thumbnail_cache.h"
 #include "client/metadata/exif.h"
@@ -350,34 +351,22 @@ bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::siz
   return true;
 }
 
-// The thumbnail from a valid cache entry that covers it. w x h is the photo as stored (from its
-// frame header); 0 x 0 for a picture that is not JPEG, whose size the entry's keys then give.
+// The thumbnail from a valid cache entry that covers it. w x h is the photo as stored, measured
+// from the photo itself: an entry is another program's file and gives only the picture.
 bool CanvasFromCache(ThumbWork& work, const ThumbnailCache& cache, const ThumbnailCache::Key& key,
-                     int& w, int& h, Placement& p) {
+                     int w, int h, Placement& p) {
+  if (w <= 0 || h <= 0) return false;
   Image& entry = work.stored;
-  PngText text;
-  if (!cache.Read(key, CacheSize::kNormal, entry, &text) &&
-      !cache.Read(key, CacheSize::kLarge, entry, &text))
+  if (!cache.Read(key, CacheSize::kNormal, entry) && !cache.Read(key, CacheSize::kLarge, entry))
     return false;
-  int pw = w, ph = h;
-  if (pw <= 0 || ph <= 0) {
-    auto ew = text.find("Thumb::Image::Width"), eh = text.find("Thumb::Image::Height");
-    if (ew == text.end() || eh == text.end()) return false;
-    pw = std::atoi(ew->second.c_str());
-    ph = std::atoi(eh->second.c_str());
-    if (pw <= 0 || ph <= 0) return false;
-    work.orientation = kOrientationUpright;
-  }
-  const Placement place = PlaceFor(pw, ph, work.orientation);
+  const Placement place = PlaceFor(w, h, work.orientation);
   // It must fill the thumbnail (a pixel of rounding aside) and have the photo's shape.
   if (entry.width + 1 < place.fw || entry.height + 1 < place.fh) return false;
-  const GridSize shown = ShownSize(pw, ph, work.orientation);
+  const GridSize shown = ShownSize(w, h, work.orientation);
   const double want = static_cast<double>(shown.width) / shown.height;
   const double have = static_cast<double>(entry.width) / entry.height;
   const double slack = 0.02 + 1.0 / std::min(entry.width, entry.height);
   if (std::fabs(have / want - 1.0) > slack) return false;
-  w = pw;
-  h = ph;
   p = place;
   CanvasFromUpright(work, p, entry);
   return true;
@@ -488,6 +477,9 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
     }
     MemoryByteSource exifBytes(work.head.data(), work.head.size());
     work.orientation = ReadPhotoOrientation(exifBytes);
+  } else if (!ProbePngSize(work.head.data(), work.head.size(), w, h) &&
+             !ProbeBmpSize(work.head.data(), work.head.size(), w, h)) {
+    w = h = 0;  // measured only by decoding
   }
 
   // The EXIF block may reach past the short head: then the preview is looked for in a longer one.
