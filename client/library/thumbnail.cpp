@@ -372,10 +372,9 @@ bool CanvasFromCache(ThumbWork& work, const ThumbnailCache& cache, const Thumbna
   return true;
 }
 
-// The thumbnail from the EXIF preview, when it has the photo's shape and fills the thumbnail;
-// with a cache, its normal entry too when the preview is big enough for one.
-bool CanvasFromPreview(ThumbWork& work, const std::string& path, const ThumbnailCache* cache,
-                       const ThumbnailCache::Key& key, int w, int h, Placement& p) {
+// The thumbnail from the EXIF preview, when it has the photo's shape and fills the thumbnail.
+// Nothing goes to the cache: the preview may not show the photo until it is checked.
+bool CanvasFromPreview(ThumbWork& work, const std::string& path, int w, int h, Placement& p) {
   std::size_t offset = 0, length = 0;
   if (!FindEmbeddedPreview(work.head.data(), work.head.size(), offset, length)) return false;
   const std::uint8_t* bytes = nullptr;
@@ -396,11 +395,8 @@ bool CanvasFromPreview(ThumbWork& work, const std::string& path, const Thumbnail
   if (!DecodeEmbeddedPreview(bytes, length, w, h, preview)) return false;
   const Placement place = PlaceFor(w, h, work.orientation);
   if (preview.width < place.rw || preview.height < place.rh) return false;
-  const Image& upright = KeptUpright(work);
   p = place;
-  CanvasFromUpright(work, p, upright);
-  if (cache && std::max(upright.width, upright.height) >= static_cast<int>(CacheSize::kNormal))
-    WriteEntries(*cache, key, upright, w, h, work);
+  CanvasFromUpright(work, p, KeptUpright(work));
   return true;
 }
 
@@ -436,7 +432,7 @@ void GradePhoto(PhotoItem& r, const SizeTable& sizes) {
 }
 
 bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-                   const OtherImageDecoder& other, ThumbnailSource* source) {
+                   const OtherImageDecoder& other, ThumbnailSource* source, ThumbnailRoad road) {
   if (source) *source = ThumbnailSource::kNone;
   if (sizes.size() > static_cast<std::size_t>(kSizeSlots))
     throw std::length_error("the print-size table has more than 12 rows");
@@ -492,10 +488,10 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
   };
   Placement p{};
   ThumbnailSource made = ThumbnailSource::kDecode;
-  if (cached && CanvasFromCache(work, cache, key, w, h, p)) {
+  if (cached && road != ThumbnailRoad::kPixelsOnly && CanvasFromCache(work, cache, key, w, h, p)) {
     made = ThumbnailSource::kCache;
-  } else if (jpeg && w > 0 && h > 0 && previewInHead() &&
-             CanvasFromPreview(work, path, cached ? &cache : nullptr, key, w, h, p)) {
+  } else if (road == ThumbnailRoad::kAny && jpeg && w > 0 && h > 0 && previewInHead() &&
+             CanvasFromPreview(work, path, w, h, p)) {
     made = ThumbnailSource::kPreview;
   } else {
     bool fastTried = false;
