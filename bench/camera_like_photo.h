@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 
 namespace brimvale::bench {
 

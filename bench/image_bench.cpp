@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bench/camera_like_photo.h"
-#include "client/library/jpeg_codec.h"
-#include "client/library/resample.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/resample.h"
 #include "client/library/thumbnail.h"
 #include "client/upload/image_prep.h"
 
@@ -25,9 +25,10 @@ const brimvale::bench::CameraLikePhoto& ThePhoto() {
 
 void BM_MakeThumbnailQuick(benchmark::State& state) {
   const std::string path = ThePhoto().file().string();
+  const brimvale::ThumbnailMaker maker;  // the cache off: every round decodes
   for (auto _ : state) {
     brimvale::PhotoItem r;
-    if (!brimvale::MakeThumbnail(path, r, {})) state.SkipWithError("thumbnail failed");
+    if (!maker.Make(path, r, {})) state.SkipWithError("thumbnail failed");
     benchmark::DoNotOptimize(r.ThumbStream.data());
   }
 }

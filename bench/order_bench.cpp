@@ -17,8 +17,8 @@
 #include <string>
 
 #include "bench/camera_like_photo.h"
-#include "client/library/jpeg_codec.h"
-#include "client/library/jpeg_dc_decoder.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/jpeg_dc_decoder.h"
 #include "client/order/ui/crop_preview_picture.h"
 #include "client/order/ui/order_card_area.h"
 #include "client/service/size_info.h"

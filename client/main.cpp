@@ -7,6 +7,7 @@
 #include "client/frame/environment.h"
 #include "client/frame/start_arguments.h"
 #include "client/frame/ui/screenshot_grab.h"
+#include "client/frame/ui/scroll_through.h"
 #include "client/frame/ui/startup_windows.h"
 #include "client/frame/ui/termination_signals.h"
 #include "client/library/ui/qt_image_decoder.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   mainWindow->show();
   const QString grabPath = qEnvironmentVariable("BRIMVALE_GRAB");
   if (!grabPath.isEmpty()) GrabWhenThumbnailsAreIn(mainWindow, grabPath);
+  if (qEnvironmentVariableIsSet("BRIMVALE_SCROLL_THROUGH")) ScrollThroughFolderList(mainWindow);
 
   QuitOnTerminationSignals(app);
 

@@ -62,6 +62,15 @@ Settings ReadSettings(const EnvLookup& lookup) {
       ReadSeconds(lookup, "BRIMVALE_HTTP_STALL_TIMEOUT", kDefaultStallTimeoutSeconds, s.Warnings);
   s.DocumentDeadlineSeconds =
       ReadSeconds(lookup, "BRIMVALE_HTTP_DOCUMENT_DEADLINE", s.DocumentDeadlineSeconds, s.Warnings);
+  const auto off = lookup("BRIMVALE_THUMBNAIL_CACHE");
+  if (!off || *off != "0") {
+    const auto xdg = lookup("XDG_CACHE_HOME");
+    const auto home = lookup("HOME");
+    if (xdg && !xdg->empty() && (*xdg)[0] == '/')
+      s.ThumbnailCacheHome = *xdg;
+    else if (home && !home->empty() && (*home)[0] == '/')
+      s.ThumbnailCacheHome = *home + "/.cache";
+  }
   return s;
 }
 

@@ -20,6 +20,9 @@ struct Settings {
   int StallTimeoutSeconds = kDefaultStallTimeoutSeconds;      // BRIMVALE_HTTP_STALL_TIMEOUT
   int DocumentDeadlineSeconds =
       30;  // whole fetch of a service document (BRIMVALE_HTTP_DOCUMENT_DEADLINE)
+  // The folder that holds the desktop's thumbnail cache: $XDG_CACHE_HOME when absolute, else
+  // $HOME/.cache; empty (the cache off) when BRIMVALE_THUMBNAIL_CACHE is 0 or no home is known.
+  std::string ThumbnailCacheHome;
   // One line per variable that was set but could not be used, naming the value used instead.
   std::vector<std::string> Warnings;
 };

@@ -1,6 +1,6 @@
 // BMP reader on arbitrary bytes: no read outside the buffer; what it reads writes back.
-// links: brimvale_library
-#include "client/library/bmp_image.h"
+// links: brimvale_imaging
+#include "client/imaging/bmp_image.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The EXIF preview of a photo from any bytes: the walk to IFD1 and the decoding, bar trimming
 // and shape check of what it points at. No crash, no abort; an offset only inside the bytes
 // read, or pointing past them.
-// links: brimvale_library
-#include "client/library/embedded_preview.h"
+// links: brimvale_imaging
+#include "client/imaging/embedded_preview.h"
 
 #include <cstddef>
 #include <cstdint>

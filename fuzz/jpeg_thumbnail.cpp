@@ -1,12 +1,12 @@
 // The thumbnail decoders on arbitrary bytes: the quick DC decoder (which rewrites its input)
 // and libjpeg behind our error trap, at the 1/8 scale of thumbnails. No crash, no abort.
-// links: brimvale_library
+// links: brimvale_imaging
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "client/library/jpeg_codec.h"
-#include "client/library/jpeg_dc_decoder.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/jpeg_dc_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> bytes(data, data + size);

@@ -1,11 +1,11 @@
 // A thumbnail cache entry, as another program may have left it: any bytes where a PNG is
 // expected. No crash, no abort; a picture only within the size limit.
-// links: brimvale_library
+// links: brimvale_imaging
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include "client/library/png_file.h"
+#include "client/imaging/png_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brimvale::Image rgb;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks every project #include against the layer order.
 
-Logic layers, lowest first: common, metadata, order, service, library, upload/editor, frame.
+Logic layers, lowest first: common, metadata, imaging, order, service, library, upload/editor,
+frame.
 A logic file may include its own layer and the layers below it. Widget folders (client/X/ui)
 sit above all logic and may include any logic; among themselves they follow UI_ORDER.
 common/ui holds the look and message boxes both programs share and uses common only.
@@ -19,9 +20,10 @@ import os
 import re
 import sys
 
-LOGIC = ["common", "metadata", "order", "service", "library", "upload", "editor", "frame"]
-RANK = {"common": 0, "metadata": 1, "order": 2, "service": 3, "library": 4,
-        "upload": 5, "editor": 5, "frame": 6}
+LOGIC = ["common", "metadata", "imaging", "order", "service", "library", "upload", "editor",
+         "frame"]
+RANK = {"common": 0, "metadata": 1, "imaging": 2, "order": 3, "service": 4, "library": 5,
+        "upload": 6, "editor": 6, "frame": 7}
 # Widget folders, lowest first; equal ranks may not include each other.
 UI_RANK = {"common": -1, "library": 0, "service": 0, "order": 1, "upload": 2, "editor": 2, "frame": 3}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -157,6 +159,8 @@ def self_test():
     import tempfile
     right = {
         "client/order/fine.h": '#include "common/ini_file.h"\n',
+        "client/imaging/codec.cpp": '#include "client/metadata/exif.h"\n',
+        "client/library/maker.cpp": '#include "client/imaging/codec.h"\n',
         "client/frame/ui/fine.cpp": '#include "client/library/ui/x.h"\n#include <QWidget>\n',
         "client/editor/gui/paint.cpp": '#include "client/editor/session.h"\n#include <QPainter>\n',
         "client/editor/ui/view.cpp": '#include "client/editor/gui/paint.h"\n',
@@ -171,6 +175,7 @@ def self_test():
     }
     wrong = {
         "client/order/wrong.h": '#include "client/frame/frame_session.h"\n',
+        "client/imaging/up.cpp": '#include "client/library/thumbnail.h"\n',
         "client/order/gui_up.h": '#include "client/editor/gui/paint.h"\n',
         "client/editor/gui/widgets.cpp": '#include <QWidget>\n',
         "client/editor/gui/ui_up.cpp": '#include "client/editor/ui/view.h"\n',

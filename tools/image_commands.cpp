@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "client/library/preview_check.h"
-#include "client/library/staged_file.h"
 #include "client/library/thumbnail.h"
 #include "client/library/thumbnail_loader.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "client/service/size_info.h"
 #include "client/upload/image_prep.h"
+#include "common/settings.h"
+#include "common/staged_file.h"
 #include "tools/tool_command.h"
 
 namespace brimvale::tool {
@@ -37,6 +38,12 @@ bool LooksLikePhoto(const std::string& name) {
   return tail == "jpg";
 }
 
+// The tool's one thumbnail maker: the desktop's cache as the settings give it.
+std::shared_ptr<const ThumbnailMaker> ToolThumbnailMaker() {
+  return std::make_shared<const ThumbnailMaker>(
+      ThumbnailCache::InCacheHome(ReadSettings().ThumbnailCacheHome));
+}
+
 int RunThumbnail(const Args& args) {
   if (args.size() != 2) {
     std::cerr << "usage: brimvale-tool thumbnail FILE OUT.bmp\n";
@@ -48,7 +55,8 @@ int RunThumbnail(const Args& args) {
   bool replaced = false;
   // As the loader ends: a picture from the embedded preview only once it proved to show the
   // photo's own pixels.
-  if (!MakeCheckedThumbnail(args[0], r, ToolSizeTable(), {}, &source, &replaced)) {
+  if (!MakeCheckedThumbnail(*ToolThumbnailMaker(), args[0], r, ToolSizeTable(), &source,
+                            &replaced)) {
     std::cerr << "brimvale-tool thumbnail: cannot make a thumbnail of " << args[0]
               << " (missing or not a decodable picture)\n";
     return 1;
@@ -115,11 +123,14 @@ int RunThumbnails(const Args& args) {
   };
   double shownMs = 0;
   {
-    TLocalFunc loader(ExplorerMode, ToolSizeTable(), [&](int, std::int32_t, PhotoItem*) {
-      std::lock_guard<std::mutex> hold(m);
-      ++served;
-      cv.notify_one();
-    });
+    TLocalFunc loader(
+        ExplorerMode, ToolSizeTable(),
+        [&](int, std::int32_t, PhotoItem*) {
+          std::lock_guard<std::mutex> hold(m);
+          ++served;
+          cv.notify_one();
+        },
+        ToolThumbnailMaker());
     // Newest request first: request the last name first so the folder is served in order.
     for (auto it = items.rbegin(); it != items.rend(); ++it) loader.RequestThumbnail(it->get());
     loader.Start();

@@ -4,7 +4,7 @@
 // frame take a scratch image from the caller so a session reuses one buffer for all steps.
 #include <cstdint>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 

@@ -12,7 +12,7 @@
 #include "client/editor/photo_file.h"
 #include "client/editor/stamp_text.h"
 #include "client/editor/undo_history.h"
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 

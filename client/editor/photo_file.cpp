@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "client/editor/photo_replace.h"
-#include "client/library/bmp_image.h"
-#include "client/library/jpeg_codec.h"
-#include "client/library/orient_image.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/orient_image.h"
 #include "client/metadata/exif.h"
 #include "common/atomic_file.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/editor/frame_packer.h"
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 

@@ -1,6 +1,7 @@
 #include "client/frame/frame_session.h"
 
 #include <iostream>
+#include <unordered_set>
 
 #include "client/order/cart_file.h"
 #include "client/service/endpoint_from_settings.h"
@@ -13,10 +14,21 @@ FrameSession::FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings 
     : asker_(asker),
       fetch_(std::move(fetch)),
       settings_(std::move(settings)),
-      otherDecoder_(std::move(otherDecoder)),
-      loader_(otherDecoder_) {}
+      thumbnails_(std::make_shared<const ThumbnailMaker>(
+          ThumbnailCache::InCacheHome(settings_.ThumbnailCacheHome), std::move(otherDecoder))),
+      loader_(thumbnails_) {}
 
 FrameSession::~FrameSession() { loader_.StopThumbnailLoader(); }
+
+void FrameSession::ThumbnailShown(PhotoItem* item) {
+  pictures_.Shown(item);
+  // Trimmed now and then: a page of cells is shown at a time.
+  if (++shownSinceTrim_ < 64) return;
+  shownSinceTrim_ = 0;
+  std::unordered_set<const PhotoItem*> pinned(lists_.SelectBox.begin(), lists_.SelectBox.end());
+  pinned.insert(lists_.Cart.begin(), lists_.Cart.end());
+  pictures_.Trim([&pinned](const PhotoItem* r) { return pinned.count(r) > 0; });
+}
 
 void FrameSession::Create(const EnvironmentInputs& inputs) {
   CreateWithoutDocuments(inputs);

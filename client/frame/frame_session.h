@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/frame/environment.h"
+#include "client/library/picture_budget.h"
 #include "client/library/thumbnail_loader.h"
 #include "client/order/order_totals.h"
 #include "client/order/photo_lists.h"
@@ -30,8 +31,9 @@ class FrameSession {
   FrameSession(const FrameSession&) = delete;
   FrameSession& operator=(const FrameSession&) = delete;
 
-  // The decoder the loader was given, for the other thumbnail makers (the upload's).
-  const OtherImageDecoder& OtherDecoder() const { return otherDecoder_; }
+  // The one thumbnail maker (the settings' cache folder, otherDecoder), for the loader, the
+  // crop preview and the upload.
+  const std::shared_ptr<const ThumbnailMaker>& Thumbnails() const { return thumbnails_; }
 
   // The plain steps of the main window's creation, in their order: command line and
   // folders, the lists, the service documents with the cart read between the third
@@ -57,6 +59,9 @@ class FrameSession {
   void RequestThumbnail(PhotoItem* item) { loader_.RequestThumbnail(item); }
   // On the loader's notices: thumbnails whose preview proved stale are taken back to be remade.
   void ResetReplacedThumbnails() { loader_.ResetReplacedThumbnails(); }
+  // A cell showed item's thumbnail. Beyond a budget, the pictures of records least recently
+  // shown and in neither the selection box nor the cart are given back (made again when shown).
+  void ThumbnailShown(PhotoItem* item);
   bool LoaderRunning() const { return loader_.IsRunning(); }
   LoaderMode RunningLoaderMode() const;
 
@@ -101,6 +106,10 @@ class FrameSession {
   Environment env_;
   StartupDocuments docs_;
   PhotoLists lists_;
+  // About 45 MB of thumbnail pictures besides the pinned ones.
+  static constexpr std::size_t kKeptPictures = 1500;
+  PictureBudget pictures_{kKeptPictures};
+  std::size_t shownSinceTrim_ = 0;
   OrderTotals totals_;
   UploadInfo uploadInfo_;
   LoaderNotify loaderNotify_;
@@ -109,7 +118,7 @@ class FrameSession {
   std::string lastSaveError_;
   bool closed_ = false;
   bool documentsReady_ = false;
-  OtherImageDecoder otherDecoder_;
+  std::shared_ptr<const ThumbnailMaker> thumbnails_;
   // Last member: destroyed (and so stopped) before the records it works on.
   ThumbnailLoaderSlot loader_;
 };

@@ -1,15 +1,13 @@
 #include "client/library/crop_preview_source.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
-#include "client/library/jpeg_codec.h"
-#include "client/library/orient_image.h"
-#include "client/library/resample.h"
-#include "client/library/thumbnail.h"
+#include "client/imaging/fit_size.h"
+#include "client/imaging/image_formats.h"
+#include "client/imaging/orient_image.h"
+#include "client/imaging/resample.h"
 #include "client/library/thumbnail_cache.h"
-#include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "client/order/crop_math.h"
 
@@ -18,73 +16,70 @@ namespace {
 
 constexpr int kXLarge = static_cast<int>(CacheSize::kXLarge);
 
-// The largest size of w x h's aspect inside a side x side box, never enlarged.
-GridSize FitSquare(int w, int h, int side) {
-  if (w <= side && h <= side) return {w, h};
-  if (w >= h) return {side, std::max(1, static_cast<int>(std::lround(double(side) * h / w)))};
-  return {std::max(1, static_cast<int>(std::lround(double(side) * w / h))), side};
-}
-
 // A valid x-large entry of the photo's shape that is as big as the photo allows.
 bool FromCache(const ThumbnailCache& cache, const ThumbnailCache::Key& key, Image& upright,
                int shownW, int shownH) {
   if (!cache.Read(key, CacheSize::kXLarge, upright)) return false;
   const GridSize want = FitSquare(shownW, shownH, kXLarge);
   if (upright.width + 1 < want.width || upright.height + 1 < want.height) return false;
-  const double slack = 0.02 + 1.0 / std::min(upright.width, upright.height);
-  const double ratio = (double(upright.width) / upright.height) / (double(shownW) / shownH);
-  return std::fabs(ratio - 1.0) <= slack;
+  return HasShapeOf(upright.width, upright.height, shownW, shownH,
+                    ReducedCopyTolerance(upright.width, upright.height));
 }
 
 }  // namespace
 
-CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& out) {
+CropPreviewStatus LoadCropPreview(const ThumbnailMaker& maker, const std::string& path,
+                                  CropPreviewSource& out) {
   out = CropPreviewSource{};
-  JpegDecoder decoder;
-  switch (decoder.Open(path)) {
-    case JpegOpenStatus::kOk:
+  std::vector<std::uint8_t> head;
+  ImageSource photo(path, head);
+  if (photo.ReadHead(kFormatTestBytes) != DecodeStatus::kOk) return CropPreviewStatus::kFailed;
+  DecoderSet decoders;
+  ImageDecoder* decoder = decoders.For(photo.Head(), photo.HeadSize());
+  if (!decoder) return CropPreviewStatus::kOtherFormat;
+  ImageInfo info;
+  switch (decoder->Probe(photo, info)) {
+    case DecodeStatus::kOk:
       break;
-    case JpegOpenStatus::kNotDecodable:
-      return CropPreviewStatus::kNotJpeg;
+    case DecodeStatus::kNotThisFormat:
+      return CropPreviewStatus::kOtherFormat;
     default:
       return CropPreviewStatus::kFailed;
   }
-  out.orientation = ReadPhotoOrientation(path);
-  const GridSize shown = ShownSize(decoder.Width(), decoder.Height(), out.orientation);
-  out.photoWidth = shown.width;
-  out.photoHeight = shown.height;
-  const PixelSize preview = PreviewSize(out.photoWidth, out.photoHeight);
 
-  const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  const ThumbnailCache& cache = maker.Cache();
   ThumbnailCache::Key key;
   const bool cached = cache.KeyFor(path, key);
   Image upright;
-  if (cached && FromCache(cache, key, upright, shown.width, shown.height)) {
-    decoder.Close();
+  GridSize shown = ShownSize(info.width, info.height, info.orientation);
+  if (cached && info.width > 0 && info.height > 0 &&
+      FromCache(cache, key, upright, shown.width, shown.height)) {
     out.fromCache = true;
   } else {
-    GridSize need = StoredSize(preview.width, preview.height, out.orientation);
-    if (cached) {
-      const GridSize entry = FitSquare(decoder.Width(), decoder.Height(), kXLarge);
-      need = {std::max(need.width, entry.width), std::max(need.height, entry.height)};
-    }
-    // fast: at these scales the picture shows no difference, and it saves the fancy upsampling.
-    if (!decoder.Start(need.width, need.height, true)) return CropPreviewStatus::kFailed;
+    // Decoded once at the smallest reduction that covers both the preview and the entry.
+    auto wanted = [cached](const ImageInfo& whole) {
+      const GridSize upright = ShownSize(whole.width, whole.height, whole.orientation);
+      const PixelSize preview = PreviewSize(upright.width, upright.height);
+      GridSize need = StoredSize(preview.width, preview.height, whole.orientation);
+      if (cached) {
+        const GridSize entry = FitSquare(whole.width, whole.height, kXLarge);
+        need = {std::max(need.width, entry.width), std::max(need.height, entry.height)};
+      }
+      return need;
+    };
     Image rgb;
-    rgb.Reset(decoder.OutputWidth(), decoder.OutputHeight(), PixelFormat::kRgb24);
-    std::vector<std::uint8_t*> rows(static_cast<std::size_t>(rgb.height));
-    for (int y = 0; y < rgb.height; ++y) rows[static_cast<std::size_t>(y)] = rgb.Row(y);
-    int done = 0;
-    while (done < rgb.height) {
-      const int n = decoder.ReadRows(rows.data() + done, rgb.height - done);
-      if (n <= 0) break;
-      done += n;
+    switch (DecodeImage(*decoder, photo, wanted, rgb, &info)) {
+      case DecodeStatus::kOk:
+        break;
+      case DecodeStatus::kNotThisFormat:
+        return CropPreviewStatus::kOtherFormat;
+      default:
+        return CropPreviewStatus::kFailed;
     }
-    decoder.Close();
-    if (done < rgb.height) return CropPreviewStatus::kFailed;
+    shown = ShownSize(info.width, info.height, info.orientation);
     out.decodedWidth = rgb.width;
     out.decodedHeight = rgb.height;
-    OrientImage(rgb, out.orientation, upright);
+    OrientImage(rgb, info.orientation, upright);
     if (cached) {
       const GridSize entry = FitSquare(upright.width, upright.height, kXLarge);
       Image xlarge;
@@ -93,9 +88,13 @@ CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& ou
         ResampleImage(upright, xlarge, entry.width, entry.height, ResampleKernel::kAreaAverage);
         write = &xlarge;
       }
-      cache.Write(key, CacheSize::kXLarge, *write, decoder.Width(), decoder.Height());
+      cache.Write(key, CacheSize::kXLarge, *write, info.width, info.height);
     }
   }
+  out.orientation = info.orientation;
+  out.photoWidth = shown.width;
+  out.photoHeight = shown.height;
+  const PixelSize preview = PreviewSize(out.photoWidth, out.photoHeight);
   if ((upright.width != preview.width || upright.height != preview.height) &&
       !ScaleImageTo(upright, preview.width, preview.height))
     return CropPreviewStatus::kFailed;

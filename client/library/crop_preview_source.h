@@ -1,11 +1,12 @@
 #pragma once
-// The crop preview's picture of a JPEG photo: from the desktop thumbnail cache's x-large entry
-// when it holds a valid one, else decoded once at the smallest DCT scale that covers both the
+// The crop preview's picture of a photo: from the desktop thumbnail cache's x-large entry
+// when it holds a valid one, else decoded once at the smallest reduction that covers both the
 // preview and that entry (which is then written), turned upright as the EXIF Orientation says,
 // and scaled to exactly the preview size. A photo previewed once opens at once after that.
 #include <string>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
+#include "client/library/thumbnail.h"
 
 namespace brimvale {
 
@@ -19,9 +20,11 @@ struct CropPreviewSource {
   bool fromCache = false;
 };
 
-enum class CropPreviewStatus { kOk, kNotJpeg, kFailed };
+enum class CropPreviewStatus { kOk, kOtherFormat, kFailed };
 
-// kNotJpeg leaves other picture formats to the caller's own readers.
-CropPreviewStatus LoadCropPreview(const std::string& path, CropPreviewSource& out);
+// kOtherFormat: no format of client/imaging takes the file; the caller's own readers may.
+// The cache is the maker's.
+CropPreviewStatus LoadCropPreview(const ThumbnailMaker& maker, const std::string& path,
+                                  CropPreviewSource& out);
 
 }  // namespace brimvale

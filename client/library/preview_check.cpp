@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "client/library/bmp_image.h"
-#include "client/library/resample.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/resample.h"
 
 namespace brimvale {
 
@@ -114,22 +114,21 @@ bool PreviewShowsPhoto(const ThumbnailSketch& preview, const Image& photoPicture
   return !(inPlace - moved >= kPreviewShiftFloor && inPlace >= moved * kPreviewShiftGain);
 }
 
-bool MakeCheckedThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-                          const OtherImageDecoder& other, ThumbnailSource* source, bool* replaced) {
+bool MakeCheckedThumbnail(const ThumbnailMaker& maker, const std::string& path, PhotoItem& r,
+                          const SizeTable& sizes, ThumbnailSource* source, bool* replaced) {
   if (replaced) *replaced = false;
   ThumbnailSource made = ThumbnailSource::kNone;
-  if (!MakeThumbnail(path, r, sizes, other, &made)) {
+  if (!maker.Make(path, r, sizes, &made)) {
     if (source) *source = made;
     return false;
   }
   if (made == ThumbnailSource::kPreview) {
-    PhotoItem pixels;
-    const bool decoded =
-        MakeThumbnail(path, pixels, sizes, other, nullptr, ThumbnailRoad::kPixelsOnly);
+    MadeThumbnail pixels;
+    const bool decoded = maker.Make(path, sizes, pixels, nullptr, ThumbnailRoad::kPixelsOnly);
     if (!decoded || !PreviewShowsPhoto(SketchOfThumbnail(r.ThumbStream),
                                        PictureOfThumbnail(pixels.ThumbStream))) {
       if (replaced) *replaced = true;
-      if (!MakeThumbnail(path, r, sizes, other, &made, ThumbnailRoad::kNoPreview)) {
+      if (!maker.Make(path, r, sizes, &made, ThumbnailRoad::kNoPreview)) {
         if (source) *source = ThumbnailSource::kNone;
         return false;
       }

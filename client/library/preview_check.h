@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 #include "client/library/thumbnail.h"
 
 namespace brimvale {
@@ -53,11 +53,11 @@ constexpr double kPreviewShiftGain = 1.2;   // in place / moved, beyond which th
 constexpr double kPreviewShiftFloor = 1.5;  // and the least difference that counts as real
 bool PreviewShowsPhoto(const ThumbnailSketch& preview, const Image& photoPicture);
 
-// MakeThumbnail, and when its picture came from a preview, the check against the photo's own
+// maker.Make, and when its picture came from a preview, the check against the photo's own
 // pixels done at once: r ends with the checked picture (none when the photo does not decode).
 // `replaced` tells whether the preview was found stale.
-bool MakeCheckedThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-                          const OtherImageDecoder& other = {}, ThumbnailSource* source = nullptr,
+bool MakeCheckedThumbnail(const ThumbnailMaker& maker, const std::string& path, PhotoItem& r,
+                          const SizeTable& sizes, ThumbnailSource* source = nullptr,
                           bool* replaced = nullptr);
 
 }  // namespace brimvale

@@ -1,11 +1,13 @@
 #pragma once
 // Thumbnail making: the box a thumbnail fits in, the grading of a photo against the print
-// sizes, and MakeThumbnail, which measures a photo and stores its thumbnail BMP in the record.
+// sizes, and the thumbnail maker, which measures a photo and makes its thumbnail BMP.
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
+#include "client/imaging/image_formats.h"
+#include "client/library/thumbnail_cache.h"
 #include "client/order/photo_item.h"
 #include "client/order/print_size.h"
 
@@ -32,34 +34,58 @@ std::int32_t GradeQuality(int w, int h, const PrintSize& row);
 // Throws std::length_error when the table has more rows than Quality has slots.
 void GradePhoto(PhotoItem& r, const SizeTable& sizes);
 
-// Decoders for files that are neither JPEG nor BMP (GIF, PNG named like a photo), built by the
-// window layer on its image library. Called on the loader's thread.
-using OtherImageDecoder = std::function<bool(const std::string& path, Image& rgbOut)>;
-
-// Measures the photo at path and writes r's Width, Height, ScalePercent, ResolutionText,
-// ThumbStream (a 32-bit BMP with alpha), ThumbBytes and Quality. Leaves ThumbReady alone.
-// Files neither JPEG nor BMP go to `other` (none: they cannot be decoded).
-// The thumbnail shows the photo upright as its EXIF Orientation says (ScalePercent is its width
-// over the upright width); Width, Height, ResolutionText and the grades stay as stored.
-// False (r untouched) when no file is there or it cannot be decoded; throws on a read error
-// or a size table of more than 12 rows.
-// The picture comes from the desktop's thumbnail cache when it holds a valid entry, else from
-// the photo's embedded preview when that has the photo's shape and is big enough, else from
-// decoding; `source` tells which (kNone on false). `road` leaves out the preview, or the preview
-// and the cache (to check a preview against the photo's own pixels). With the cache on, the
-// entries are written from a decoded picture only, never from a preview, which may not show the
-// photo (a failure entry for a photo that cannot be decoded, which is then not tried again until
-// the file changes).
 enum class ThumbnailSource { kNone, kCache, kPreview, kDecode };
 const char* ThumbnailSourceName(ThumbnailSource source);  // "cache", "preview", "decode"
+// Which sources making may use: any, all but the embedded preview, or the photo's own pixels
+// only (to check a preview against them).
 enum class ThumbnailRoad { kAny, kNoPreview, kPixelsOnly };
-bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-                   const OtherImageDecoder& other = {}, ThumbnailSource* source = nullptr,
-                   ThumbnailRoad road = ThumbnailRoad::kAny);
 
-// Replaces image by an image of exactly width x height in the same pixel format, the old
-// picture stretched over it (bilinear; averaging wider when shrinking more than twofold).
-// False, with image unchanged, for a size below 1 x 1 or above 2^28 pixels, or an empty image.
-bool ScaleImageTo(Image& image, int width, int height);
+// What making a thumbnail measures and draws: the fields of a record it fills.
+struct MadeThumbnail {
+  std::int32_t Width = 0;  // as stored
+  std::int32_t Height = 0;
+  double ScalePercent = 0;
+  std::string ResolutionText;
+  std::vector<std::uint8_t> ThumbStream;  // a 32-bit BMP with alpha, upright
+  SizeArray Quality{};
+};
+
+// Writes made into r's Width, Height, ScalePercent, ResolutionText, ThumbStream, ThumbBytes and
+// Quality. Leaves ThumbReady alone: only the holder of r's claim calls it.
+void ApplyThumbnail(MadeThumbnail&& made, PhotoItem& r);
+
+// The one maker of thumbnails, built once at start with the desktop's thumbnail cache (or a
+// cache that is off) and the decoder of pictures no format of client/imaging takes; the
+// loader, the crop preview, the upload and the tool share it. Safe to use from several threads
+// at once (each keeps its own buffers).
+class ThumbnailMaker {
+ public:
+  explicit ThumbnailMaker(ThumbnailCache cache = ThumbnailCache(""), OtherImageDecoder other = {})
+      : cache_(std::move(cache)), other_(std::move(other)) {}
+
+  const ThumbnailCache& Cache() const { return cache_; }
+  const OtherImageDecoder& Other() const { return other_; }
+
+  // Measures the photo at path and makes its thumbnail, upright as its EXIF Orientation says
+  // (ScalePercent is its width over the upright width); Width, Height, ResolutionText and the
+  // grades stay as stored. False (made untouched) when no file is there or it cannot be
+  // decoded; throws on a read error or a size table of more than 12 rows.
+  // The picture comes from the cache when it holds a valid entry, else from the photo's
+  // embedded preview when that has the photo's shape and is big enough, else from decoding;
+  // `source` tells which (kNone on false); `road` leaves out the preview, or the preview and
+  // the cache. The size is always measured from the photo, never from a cache entry. With the
+  // cache on, the entries are written from a decoded picture only, never from a preview, which
+  // may not show the photo (a failure entry for a photo that cannot be decoded, which is then
+  // not tried again until the file changes).
+  bool Make(const std::string& path, const SizeTable& sizes, MadeThumbnail& made,
+            ThumbnailSource* source = nullptr, ThumbnailRoad road = ThumbnailRoad::kAny) const;
+  // The same, written into r (ApplyThumbnail) by a caller that owns r alone.
+  bool Make(const std::string& path, PhotoItem& r, const SizeTable& sizes,
+            ThumbnailSource* source = nullptr, ThumbnailRoad road = ThumbnailRoad::kAny) const;
+
+ private:
+  ThumbnailCache cache_;
+  OtherImageDecoder other_;
+};
 
 }  // namespace brimvale

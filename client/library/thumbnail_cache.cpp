@@ -9,7 +9,7 @@
 
 #include "client/library/file_uri.h"
 #include "client/library/md5.h"
-#include "client/library/staged_file.h"
+#include "common/staged_file.h"
 
 #ifndef BRIMVALE_VERSION_TEXT
 #define BRIMVALE_VERSION_TEXT "0"
@@ -77,14 +77,9 @@ std::string ThumbnailFailureFolder() {
   return std::string("fail/brimvale-") + BRIMVALE_VERSION_TEXT;
 }
 
-ThumbnailCache ThumbnailCache::FromEnvironment() {
-  const char* off = std::getenv("BRIMVALE_THUMBNAIL_CACHE");
-  if (off && std::string(off) == "0") return ThumbnailCache("");
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && xdg[0] == '/') return ThumbnailCache(CanonicalFilePath(xdg) + "/thumbnails");
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return ThumbnailCache(CanonicalFilePath(home) + "/.cache/thumbnails");
-  return ThumbnailCache("");
+ThumbnailCache ThumbnailCache::InCacheHome(const std::string& cacheHome) {
+  if (cacheHome.empty()) return ThumbnailCache("");
+  return ThumbnailCache(CanonicalFilePath(cacheHome) + "/thumbnails");
 }
 
 bool ThumbnailCache::KeyFor(const std::string& path, Key& key) const {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "client/library/image.h"
-#include "client/library/png_file.h"
+#include "client/imaging/image.h"
+#include "client/imaging/png_file.h"
 
 namespace brimvale {
 
@@ -16,9 +16,9 @@ enum class CacheSize { kNormal = 128, kLarge = 256, kXLarge = 512 };
 
 class ThumbnailCache {
  public:
-  // $XDG_CACHE_HOME/thumbnails (an absolute XDG_CACHE_HOME only), else ~/.cache/thumbnails;
-  // off when BRIMVALE_THUMBNAIL_CACHE is 0 or no home is known.
-  static ThumbnailCache FromEnvironment();
+  // The cache in cacheHome/thumbnails (the user's cache folder, as the settings give it); an
+  // empty cacheHome gives a cache that is off.
+  static ThumbnailCache InCacheHome(const std::string& cacheHome);
   // A cache at root (the thumbnails folder itself); an empty root is a cache that is off.
   explicit ThumbnailCache(std::string root) : root_(std::move(root)) {}
 

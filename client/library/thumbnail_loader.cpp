@@ -8,10 +8,11 @@
 namespace brimvale {
 
 TLocalFunc::TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify,
-                       OtherImageDecoder other, std::shared_ptr<PreviewCheckQueue> checks)
+                       std::shared_ptr<const ThumbnailMaker> maker,
+                       std::shared_ptr<PreviewCheckQueue> checks)
     : mode_(mode),
       sizes_(std::move(sizes)),
-      other_(std::move(other)),
+      maker_(maker ? std::move(maker) : std::make_shared<const ThumbnailMaker>()),
       notify_(std::move(notify)),
       checks_(checks ? std::move(checks) : std::make_shared<PreviewCheckQueue>()) {}
 
@@ -120,7 +121,8 @@ void TLocalFunc::Process(PhotoItem* r) {
       const ThumbnailRoad road =
           checks_->PreviewIsStale(r, stamp) ? ThumbnailRoad::kNoPreview : ThumbnailRoad::kAny;
       try {
-        made = MakeThumbnail(r->FullPath, *r, sizes_, other_, &source, road);
+        // Claimed: no other thread reads or writes the record's fields meanwhile.
+        made = maker_->Make(r->FullPath, *r, sizes_, &source, road);
       } catch (const std::exception&) {
         made = false;  // a read error or a bad size table: the record stays without thumbnail
       }
@@ -146,11 +148,11 @@ void TLocalFunc::Process(PhotoItem* r) {
 void TLocalFunc::CheckPreview(PreviewCheckQueue::Check& check) {
   // A picture taken back meanwhile (the photo was saved) is checked when it is made again.
   if (stop_.load() || !check.record->IsThumbReady()) return;
-  PhotoItem pixels;
+  MadeThumbnail pixels;
   bool made = false;
   try {
     // With the cache on, this writes the entries: a checked picture.
-    made = MakeThumbnail(check.path, pixels, sizes_, other_, nullptr, ThumbnailRoad::kPixelsOnly);
+    made = maker_->Make(check.path, sizes_, pixels, nullptr, ThumbnailRoad::kPixelsOnly);
   } catch (const std::exception&) {
     return;  // unreadable just now: the picture shown stays, unchecked
   }
@@ -184,10 +186,20 @@ bool TLocalFunc::SkipKnownFailure(PhotoItem* r) {
 
 void TLocalFunc::RememberFailure(PhotoItem* r) { failed_[r] = StampOfFile(r->FullPath); }
 
+bool PublishThumbnail(PhotoItem& r, MadeThumbnail&& made) {
+  std::uint8_t idle = 0;
+  if (!r.ThumbReady.compare_exchange_strong(idle, TLocalFunc::kMaking, std::memory_order_acq_rel))
+    return false;
+  ApplyThumbnail(std::move(made), r);
+  std::uint8_t claim = TLocalFunc::kMaking;
+  r.ThumbReady.compare_exchange_strong(claim, 1, std::memory_order_acq_rel);
+  return true;
+}
+
 void ThumbnailLoaderSlot::StartThumbnailLoader(LoaderMode mode, const SizeTable& sizes,
                                                LoaderNotify notify) {
   if (loader_) return;
-  loader_ = std::make_unique<TLocalFunc>(mode, sizes, std::move(notify), other_, checks_);
+  loader_ = std::make_unique<TLocalFunc>(mode, sizes, std::move(notify), maker_, checks_);
   loader_->Start();
 }
 

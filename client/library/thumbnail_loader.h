@@ -38,13 +38,14 @@ using LoaderNotify = std::function<void(int message, std::int32_t param, PhotoIt
 class TLocalFunc {
  public:
   // Created suspended: requests made before Start are queued and served once it runs.
-  // The size table is copied; it grades every record the worker measures. `other` decodes
-  // the pictures that are neither JPEG nor BMP (none: they get no thumbnail).
+  // The size table is copied; it grades every record the worker measures. The thumbnails
+  // come from maker (none: a maker without cache or other decoder).
   // A thumbnail made from an embedded preview is shown at once and queued in `checks` (none: a
   // queue of its own); when no request waits, the worker checks it against the photo's own
   // pixels, and where they differ it notifies again after checks->Checked: the window thread
   // then takes the stale pictures back (ResetReplaced) and their next painting asks again.
-  TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify, OtherImageDecoder other = {},
+  TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify,
+             std::shared_ptr<const ThumbnailMaker> maker = nullptr,
              std::shared_ptr<PreviewCheckQueue> checks = nullptr);
   ~TLocalFunc();  // sets the stop flag and waits for the worker
   TLocalFunc(const TLocalFunc&) = delete;
@@ -80,7 +81,7 @@ class TLocalFunc {
 
   const LoaderMode mode_;
   const SizeTable sizes_;
-  const OtherImageDecoder other_;
+  const std::shared_ptr<const ThumbnailMaker> maker_;
   const LoaderNotify notify_;
 
   mutable std::mutex lock_;  // guards queue_
@@ -98,11 +99,17 @@ class TLocalFunc {
   std::unordered_map<PhotoItem*, FileStamp> failed_;
 };
 
+// Publishes a thumbnail made elsewhere (the upload's) into r through the loader's claim: not
+// ready -> being made -> ready. False, r untouched, when r is ready already or another thread
+// is making it.
+bool PublishThumbnail(PhotoItem& r, MadeThumbnail&& made);
+
 // The main window's hold on the one running worker.
 class ThumbnailLoaderSlot {
  public:
-  // Every worker it starts decodes the pictures that are neither JPEG nor BMP with `other`.
-  explicit ThumbnailLoaderSlot(OtherImageDecoder other = {}) : other_(std::move(other)) {}
+  // Every worker it starts makes its thumbnails with maker.
+  explicit ThumbnailLoaderSlot(std::shared_ptr<const ThumbnailMaker> maker = nullptr)
+      : maker_(std::move(maker)) {}
   ~ThumbnailLoaderSlot() { StopThumbnailLoader(); }
 
   // Starts a worker in the given mode unless one is running.
@@ -120,7 +127,7 @@ class ThumbnailLoaderSlot {
   void ForgetRecords() { checks_->Forget(); }
 
  private:
-  OtherImageDecoder other_;
+  std::shared_ptr<const ThumbnailMaker> maker_;
   // Outlives each worker: checks left when the screen changes are done by the next one.
   std::shared_ptr<PreviewCheckQueue> checks_ = std::make_shared<PreviewCheckQueue>();
   std::unique_ptr<TLocalFunc> loader_;

@@ -4,14 +4,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include "client/library/bmp_image.h"
-#include "client/library/jpeg_codec.h"
-#include "client/library/resample.h"
-#include "client/library/staged_file.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/resample.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/exif_upright.h"
 #include "client/metadata/orientation.h"
 #include "client/order/counted_prints.h"
+#include "common/staged_file.h"
 #include "common/utf8.h"
 
 namespace brimvale {
@@ -32,10 +32,14 @@ std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
 }  // namespace
 
 bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes) {
+  return NeedsReduction(r, sizes, r.Width, r.Height);
+}
+
+bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes, int width, int height) {
   const SizeArray prints = CountedPrints(r, sizes);
   for (int i = kLastSmallSizeIndex + 1; i < kSizeSlots; ++i)
     if (prints[i] > 0) return false;
-  return r.Width >= 3000 && r.Height >= 2000;
+  return width >= 3000 && height >= 2000;
 }
 
 std::int32_t ResizePercent(std::int32_t width) {

@@ -18,6 +18,8 @@ constexpr int kUploadThumbnailQuality = 90;
 // True when the photo is at least 3000 x 2000 (as Width and Height) and every size it has
 // prints in that count under the table (CountedPrints) is one of the first four.
 bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes);
+// The same for a photo measured at width x height (the record's own may not be made yet).
+bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes, int width, int height);
 
 // 2000 / width x 100, rounded half to even (3000 -> 67, 4000 -> 50, 3200 -> 62).
 // Throws std::invalid_argument for a width below 1.

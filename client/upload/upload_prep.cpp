@@ -9,10 +9,10 @@
 #include <exception>
 #include <optional>
 
-#include "client/library/bmp_image.h"
-#include "client/library/embedded_preview.h"
-#include "client/library/jpeg_codec.h"
-#include "client/library/orient_image.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/image_formats.h"
+#include "client/imaging/orient_image.h"
+#include "client/imaging/resample.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "client/order/counted_prints.h"
@@ -50,23 +50,27 @@ int PrintsPastTable(const PhotoItem& r, const SizeTable& sizes) {
   return prints;
 }
 
-// The thumbnail picture, by the first road that gives one.
-PhotoProblem MakeThumbnailPicture(PhotoItem& r, const std::string& path,
-                                  const UploadPrepContext& context, Image& out) {
+// The thumbnail picture, by the first road that gives one. A record the loader made (ready:
+// its fields stay put) gives its own; otherwise the maker measures the photo into `made`.
+PhotoProblem MakeThumbnailPicture(const PhotoItem& r, const std::string& path,
+                                  const UploadPrepContext& context, Image& out,
+                                  std::optional<MadeThumbnail>& made) {
   if (r.IsThumbReady() && !r.ThumbStream.empty() &&
       DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), out))
     return {};
   if (UploadThumbnailFromPreview(r, path, out)) return {};
-  bool made = false;
+  const ThumbnailMaker fallback;
+  const ThumbnailMaker& maker = context.Thumbnails ? *context.Thumbnails : fallback;
+  MadeThumbnail fresh;
+  bool ok = false;
   try {
-    made = MakeThumbnail(path, r, *context.Sizes, context.OtherDecoder);
+    ok = maker.Make(path, *context.Sizes, fresh);
   } catch (const std::exception& e) {
-    r.ThumbReady.store(0, std::memory_order_release);
     return Problem(PhotoProblemKind::Unreadable, path + " (" + e.what() + ")");
   }
-  r.ThumbReady.store(made ? 1 : 0, std::memory_order_release);
-  if (!made || !DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), out))
+  if (!ok || !DecodeBmp(fresh.ThumbStream.data(), fresh.ThumbStream.size(), out))
     return Problem(PhotoProblemKind::Undecodable, path);
+  made = std::move(fresh);
   return {};
 }
 
@@ -102,17 +106,15 @@ std::string SentPhotoPath(const PhotoItem& r) {
 }
 
 bool UploadThumbnailFromPreview(const PhotoItem& r, const std::string& path, Image& out) {
-  if (r.Width <= 0 || r.Height <= 0 || r.ScalePercent <= 0) return false;
-  {
-    JpegDecoder header;  // the record must still describe the file (it may have been edited)
-    if (header.Open(path) != JpegOpenStatus::kOk || header.Width() != r.Width ||
-        header.Height() != r.Height)
-      return false;
-  }
+  if (!r.IsThumbReady() || r.Width <= 0 || r.Height <= 0 || r.ScalePercent <= 0) return false;
   // Decoded, trimmed of black bars, checked against the photo's shape and turned upright.
+  DecoderSet decoders;
   Image preview;
-  if (!LoadEmbeddedPreview(path, preview)) return false;
-  const GridSize shown = ShownSize(r.Width, r.Height, ReadPhotoOrientation(path));
+  ImageInfo photo;
+  if (!LoadEmbeddedPreview(decoders, path, preview, &photo)) return false;
+  // The record must still describe the file (it may have been edited).
+  if (photo.width != r.Width || photo.height != r.Height) return false;
+  const GridSize shown = ShownSize(r.Width, r.Height, photo.orientation);
   const ThumbSize box = FitIntoBox(shown.width, shown.height);
   if (preview.width < box.width || preview.height < box.height) return false;
   if (!ScaleImageTo(preview, box.width, box.height)) return false;
@@ -120,7 +122,7 @@ bool UploadThumbnailFromPreview(const PhotoItem& r, const std::string& path, Ima
   return true;
 }
 
-PreparedPhoto PrepareUploadPhoto(PhotoItem& r, const UploadPrepContext& context,
+PreparedPhoto PrepareUploadPhoto(const PhotoItem& r, const UploadPrepContext& context,
                                  const std::string& reducedFolder, const CancelToken& cancel) {
   PreparedPhoto p;
   const std::string path = SentPhotoPath(r);
@@ -133,14 +135,16 @@ PreparedPhoto PrepareUploadPhoto(PhotoItem& r, const UploadPrepContext& context,
     return p;
   }
   if (cancel.Cancelled()) return {Problem(PhotoProblemKind::Canceled, {}), {}, {}};
-  p.Problem = MakeThumbnailPicture(r, path, context, p.Thumbnail);
+  p.Problem = MakeThumbnailPicture(r, path, context, p.Thumbnail, p.Made);
   if (!p.Ready()) return p;
+  const int width = p.Made ? p.Made->Width : r.Width;
+  const int height = p.Made ? p.Made->Height : r.Height;
 
   std::optional<std::int32_t> percent;
   std::string photoPath = path;
-  if (NeedsReduction(r, *context.Sizes)) {
+  if (NeedsReduction(r, *context.Sizes, width, height)) {
     if (cancel.Cancelled()) return {Problem(PhotoProblemKind::Canceled, {}), {}, {}};
-    percent = ResizePercent(r.Width);
+    percent = ResizePercent(width);
     try {
       photoPath = PrepareResizedCopy(path, *percent, reducedFolder);
     } catch (const std::exception& e) {

@@ -3,9 +3,10 @@
 // itself, its reduced copy when it must be reduced, its thumbnail picture and its text fields.
 // Made once per photo (the next photo's while the current one is sent); each attempt then
 // writes the thumbnail file from the picture.
+#include <optional>
 #include <string>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 #include "client/library/thumbnail.h"
 #include "client/order/photo_item.h"
 #include "client/order/print_size.h"
@@ -37,13 +38,16 @@ struct UploadPrepContext {
   const SizeTable* Sizes = nullptr;
   std::string OrderNo;
   UploadFinish Finish = UploadFinish::Matte;
-  OtherImageDecoder OtherDecoder;
+  const ThumbnailMaker* Thumbnails = nullptr;
 };
 
 struct PreparedPhoto {
   PhotoProblem Problem;
   UploadRequestFields Fields;  // PhotoPath: the photo's own file or its reduced copy
   Image Thumbnail;             // upright, at most the thumbnail box
+  // The record's thumbnail and measured fields when they were made here: the run publishes
+  // them into the record through the loader's claim (PublishThumbnail).
+  std::optional<MadeThumbnail> Made;
   bool Ready() const { return Problem.Kind == PhotoProblemKind::None; }
 };
 
@@ -53,14 +57,14 @@ std::string SentPhotoPath(const PhotoItem& r);
 
 // Checks the photo, makes its thumbnail picture (from ThumbStream when the loader made it,
 // else from the preview the camera stored in the file, else by decoding it), reduces it into
-// reducedFolder when it must be, and builds its fields. Changes r only as MakeThumbnail does
-// (and ThumbReady); FullPath stays the photo's own. Never throws.
-PreparedPhoto PrepareUploadPhoto(PhotoItem& r, const UploadPrepContext& context,
+// reducedFolder when it must be, and builds its fields. Writes nothing into r: a thumbnail it
+// made goes back in Made. Never throws.
+PreparedPhoto PrepareUploadPhoto(const PhotoItem& r, const UploadPrepContext& context,
                                  const std::string& reducedFolder, const CancelToken& cancel);
 
-// The thumbnail picture from the preview stored in the photo at path, when the record's size
-// is the file's, the preview has the photo's aspect (within 1 %) and is at least as large as
-// the thumbnail; false otherwise.
+// The thumbnail picture from the preview stored in the photo at path, when the record is
+// measured (ready) and its size is the file's, the preview has the photo's aspect (within 1 %) and
+// is at least as large as the thumbnail; false otherwise.
 bool UploadThumbnailFromPreview(const PhotoItem& r, const std::string& path, Image& out);
 
 }  // namespace brimvale

@@ -5,7 +5,8 @@
 #include <exception>
 #include <future>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/library/thumbnail_loader.h"
 #include "client/upload/image_prep.h"
 #include "client/upload/reduced_copies.h"
 
@@ -54,7 +55,7 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
   context.Sizes = &setup_.Sizes;
   context.OrderNo = setup_.OrderNo;
   context.Finish = setup_.Finish;
-  context.OtherDecoder = setup_.OtherDecoder;
+  context.Thumbnails = setup_.Thumbnails.get();
   auto prepare = [this, &list, &copies, &context](std::size_t index) {
     std::string slot;
     try {
@@ -74,6 +75,8 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
     if (Canceled()) break;
     PhotoItem& r = *list[index];
     PreparedPhoto photo = next.get();
+    // A thumbnail the preparation made reaches the record here, through the claim.
+    if (photo.Made) PublishThumbnail(r, std::move(*photo.Made));
     // The next photo gets ready while this one travels.
     if (index + 1 < list.size()) next = std::async(std::launch::async, prepare, index + 1);
     currentSize_ = r.FileSize;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "client/library/thumbnail.h"
@@ -38,7 +39,8 @@ struct UploadRunSetup {
   UploadFinish Finish = UploadFinish::Matte;
   std::string WorkFolder;  // where the thumbnail files are made; ends in "/"
   UploadTimeouts Timeouts;
-  OtherImageDecoder OtherDecoder;  // thumbnails of pictures neither JPEG nor BMP (none: none)
+  // The thumbnails of photos the loader has not made yet (none: a maker without cache).
+  std::shared_ptr<const ThumbnailMaker> Thumbnails;
 };
 
 // What the run tells its window (or the command line). All calls on the run's thread, which

@@ -47,6 +47,17 @@ TEST(Settings, ValuesFromTheEnvironment) {
             "http://home/index.html");
 }
 
+TEST(Settings, TheThumbnailCacheHome) {
+  EXPECT_EQ(From({}).ThumbnailCacheHome, "");
+  EXPECT_EQ(From({{"HOME", "/home/a"}}).ThumbnailCacheHome, "/home/a/.cache");
+  EXPECT_EQ(From({{"HOME", "/home/a"}, {"XDG_CACHE_HOME", "/c"}}).ThumbnailCacheHome, "/c");
+  EXPECT_EQ(From({{"HOME", "/home/a"}, {"XDG_CACHE_HOME", "rel"}}).ThumbnailCacheHome,
+            "/home/a/.cache");
+  EXPECT_EQ(From({{"HOME", "/home/a"}, {"BRIMVALE_THUMBNAIL_CACHE", "0"}}).ThumbnailCacheHome, "");
+  EXPECT_EQ(From({{"HOME", "/home/a"}, {"BRIMVALE_THUMBNAIL_CACHE", "1"}}).ThumbnailCacheHome,
+            "/home/a/.cache");
+}
+
 TEST(Settings, UnusableValuesFallBackWithAWarning) {
   Settings s = From({{"BRIMVALE_SERVICE_URL", "ftp://x"},
                      {"BRIMVALE_HOME_URL", "javascript:alert(1)"},

@@ -5,7 +5,7 @@
 
 #include "client/editor/adjustments.h"
 #include "client/editor/photo_file.h"
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/metadata/exif.h"
 #include "editor/editor_fixture.h"
 #include "support/run_tool.h"

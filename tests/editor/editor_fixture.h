@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 #include "client/order/photo_item.h"
 #include "client/order/photo_lists.h"
 #include "library/image_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/editor/photo_file.h"
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "editor/editor_fixture.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"

@@ -10,7 +10,7 @@
 #include "client/editor/editor_workflow.h"
 #include "client/editor/photo_file.h"
 #include "client/editor/upright_metadata.h"
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/metadata/exif.h"
 #include "editor/editor_fixture.h"
 #include "library/image_fixture.h"

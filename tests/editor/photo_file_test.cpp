@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/metadata/exif.h"
 #include "editor/editor_fixture.h"
 #include "support/test_support.h"

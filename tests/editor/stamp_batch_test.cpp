@@ -6,8 +6,8 @@
 
 #include "client/editor/editor_session.h"
 #include "client/editor/photo_file.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/library/dos_date_time.h"
-#include "client/library/jpeg_codec.h"
 #include "client/metadata/exif.h"
 #include "editor/editor_fixture.h"
 #include "support/test_support.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "client/library/bmp_image.h"
-#include "client/library/png_file.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/png_file.h"
 #include "client/library/thumbnail.h"
 #include "client/library/thumbnail_cache.h"
 #include "library/thumbnail_cache_fixture.h"
@@ -156,6 +156,7 @@ TEST_F(CacheOn, ThePhotoIsMeasuredNotTheEntry) {
       {"photo.bmp", EncodeBmp(photo), ThumbnailSource::kCache},
       {"photo.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}, ThumbnailSource::kDecode},
   };
+  const ThumbnailMaker maker(maker_.Cache(), Decode300x200);
   SizeTable sizes(1);
   sizes[0].MinWidth = 1000;
   sizes[0].MinHeight = 800;
@@ -164,7 +165,7 @@ TEST_F(CacheOn, ThePhotoIsMeasuredNotTheEntry) {
     const fs::path file = photos_ / c.name;
     WriteFileBytes(file, c.bytes);
     AgeFile(file);
-    const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+    const ThumbnailCache cache = maker_.Cache();
     ThumbnailCache::Key key;
     ASSERT_TRUE(cache.KeyFor(file.string(), key));
     const fs::path entry = cache.EntryPath(key, CacheSize::kNormal);
@@ -176,7 +177,7 @@ TEST_F(CacheOn, ThePhotoIsMeasuredNotTheEntry) {
                                     {"Thumb::Image::Height", "4000"}}));
     PhotoItem r;
     ThumbnailSource source{};
-    ASSERT_TRUE(MakeThumbnail(file.string(), r, sizes, Decode300x200, &source));
+    ASSERT_TRUE(maker.Make(file.string(), r, sizes, &source));
     EXPECT_EQ(source, c.source);
     EXPECT_EQ(r.ResolutionText, "300x200");
     EXPECT_EQ(r.Width, 300);
@@ -192,7 +193,7 @@ TEST_F(CacheOn, OnlyRegularFilesAreEntries) {
   const fs::path photo = photos_ / "p.jpg";
   WriteTestJpeg(photo, 640, 480);
   AgeFile(photo);
-  const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  const ThumbnailCache cache = maker_.Cache();
   ThumbnailCache::Key key;
   ASSERT_TRUE(cache.KeyFor(photo.string(), key));
   const fs::path entry = cache.EntryPath(key, CacheSize::kNormal);
@@ -222,7 +223,7 @@ TEST_F(CacheOn, OnlyRegularFilesAreEntries) {
     auto made = std::async(std::launch::async, [&] {
       PhotoItem r;
       ThumbnailSource source{};
-      const bool ok = MakeThumbnail(photo.string(), r, {}, {}, &source);
+      const bool ok = maker_.Make(photo.string(), r, {}, &source);
       return ok ? source : ThumbnailSource::kNone;
     });
     if (made.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {

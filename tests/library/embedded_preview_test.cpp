@@ -1,7 +1,8 @@
-#include "client/library/embedded_preview.h"
+#include "client/imaging/embedded_preview.h"
 
 #include <gtest/gtest.h>
 
+#include "client/imaging/image_formats.h"
 #include "client/library/preview_check.h"
 #include "client/library/thumbnail.h"
 #include "client/library/thumbnail_cache.h"
@@ -53,7 +54,7 @@ TEST(EmbeddedPreview, UsedOnlyWhenItHasThePhotosShapeAndFillsTheThumbnail) {
     WriteJpegWithPreview(photo, SolidImage(600, 400, 128, 128, 128), c.preview);
     PhotoItem r;
     ThumbnailSource source{};
-    ASSERT_TRUE(MakeThumbnail(photo.string(), r, {}, {}, &source));
+    ASSERT_TRUE(ThumbnailMaker().Make(photo.string(), r, {}, &source));
     EXPECT_EQ(source, c.want);
     const Image thumb = ThumbOf(r.ThumbStream);
     EXPECT_EQ(thumb.width, 100);
@@ -75,7 +76,7 @@ TEST(EmbeddedPreview, IsTurnedUprightByThePhotosTag) {
                          JpegBytes(StoredFor(MarkedUpright(150, 100), o), 95), o);
     PhotoItem r;
     ThumbnailSource source{};
-    ASSERT_TRUE(MakeThumbnail(photo.string(), r, {}, {}, &source));
+    ASSERT_TRUE(ThumbnailMaker().Make(photo.string(), r, {}, &source));
     EXPECT_EQ(source, ThumbnailSource::kPreview);
     const Image thumb = ThumbOf(r.ThumbStream);
     EXPECT_EQ(thumb.width, 100);
@@ -83,15 +84,16 @@ TEST(EmbeddedPreview, IsTurnedUprightByThePhotosTag) {
     EXPECT_TRUE(ShowsMarkUpright(thumb));
 
     Image upright;
-    ASSERT_TRUE(LoadEmbeddedPreview(photo.string(), upright));
+    DecoderSet decoders;
+    ASSERT_TRUE(LoadEmbeddedPreview(decoders, photo.string(), upright));
     EXPECT_EQ(upright.width, 150);
     EXPECT_TRUE(ShowsMarkUpright(upright));
   }
   Image none;
-  EXPECT_FALSE(LoadEmbeddedPreview((dir / "absent.jpg").string(), none));
+  DecoderSet decoders;
+  EXPECT_FALSE(LoadEmbeddedPreview(decoders, (dir / "absent.jpg").string(), none));
 }
 
-// A preview big enough for the normal entry gives one; the large entry waits for a decode.
 // A preview goes to the cache only as the photo's own pixels, once checked: this one (blue,
 // of a grey photo) is shown at first and never kept.
 TEST_F(CacheOn, APreviewIsNotCachedUntilChecked) {
@@ -100,21 +102,21 @@ TEST_F(CacheOn, APreviewIsNotCachedUntilChecked) {
   AgeFile(photo);
   PhotoItem r;
   ThumbnailSource source{};
-  ASSERT_TRUE(MakeThumbnail(photo.string(), r, {}, {}, &source));
+  ASSERT_TRUE(maker_.Make(photo.string(), r, {}, &source));
   ASSERT_EQ(source, ThumbnailSource::kPreview);
-  const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  const ThumbnailCache cache = maker_.Cache();
   ThumbnailCache::Key key;
   ASSERT_TRUE(cache.KeyFor(photo.string(), key));
   EXPECT_FALSE(fs::exists(cache.EntryPath(key, CacheSize::kNormal)));
 
   bool replaced = false;
-  ASSERT_TRUE(MakeCheckedThumbnail(photo.string(), r, {}, {}, &source, &replaced));
+  ASSERT_TRUE(MakeCheckedThumbnail(maker_, photo.string(), r, {}, &source, &replaced));
   EXPECT_TRUE(replaced);
   Image entry;
   ASSERT_TRUE(cache.Read(key, CacheSize::kNormal, entry));
   EXPECT_EQ(entry.width, 128);
   EXPECT_EQ(entry.height, 86);
-  ASSERT_TRUE(MakeThumbnail(photo.string(), r, {}, {}, &source));
+  ASSERT_TRUE(maker_.Make(photo.string(), r, {}, &source));
   EXPECT_EQ(source, ThumbnailSource::kCache);
   EXPECT_TRUE(CentreIs(ThumbOf(r.ThumbStream), 128, 128, 128));
 }

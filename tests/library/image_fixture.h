@@ -13,8 +13,8 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include "client/library/image.h"
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/image.h"
+#include "client/imaging/jpeg_codec.h"
 #include "support/test_support.h"
 
 namespace brimvale::testing {

@@ -123,7 +123,7 @@ TEST_F(CacheOn, ToolThumbnailsTellWhereThePicturesCameFrom) {
     int cache, preview, decode;
   };
   for (const Want want : {Want{0, 1, 1}, Want{2, 0, 0}}) {
-    ToolRun run = RunTool({"thumbnails", dir.string()});
+    ToolRun run = RunTool({"thumbnails", dir.string()}, {}, CacheEnvironment());
     ASSERT_EQ(run.status, 0);
     auto j = nlohmann::json::parse(run.out);
     EXPECT_EQ(j["count"], 3);
@@ -133,11 +133,13 @@ TEST_F(CacheOn, ToolThumbnailsTellWhereThePicturesCameFrom) {
         nlohmann::json({{"cache", want.cache}, {"preview", want.preview}, {"decode", want.decode}}))
         << run.out;
   }
-  ToolRun one = RunTool({"thumbnail", (dir / "camera.jpg").string(), (dir / "c.bmp").string()});
+  ToolRun one = RunTool({"thumbnail", (dir / "camera.jpg").string(), (dir / "c.bmp").string()}, {},
+                        CacheEnvironment());
   ASSERT_EQ(one.status, 0);
   EXPECT_EQ(nlohmann::json::parse(one.out)["source"], "cache");
   WriteTestJpeg(dir / "new.jpg", 300, 200);
-  one = RunTool({"thumbnail", (dir / "new.jpg").string(), (dir / "n.bmp").string()});
+  one = RunTool({"thumbnail", (dir / "new.jpg").string(), (dir / "n.bmp").string()}, {},
+                CacheEnvironment());
   ASSERT_EQ(one.status, 0);
   EXPECT_EQ(nlohmann::json::parse(one.out)["source"], "decode");
 }

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/library/bmp_image.h"
-#include "client/library/jpeg_codec.h"
-#include "client/library/resample.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/resample.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
 

@@ -1,11 +1,11 @@
-#include "client/library/jpeg_dc_decoder.h"
+#include "client/imaging/jpeg_dc_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "client/library/bmp_image.h"
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/library/thumbnail.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
@@ -234,13 +234,13 @@ TEST(JpegDcDecoder, ThumbnailsMatchTheLibjpegRoad) {
   auto file = dir / "t.jpg";
   testing::WriteRawJpeg(file, NoisyPicture(2400, 1600, 11));
   PhotoItem quick;
-  ASSERT_TRUE(MakeThumbnail(file.string(), quick, {}));
+  ASSERT_TRUE(ThumbnailMaker().Make(file.string(), quick, {}));
   // A BMP of the same decode goes through the general road.
   Image full;
   ASSERT_TRUE(DecodeJpegFile(file.string(), 0, 0, full));
   testing::WriteFileBytes(dir / "t.bmp.jpg", EncodeBmp(full));
   PhotoItem general;
-  ASSERT_TRUE(MakeThumbnail((dir / "t.bmp.jpg").string(), general, {}));
+  ASSERT_TRUE(ThumbnailMaker().Make((dir / "t.bmp.jpg").string(), general, {}));
   Image a, b;
   ASSERT_TRUE(DecodeBmp(quick.ThumbStream.data(), quick.ThumbStream.size(), a));
   ASSERT_TRUE(DecodeBmp(general.ThumbStream.data(), general.ThumbStream.size(), b));

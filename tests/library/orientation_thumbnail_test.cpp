@@ -2,8 +2,8 @@
 // picture upright, while the record's measures stay those of the stored pixels.
 #include <gtest/gtest.h>
 
-#include "client/library/bmp_image.h"
-#include "client/library/orient_image.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/orient_image.h"
 #include "client/library/thumbnail.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
@@ -33,7 +33,7 @@ TEST(OrientedThumbnail, EveryOrientationShowsThePictureUpright) {
       const auto file = dir / ("o" + std::to_string(o) + "_" + std::to_string(w) + ".jpg");
       WriteMarkedJpeg(file, w, h, o);
       PhotoItem r;
-      ASSERT_TRUE(MakeThumbnail(file.string(), r, sizes)) << o;
+      ASSERT_TRUE(ThumbnailMaker().Make(file.string(), r, sizes)) << o;
       const Image thumb = ThumbOf(r);
       const ThumbSize box = FitIntoBox(w, h);
       EXPECT_EQ(thumb.width, box.width) << "orientation " << o;
@@ -54,7 +54,7 @@ TEST(OrientedThumbnail, NoTagABrokenTagOrAMirroredOne) {
   // Without EXIF the stored pixels are the picture.
   WriteMarkedJpeg(dir / "none.jpg", 60, 40, 0);
   PhotoItem plain;
-  ASSERT_TRUE(MakeThumbnail((dir / "none.jpg").string(), plain, {}));
+  ASSERT_TRUE(ThumbnailMaker().Make((dir / "none.jpg").string(), plain, {}));
   EXPECT_TRUE(ShowsMarkUpright(ThumbOf(plain)));
 
   // A tag of 9 (or 0) is no orientation: the photo is shown as stored.
@@ -67,7 +67,7 @@ TEST(OrientedThumbnail, NoTagABrokenTagOrAMirroredOne) {
     bytes.insert(bytes.begin() + 2, seg.begin(), seg.end());
     testing::WriteFileBytes(file, bytes);
     PhotoItem r;
-    ASSERT_TRUE(MakeThumbnail(file.string(), r, {}));
+    ASSERT_TRUE(ThumbnailMaker().Make(file.string(), r, {}));
     EXPECT_TRUE(ShowsMarkUpright(ThumbOf(r))) << int(bad);
     EXPECT_EQ(r.Width, 60);
   }
@@ -75,7 +75,7 @@ TEST(OrientedThumbnail, NoTagABrokenTagOrAMirroredOne) {
   // Mirrored (2): the stored picture has its marks swapped; the thumbnail does not.
   WriteMarkedJpeg(dir / "mirrored.jpg", 60, 40, 2);
   PhotoItem m;
-  ASSERT_TRUE(MakeThumbnail((dir / "mirrored.jpg").string(), m, {}));
+  ASSERT_TRUE(ThumbnailMaker().Make((dir / "mirrored.jpg").string(), m, {}));
   EXPECT_TRUE(ShowsMarkUpright(ThumbOf(m)));
   EXPECT_FALSE(ShowsMarkUpright(StoredFor(MarkedUpright(60, 40), 2)));
 }
@@ -102,14 +102,14 @@ TEST(OrientImage, TurnsAStoredPictureUprightForEveryTag) {
 }
 
 TEST(OrientedThumbnail, RealPortraitPhotosFromCameras) {
-  const std::string dir = std::string(BRIMVALE_SHARED_PHOTOS) + "/real/";
-  if (!std::filesystem::exists(dir + "canon_hdr_NO.jpg")) GTEST_SKIP() << "no ../shared/photos";
+  REQUIRE_SHARED_PHOTOS();
+  const std::string dir = (testing::SharedPhotosDir() / "real").string() + "/";
   PhotoItem canon, landscape;
-  ASSERT_TRUE(MakeThumbnail(dir + "canon_hdr_NO.jpg", canon, {}));
+  ASSERT_TRUE(ThumbnailMaker().Make(dir + "canon_hdr_NO.jpg", canon, {}));
   EXPECT_EQ(canon.ResolutionText, "2048x1536");  // stored landscape, shown portrait
   EXPECT_EQ(ThumbOf(canon).width, 56);
   EXPECT_EQ(ThumbOf(canon).height, 75);
-  ASSERT_TRUE(MakeThumbnail(dir + "landscape_6.jpg", landscape, {}));
+  ASSERT_TRUE(ThumbnailMaker().Make(dir + "landscape_6.jpg", landscape, {}));
   EXPECT_EQ(landscape.ResolutionText, "450x600");  // stored portrait, shown landscape
   EXPECT_EQ(ThumbOf(landscape).width, 100);
   EXPECT_EQ(ThumbOf(landscape).height, 75);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/library/thumbnail_cache.h"
 #include "client/library/thumbnail_loader.h"
 #include "library/thumbnail_cache_fixture.h"
@@ -101,7 +101,8 @@ TEST(PreviewCheck, TheSharedPhotosPreviewsAreJudgedRight) {
       ThumbnailSource source{};
       bool stale = false;
       try {
-        if (!MakeCheckedThumbnail(e.path().string(), r, {}, {}, &source, &stale)) continue;
+        if (!MakeCheckedThumbnail(ThumbnailMaker(), e.path().string(), r, {}, &source, &stale))
+          continue;
       } catch (const std::exception&) {
         continue;
       }
@@ -149,7 +150,8 @@ TEST_F(CacheOn, AStalePreviewIsShownThenReplacedAndNeverCached) {
   auto stale = Record(photos_ / "stale.jpg");
   auto good = Record(photos_ / "good.jpg");
   Notes notes;
-  TLocalFunc loader(ExplorerMode, {}, notes.Callback());
+  TLocalFunc loader(ExplorerMode, {}, notes.Callback(),
+                    std::make_shared<const ThumbnailMaker>(maker_.Cache()));
   notes.loader = &loader;
   loader.RequestThumbnail(stale.get());
   loader.RequestThumbnail(good.get());
@@ -160,7 +162,7 @@ TEST_F(CacheOn, AStalePreviewIsShownThenReplacedAndNeverCached) {
 
   loader.WaitIdle();
   EXPECT_EQ(loader.Checks().ReplacedCount(), 1u);
-  const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  const ThumbnailCache& cache = maker_.Cache();
   for (const PhotoItem* r : {stale.get(), good.get()}) {
     ThumbnailCache::Key key;
     ASSERT_TRUE(cache.KeyFor(r->FullPath, key));

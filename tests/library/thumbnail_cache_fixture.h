@@ -2,7 +2,6 @@
 // The desktop thumbnail cache switched on in a scratch folder for one test, and photos that
 // carry an EXIF preview.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,43 +10,32 @@
 #include <string>
 #include <vector>
 
-#include "client/library/bmp_image.h"
-#include "client/library/image.h"
-#include "client/library/jpeg_codec.h"
-#include "client/library/resample.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/image.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/resample.h"
+#include "client/library/thumbnail.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
 
 namespace brimvale::testing {
 
-// Turns the cache on with XDG_CACHE_HOME in a scratch folder; puts both variables back after.
+// A thumbnail maker whose cache lies in a scratch folder of its own.
 class CacheOn : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Keep("XDG_CACHE_HOME");
-    Keep("BRIMVALE_THUMBNAIL_CACHE");
-    setenv("XDG_CACHE_HOME", home_.path().c_str(), 1);
-    setenv("BRIMVALE_THUMBNAIL_CACHE", "1", 1);
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : kept_) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-  }
   std::filesystem::path Thumbnails() const { return home_ / "thumbnails"; }
+  // What a program started by the test needs to find this cache.
+  std::vector<std::string> CacheEnvironment() const {
+    return {"XDG_CACHE_HOME=" + home_.path().string(), "BRIMVALE_THUMBNAIL_CACHE=1"};
+  }
 
   TempDir photos_;
 
  private:
-  void Keep(const std::string& name) {
-    const char* v = std::getenv(name.c_str());
-    kept_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-  }
   TempDir home_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
+
+ protected:
+  const ThumbnailMaker maker_{ThumbnailCache::InCacheHome(home_.path().string())};
 };
 
 // Sets a file's modification time a day back: entries are not written for a file changed in

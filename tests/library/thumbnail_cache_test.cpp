@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <fstream>
 
+#include "client/imaging/png_file.h"
 #include "client/library/crop_preview_source.h"
 #include "client/library/file_uri.h"
 #include "client/library/md5.h"
-#include "client/library/png_file.h"
 #include "client/library/thumbnail.h"
 #include "library/thumbnail_cache_fixture.h"
 
@@ -48,16 +48,16 @@ TEST_F(CacheOn, TheDesktopFindsTheEntriesValid) {
     WriteTestJpeg(photo, 300, 200);
     AgeFile(photo);
     PhotoItem r;
-    ASSERT_TRUE(MakeThumbnail(photo.string(), r, {}));
+    ASSERT_TRUE(maker_.Make(photo.string(), r, {}));
     const std::string out = (photos_ / "gio.txt").string();
-    const std::string command = "gio info -a thumbnail:: '" + photo.string() + "' > '" + out + "'";
+    const std::string command = "env '" + CacheEnvironment()[0] + "' gio info -a thumbnail:: '" +
+                                photo.string() + "' > '" + out + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << name;
     std::ifstream in(out);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ThumbnailCache::Key key;
-    ASSERT_TRUE(ThumbnailCache::FromEnvironment().KeyFor(photo.string(), key));
-    EXPECT_NE(text.find("thumbnail::path: " +
-                        ThumbnailCache::FromEnvironment().EntryPath(key, CacheSize::kLarge)),
+    ASSERT_TRUE(maker_.Cache().KeyFor(photo.string(), key));
+    EXPECT_NE(text.find("thumbnail::path: " + maker_.Cache().EntryPath(key, CacheSize::kLarge)),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("thumbnail::is-valid: TRUE"), std::string::npos) << text;
@@ -75,27 +75,28 @@ void WriteForeignEntry(const fs::path& file, const Image& rgb, const PngText& te
 
 struct CachedPhoto {
   fs::path photo;
-  ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  ThumbnailCache cache;
   ThumbnailCache::Key key;
   std::string normal;
 };
 
-CachedPhoto MakePhoto(const fs::path& photo, int w = 640, int h = 480) {
+CachedPhoto MakePhoto(const ThumbnailCache& cache, const fs::path& photo, int w = 640,
+                      int h = 480) {
   WriteTestJpeg(photo, w, h);
   AgeFile(photo);
-  CachedPhoto c{photo};
+  CachedPhoto c{photo, cache, {}, {}};
   if (!c.cache.KeyFor(photo.string(), c.key)) throw std::runtime_error("fixture: no key");
   c.normal = c.cache.EntryPath(c.key, CacheSize::kNormal);
   return c;
 }
 
 TEST_F(CacheOn, AnEntryOfAnotherProgramIsWhatTheThumbnailShows) {
-  CachedPhoto c = MakePhoto(photos_ / "p.jpg");
+  CachedPhoto c = MakePhoto(maker_.Cache(), photos_ / "p.jpg");
   WriteForeignEntry(c.normal, SolidImage(128, 96, 20, 40, 220),
                     {{"Thumb::URI", c.key.uri}, {"Thumb::MTime", std::to_string(c.key.mtime)}});
   PhotoItem r;
   ThumbnailSource source{};
-  ASSERT_TRUE(MakeThumbnail(c.photo.string(), r, {}, {}, &source));
+  ASSERT_TRUE(maker_.Make(c.photo.string(), r, {}, &source));
   EXPECT_EQ(source, ThumbnailSource::kCache);
   const Image thumb = ThumbOf(r.ThumbStream);
   EXPECT_EQ(thumb.width, 100);
@@ -120,7 +121,7 @@ TEST_F(CacheOn, StaleWrongAndBrokenEntriesAreReplaced) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    CachedPhoto c = MakePhoto(photos_ / (std::string(k.what) + ".jpg"));
+    CachedPhoto c = MakePhoto(maker_.Cache(), photos_ / (std::string(k.what) + ".jpg"));
     WriteForeignEntry(c.normal, SolidImage(128, 96, 20, 40, 220),
                       {{"Thumb::URI", k.uri ? k.uri : c.key.uri},
                        {"Thumb::MTime", std::to_string(c.key.mtime + k.mtimeDelta)},
@@ -128,7 +129,7 @@ TEST_F(CacheOn, StaleWrongAndBrokenEntriesAreReplaced) {
     if (k.truncate) fs::resize_file(c.normal, fs::file_size(c.normal) / 2);
     PhotoItem r;
     ThumbnailSource source{};
-    ASSERT_TRUE(MakeThumbnail(c.photo.string(), r, {}, {}, &source));
+    ASSERT_TRUE(maker_.Make(c.photo.string(), r, {}, &source));
     EXPECT_EQ(source, ThumbnailSource::kDecode);
     EXPECT_FALSE(CentreIs(ThumbOf(r.ThumbStream), 20, 40, 220));
     Image entry;
@@ -142,11 +143,11 @@ TEST_F(CacheOn, StaleWrongAndBrokenEntriesAreReplaced) {
 }
 
 TEST_F(CacheOn, EntriesAreWrittenPrivatelyAndLargeOnlyWhenThePhotoFillsIt) {
-  CachedPhoto big = MakePhoto(photos_ / "big.jpg", 640, 480);
-  CachedPhoto small = MakePhoto(photos_ / "small.jpg", 200, 150);
+  CachedPhoto big = MakePhoto(maker_.Cache(), photos_ / "big.jpg", 640, 480);
+  CachedPhoto small = MakePhoto(maker_.Cache(), photos_ / "small.jpg", 200, 150);
   PhotoItem r;
-  ASSERT_TRUE(MakeThumbnail(big.photo.string(), r, {}));
-  ASSERT_TRUE(MakeThumbnail(small.photo.string(), r, {}));
+  ASSERT_TRUE(maker_.Make(big.photo.string(), r, {}));
+  ASSERT_TRUE(maker_.Make(small.photo.string(), r, {}));
   auto mode = [](const fs::path& p) {
     struct stat st {};
     EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
@@ -169,7 +170,7 @@ TEST_F(CacheOn, EntriesAreWrittenPrivatelyAndLargeOnlyWhenThePhotoFillsIt) {
 
   // The second time the entry is used.
   ThumbnailSource source{};
-  ASSERT_TRUE(MakeThumbnail(big.photo.string(), r, {}, {}, &source));
+  ASSERT_TRUE(maker_.Make(big.photo.string(), r, {}, &source));
   EXPECT_EQ(source, ThumbnailSource::kCache);
 }
 
@@ -180,11 +181,11 @@ TEST_F(CacheOn, NothingIsWrittenWhenItMustNotBe) {
   const fs::path inside = Thumbnails() / "normal" / "x.jpg";
   WriteTestJpeg(inside, 300, 200);
   AgeFile(inside);
-  ASSERT_TRUE(MakeThumbnail(inside.string(), r, {}));
+  ASSERT_TRUE(maker_.Make(inside.string(), r, {}));
   EXPECT_EQ(std::distance(fs::directory_iterator(Thumbnails() / "normal"), {}), 1);
   // The same photo reached through a link to the cache folder.
   fs::create_directory_symlink(Thumbnails(), photos_ / "cache-link");
-  ASSERT_TRUE(MakeThumbnail((photos_ / "cache-link" / "normal" / "x.jpg").string(), r, {}));
+  ASSERT_TRUE(maker_.Make((photos_ / "cache-link" / "normal" / "x.jpg").string(), r, {}));
   EXPECT_EQ(std::distance(fs::directory_iterator(Thumbnails() / "normal"), {}), 1);
 
   // A photo whose modification second is not over yet: a change later in that second would
@@ -192,24 +193,23 @@ TEST_F(CacheOn, NothingIsWrittenWhenItMustNotBe) {
   const fs::path fresh = photos_ / "fresh.jpg";
   WriteTestJpeg(fresh, 300, 200);
   fs::last_write_time(fresh, fs::file_time_type::clock::now() + std::chrono::hours(1));
-  ASSERT_TRUE(MakeThumbnail(fresh.string(), r, {}));
+  ASSERT_TRUE(maker_.Make(fresh.string(), r, {}));
   EXPECT_EQ(std::distance(fs::directory_iterator(Thumbnails() / "normal"), {}), 1);
 
-  // The cache switched off.
-  CachedPhoto off = MakePhoto(photos_ / "off.jpg");
-  setenv("BRIMVALE_THUMBNAIL_CACHE", "0", 1);
-  ASSERT_TRUE(MakeThumbnail(off.photo.string(), r, {}));
+  // A maker with the cache off.
+  CachedPhoto off = MakePhoto(maker_.Cache(), photos_ / "off.jpg");
+  ASSERT_TRUE(ThumbnailMaker().Make(off.photo.string(), r, {}));
   EXPECT_FALSE(fs::exists(off.normal));
 }
 
 TEST_F(CacheOn, ACacheThatCannotBeWrittenStillGivesTheThumbnail) {
   // The cache folder's place is taken by a plain file.
-  setenv("XDG_CACHE_HOME", (photos_ / "plain").c_str(), 1);
   WriteFileBytes(photos_ / "plain", {'x'});
-  CachedPhoto c = MakePhoto(photos_ / "p.jpg");
+  const ThumbnailMaker maker(ThumbnailCache::InCacheHome((photos_ / "plain").string()));
+  CachedPhoto c = MakePhoto(maker_.Cache(), photos_ / "p.jpg");
   PhotoItem r;
   ThumbnailSource source{};
-  ASSERT_TRUE(MakeThumbnail(c.photo.string(), r, {}, {}, &source));
+  ASSERT_TRUE(maker.Make(c.photo.string(), r, {}, &source));
   EXPECT_EQ(source, ThumbnailSource::kDecode);
   EXPECT_EQ(r.ResolutionText, "640x480");
 }
@@ -224,12 +224,13 @@ TEST_F(CacheOn, AFailureIsRecordedUntilTheFileChanges) {
     ++tries;
     return false;
   };
+  const ThumbnailMaker maker(maker_.Cache(), decoder);
   PhotoItem r;
-  EXPECT_FALSE(MakeThumbnail(broken.string(), r, {}, decoder));
-  EXPECT_FALSE(MakeThumbnail(broken.string(), r, {}, decoder));
+  EXPECT_FALSE(maker.Make(broken.string(), r, {}));
+  EXPECT_FALSE(maker.Make(broken.string(), r, {}));
   EXPECT_EQ(tries, 1);
   ThumbnailCache::Key key;
-  const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  const ThumbnailCache cache = maker_.Cache();
   ASSERT_TRUE(cache.KeyFor(broken.string(), key));
   EXPECT_EQ(cache.FailurePath(key),
             (Thumbnails() / ThumbnailFailureFolder() / (key.md5 + ".png")).string());
@@ -238,7 +239,7 @@ TEST_F(CacheOn, AFailureIsRecordedUntilTheFileChanges) {
   WriteTestJpeg(broken, 300, 200);
   AgeFile(broken, std::chrono::hours(1));
   ThumbnailSource source{};
-  EXPECT_TRUE(MakeThumbnail(broken.string(), r, {}, decoder, &source));
+  EXPECT_TRUE(maker.Make(broken.string(), r, {}, &source));
   EXPECT_EQ(source, ThumbnailSource::kDecode);
 }
 
@@ -248,17 +249,17 @@ TEST_F(CacheOn, TheCropPreviewIsKeptInXLarge) {
   WriteMarkedJpeg(photo, 1200, 800, 6);
   AgeFile(photo);
   CropPreviewSource first, second;
-  ASSERT_EQ(LoadCropPreview(photo.string(), first), CropPreviewStatus::kOk);
+  ASSERT_EQ(LoadCropPreview(maker_, photo.string(), first), CropPreviewStatus::kOk);
   EXPECT_FALSE(first.fromCache);
   ThumbnailCache::Key key;
-  const ThumbnailCache cache = ThumbnailCache::FromEnvironment();
+  const ThumbnailCache cache = maker_.Cache();
   ASSERT_TRUE(cache.KeyFor(photo.string(), key));
   Image entry;
   ASSERT_TRUE(cache.Read(key, CacheSize::kXLarge, entry));
   EXPECT_EQ(entry.width, 512);
   EXPECT_EQ(entry.height, 341);
 
-  ASSERT_EQ(LoadCropPreview(photo.string(), second), CropPreviewStatus::kOk);
+  ASSERT_EQ(LoadCropPreview(maker_, photo.string(), second), CropPreviewStatus::kOk);
   EXPECT_TRUE(second.fromCache);
   EXPECT_EQ(second.photoWidth, 1200);
   EXPECT_EQ(second.photoHeight, 800);

@@ -282,7 +282,8 @@ TEST(ThumbnailLoader, ARemakeAskedWhileMakingIsNotLost) {
       return true;
     };
     Inbox inbox;
-    TLocalFunc loader(ExplorerMode, {}, inbox.Callback(), decoder);
+    TLocalFunc loader(ExplorerMode, {}, inbox.Callback(),
+                      std::make_shared<const ThumbnailMaker>(ThumbnailCache(""), decoder));
     loader.Start();
     loader.RequestThumbnail(r);
     {

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "client/library/bmp_image.h"
+#include "client/imaging/bmp_image.h"
+#include "client/imaging/resample.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "library/image_fixture.h"
@@ -79,7 +80,7 @@ TEST(MakeThumbnail, MeasuresAndReducesA3008x2000Photo) {
   SizeTable sizes(2);
   sizes[0].MinWidth = 1024, sizes[0].MinHeight = 768;
   sizes[1].MinWidth = 1600, sizes[1].MinHeight = 1000;
-  ASSERT_TRUE(MakeThumbnail(file.string(), r, sizes));
+  ASSERT_TRUE(ThumbnailMaker().Make(file.string(), r, sizes));
   EXPECT_EQ(r.Width, 3008);
   EXPECT_EQ(r.Height, 2000);
   EXPECT_EQ(r.ResolutionText, "3008x2000");
@@ -110,7 +111,7 @@ TEST(MakeThumbnail, SmallPhotoIsNotEnlarged) {
   auto file = dir / "small.jpg";
   WriteTestJpeg(file, 90, 60);
   PhotoItem r;
-  ASSERT_TRUE(MakeThumbnail(file.string(), r, {}));
+  ASSERT_TRUE(ThumbnailMaker().Make(file.string(), r, {}));
   EXPECT_EQ(r.ScalePercent, 100.0);
   Image t = ThumbOf(r);
   EXPECT_EQ(t.width, 90);
@@ -133,7 +134,7 @@ TEST(MakeThumbnail, FineDetailAveragesInsteadOfAliasing) {
   auto file = dir / "stripes.jpg";
   ASSERT_TRUE(SaveJpegFile(file.string(), stripes, 95));
   PhotoItem r;
-  ASSERT_TRUE(MakeThumbnail(file.string(), r, {}));
+  ASSERT_TRUE(ThumbnailMaker().Make(file.string(), r, {}));
   Image t = ThumbOf(r);
   ASSERT_EQ(t.width, 100);
   ASSERT_EQ(t.height, 75);
@@ -163,14 +164,14 @@ TEST(MakeThumbnail, MissingBrokenAndForeignFilesLeaveTheRecordAlone) {
     r.Width = 11;
     r.ResolutionText = "11x12";
     r.Quality.fill(1);
-    EXPECT_FALSE(MakeThumbnail(path.string(), r, SizeTable(2))) << path;
+    EXPECT_FALSE(ThumbnailMaker().Make(path.string(), r, SizeTable(2))) << path;
     EXPECT_EQ(r.Width, 11);
     EXPECT_EQ(r.ResolutionText, "11x12");
     EXPECT_TRUE(r.ThumbStream.empty());
     EXPECT_EQ(r.Quality[0], 1);
   }
   PhotoItem r;
-  EXPECT_THROW(MakeThumbnail(good.string(), r, SizeTable(13)), std::length_error);
+  EXPECT_THROW(ThumbnailMaker().Make(good.string(), r, SizeTable(13)), std::length_error);
 }
 
 TEST(MakeThumbnail, FileCutInsideTheScanStillGivesAPicture) {
@@ -182,7 +183,7 @@ TEST(MakeThumbnail, FileCutInsideTheScanStillGivesAPicture) {
   auto cut = dir / "cut.jpg";
   testing::WriteFileBytes(cut, {bytes.begin(), bytes.begin() + bytes.size() / 2});
   PhotoItem r;
-  ASSERT_TRUE(MakeThumbnail(cut.string(), r, {}));
+  ASSERT_TRUE(ThumbnailMaker().Make(cut.string(), r, {}));
   EXPECT_EQ(r.ResolutionText, "800x600");
 }
 
@@ -192,7 +193,7 @@ TEST(MakeThumbnail, ReadsABmpNamedLikeAPhoto) {
   auto file = dir / "scan.jpg";
   testing::WriteFileBytes(file, EncodeBmp(img));
   PhotoItem r;
-  ASSERT_TRUE(MakeThumbnail(file.string(), r, {}));
+  ASSERT_TRUE(ThumbnailMaker().Make(file.string(), r, {}));
   EXPECT_EQ(r.ResolutionText, "300x200");
   EXPECT_EQ(ThumbOf(r).height, 67);
 }
@@ -231,7 +232,7 @@ TEST(MakeThumbnail, RealCameraPhotos) {
     const std::string& w = row.at("width");
     const std::string& h = row.at("height");
     PhotoItem r;
-    ASSERT_TRUE(MakeThumbnail((dir / file).string(), r, {})) << file;
+    ASSERT_TRUE(ThumbnailMaker().Make((dir / file).string(), r, {})) << file;
     EXPECT_EQ(r.Width, std::stoi(w)) << file;
     EXPECT_EQ(r.Height, std::stoi(h)) << file;
     const GridSize shown =

@@ -18,7 +18,8 @@ std::string ToolPath() {
 #endif
 }
 
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& input) {
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
+                const std::vector<std::string>& extraEnv) {
   TempDir scratch;
   const std::string in = (scratch / "stdin").string(), out = (scratch / "stdout").string();
   WriteFileBytes(in, std::vector<unsigned char>(input.begin(), input.end()));
@@ -27,6 +28,21 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input) 
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
+  std::vector<std::string> env{"BRIMVALE_THUMBNAIL_CACHE=0"};
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  // The last entry of a name wins.
+  std::vector<std::string> unique;
+  for (auto it = env.rbegin(); it != env.rend(); ++it) {
+    const std::string name = it->substr(0, it->find('='));
+    bool seen = false;
+    for (const auto& u : unique) seen = seen || u.compare(0, name.size() + 1, name + "=") == 0;
+    if (!seen) unique.push_back(*it);
+  }
+  env = std::move(unique);
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -37,7 +53,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input) 
     dup2(i, 0);
     dup2(o, 1);
     dup2(devnull, 2);
-    execv(cargv[0], cargv.data());
+    execve(cargv[0], cargv.data(), cenv.data());
     _exit(127);
   }
   int status = 0;

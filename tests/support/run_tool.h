@@ -13,6 +13,9 @@ struct ToolRun {
 // The path of the built tool, empty when this test program was built without it.
 std::string ToolPath();
 
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = {});
+// The tool runs in this process's environment with the thumbnail cache off, unless `env`
+// (NAME=VALUE entries, put over the environment) says otherwise.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = {},
+                const std::vector<std::string>& env = {});
 
 }  // namespace brimvale::testing

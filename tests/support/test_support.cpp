@@ -2,33 +2,14 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace brimvale::testing {
-namespace {
-
-// No test program touches the user's thumbnail cache: each gets a cache folder of its own,
-// removed at exit, and the cache stays off unless a test turns it on.
-struct PrivateCacheFolder {
-  std::filesystem::path dir;
-  PrivateCacheFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-cache-XXXXXX");
-    if (!mkdtemp(pattern.data())) return;
-    dir = pattern;
-    setenv("XDG_CACHE_HOME", pattern.c_str(), 1);
-    setenv("BRIMVALE_THUMBNAIL_CACHE", "0", 0);
-  }
-  ~PrivateCacheFolder() {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-  }
-};
-const PrivateCacheFolder privateCacheFolder;
-
-}  // namespace
+namespace {}  // namespace
 
 TempDir::TempDir() {
   std::random_device rd;
@@ -49,6 +30,11 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path SharedPhotosDir() {
+  // The environment may point elsewhere (a missing folder plays a user's clone).
+  if (const char* chosen = std::getenv("BRIMVALE_SHARED_PHOTOS"); chosen && *chosen) {
+    const std::filesystem::path dir = chosen;
+    return std::filesystem::is_directory(dir / "real") ? dir : std::filesystem::path();
+  }
 #ifdef BRIMVALE_SHARED_PHOTOS
   std::filesystem::path dir = BRIMVALE_SHARED_PHOTOS;
   if (std::filesystem::is_directory(dir / "real")) return dir;
@@ -101,6 +87,7 @@ std::unique_ptr<TempDir> MakeClientHome() {
                                std::filesystem::perm_options::replace);
   setenv("HOME", (home->path() / "home").c_str(), 1);
   setenv("XDG_DATA_HOME", (home->path() / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home->path() / "home" / ".cache").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (home->path() / "run").c_str(), 1);
   setenv("BRIMVALE_SERVICE_URL", "http://127.0.0.1:9", 1);
   return home;

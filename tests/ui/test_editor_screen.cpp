@@ -20,7 +20,7 @@
 #include "client/editor/ui/editor_screen.h"
 #include "client/editor/ui/editor_view.h"
 #include "client/editor/ui/navigator_view.h"
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/library/thumbnail.h"
 #include "client/metadata/exif.h"
 #include "client/service/size_info.h"
@@ -72,7 +72,7 @@ class TestEditorScreen : public QObject {
     r->FileName = name.toStdString();
     r->FolderPath = dir_.path().toStdString() + "/";
     r->FullPath = path.toStdString();
-    QVERIFY(MakeThumbnail(r->FullPath, *r, sizes_));
+    QVERIFY(ThumbnailMaker().Make(r->FullPath, *r, sizes_));
     r->ThumbReady = 1;
     list_.push_back(r.get());
     items_.push_back(std::move(r));
@@ -118,7 +118,7 @@ class TestEditorScreen : public QObject {
     AddPhoto(QString(), "IMG_0003.JPG");
     EditorContext ctx;
     ctx.asker = &asker_;
-    ctx.remakeThumbnail = [this](PhotoItem& r) { MakeThumbnail(r.FullPath, r, sizes_); };
+    ctx.remakeThumbnail = [this](PhotoItem& r) { ThumbnailMaker().Make(r.FullPath, r, sizes_); };
     ctx.chooseSignatureFile = [this] {
       ++chooserOpened_;
       return QString();

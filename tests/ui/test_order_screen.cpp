@@ -109,7 +109,8 @@ PhotoItem* TestOrderScreen::AddPhoto(const fs::path& file, bool thumbnail) {
   p->FolderPath = file.parent_path().string() + "/";
   p->FullPath = file.string();
   if (thumbnail) {
-    if (!MakeThumbnail(p->FullPath, *p, sizes_)) qFatal("no thumbnail of %s", p->FullPath.c_str());
+    if (!ThumbnailMaker().Make(p->FullPath, *p, sizes_))
+      qFatal("no thumbnail of %s", p->FullPath.c_str());
     p->ThumbReady.store(1);
   }
   PhotoItem* raw = lists_->Adopt(std::move(p));

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "client/library/bmp_image.h"
+#include "client/imaging/bmp_image.h"
 #include "client/library/thumbnail.h"
 #include "client/library/ui/qt_image_decoder.h"
 #include "support/test_support.h"
@@ -19,9 +19,10 @@ class TestQtImageDecoder : public QObject {
     QVERIFY(png.save(path, "PNG"));
 
     brimvale::PhotoItem r;
-    QVERIFY(!brimvale::MakeThumbnail(path.toStdString(), r, {}));
+    QVERIFY(!brimvale::ThumbnailMaker().Make(path.toStdString(), r, {}));
 
-    QVERIFY(brimvale::MakeThumbnail(path.toStdString(), r, {}, brimvale::QtImageDecoder()));
+    const brimvale::ThumbnailMaker maker(brimvale::ThumbnailCache(""), brimvale::QtImageDecoder());
+    QVERIFY(maker.Make(path.toStdString(), r, {}));
     QCOMPARE(r.ResolutionText, std::string("240x120"));
     brimvale::Image thumb;
     QVERIFY(brimvale::DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), thumb));

@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdio>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/resample.h"
 #include "client/library/thumbnail.h"
 #include "client/metadata/exif.h"
 #include "library/image_fixture.h"
@@ -232,7 +233,7 @@ TEST(WriteUploadThumbnail, WritesABaselineJpegOfTheThumbnail) {
   testing::WriteTestJpeg(photo, 3008, 2000);
   PhotoItem r;
   r.FileName = "IMG_0001.JPG";
-  ASSERT_TRUE(MakeThumbnail(photo.string(), r, {}));
+  ASSERT_TRUE(ThumbnailMaker().Make(photo.string(), r, {}));
   std::filesystem::create_directory(dir / "work");
   std::string out = WriteUploadThumbnail(r, (dir / "work").string() + "/");
   EXPECT_EQ(out, (dir / "work" / "IMG_0001_T.JPG").string());
@@ -256,7 +257,7 @@ TEST(WriteUploadThumbnail, ThreeComponentsAtQualityNinetyEvenFromAGreyPhoto) {
   for (const char* name : {"grey.jpg", "colour.jpg"}) {
     PhotoItem r;
     r.FileName = name;
-    ASSERT_TRUE(MakeThumbnail((dir / name).string(), r, {})) << name;
+    ASSERT_TRUE(ThumbnailMaker().Make((dir / name).string(), r, {})) << name;
     JpegEncoding e = ReadEncoding(WriteUploadThumbnail(r, dir.path().string()));
     EXPECT_EQ(e.components, 3) << name;
     EXPECT_EQ(e.space, JCS_YCbCr) << name;
@@ -267,7 +268,7 @@ TEST(WriteUploadThumbnail, ThreeComponentsAtQualityNinetyEvenFromAGreyPhoto) {
 TEST(WriteUploadThumbnail, RefusesNamesThatLeaveTheWorkFolderAndMissingThumbnails) {
   TempDir dir;
   PhotoItem r;
-  ASSERT_TRUE(MakeThumbnail(
+  ASSERT_TRUE(ThumbnailMaker().Make(
       [&] {
         auto p = dir / "a.jpg";
         testing::WriteTestJpeg(p, 200, 100);

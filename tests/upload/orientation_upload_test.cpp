@@ -2,8 +2,8 @@
 // stored pixels and carries the tag alone; the crop offsets follow the photo's own tag.
 #include <gtest/gtest.h>
 
-#include "client/library/jpeg_codec.h"
-#include "client/library/orient_image.h"
+#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/orient_image.h"
 #include "client/metadata/exif.h"
 #include "client/service/size_info.h"
 #include "client/upload/image_prep.h"

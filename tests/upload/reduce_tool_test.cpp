@@ -1,7 +1,7 @@
 // brimvale-tool reduce.
 #include <gtest/gtest.h>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "library/image_fixture.h"
 #include "support/run_tool.h"
 #include "support/test_support.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <thread>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/library/thumbnail.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"

@@ -2,8 +2,9 @@
 // the photo decoded when it does not.
 #include <gtest/gtest.h>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/library/thumbnail.h"
+#include "client/library/thumbnail_loader.h"
 #include "client/service/size_info.h"
 #include "client/upload/upload_prep.h"
 #include "library/image_fixture.h"
@@ -107,6 +108,7 @@ TEST(UploadThumbnail, ComesFromTheCamerasPreviewOnlyWhenItFits) {
     r.Height = 1200;
     r.ScalePercent = 6.25;
     r.Quantity[0] = 1;
+    r.ThumbReady.store(1);  // measured by the loader; its picture given back
     UploadPrepContext context;
     context.Sizes = &sizes;
     context.OrderNo = "1";
@@ -122,6 +124,42 @@ TEST(UploadThumbnail, ComesFromTheCamerasPreviewOnlyWhenItFits) {
     EXPECT_NEAR(r0, c.colour[0], 12);
     EXPECT_NEAR(g0, c.colour[1], 12);
   }
+}
+
+// A record the loader has not made yet is left as it is: the thumbnail and the measured
+// fields the preparation made come back in Made, for the run to publish through the claim.
+TEST(UploadPreview, ARecordNotMadeYetIsNotWritten) {
+  TempDir dir;
+  const fs::path photo = dir / "IMG_0002.JPG";
+  std::string error;
+  ASSERT_TRUE(SaveJpegFile(photo.string(), SolidImage(800, 600, 200, 30, 30), 90, &error));
+  const SizeTable sizes = BuildSizeTable(kBuiltInSizeTableText);
+  PhotoItem r;
+  r.FileName = "IMG_0002.JPG";
+  r.FolderPath = dir.path().string() + "/";
+  r.FullPath = photo.string();
+  r.Quantity[0] = 1;
+  UploadPrepContext context;
+  context.Sizes = &sizes;
+  context.OrderNo = "1";
+  PreparedPhoto p = PrepareUploadPhoto(r, context, (dir / "slot").string() + "/", {});
+  ASSERT_TRUE(p.Ready()) << p.Problem.Detail;
+  EXPECT_EQ(r.Width, 0);
+  EXPECT_TRUE(r.ThumbStream.empty());
+  EXPECT_EQ(r.ThumbReady.load(), 0);
+  ASSERT_TRUE(p.Made.has_value());
+  EXPECT_EQ(p.Made->Width, 800);
+  EXPECT_EQ(p.Made->ResolutionText, "800x600");
+
+  ASSERT_TRUE(PublishThumbnail(r, std::move(*p.Made)));
+  EXPECT_TRUE(r.IsThumbReady());
+  EXPECT_EQ(r.Width, 800);
+  EXPECT_FALSE(r.ThumbStream.empty());
+  // A record already made (or being made) is not written again.
+  MadeThumbnail other;
+  other.Width = 1;
+  EXPECT_FALSE(PublishThumbnail(r, std::move(other)));
+  EXPECT_EQ(r.Width, 800);
 }
 
 }  // namespace

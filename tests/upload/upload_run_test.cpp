@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 #include "client/upload/image_prep.h"
 #include "support/scripted_asker.h"
 #include "upload/upload_fixture.h"
@@ -370,11 +370,12 @@ TEST_F(UploadRunTest, APictureNeitherJpegNorBmpGetsItsThumbnailFromTheGivenDecod
   WriteFileBytes(other->FullPath, {'G', 'I', 'F', '8', '9', 'a'});
   UploadRunSetup setup = Setup();
   int decoded = 0;
-  setup.OtherDecoder = [&decoded](const std::string&, Image& out) {
-    ++decoded;
-    out.Reset(64, 48, PixelFormat::kRgb24);
-    return true;
-  };
+  setup.Thumbnails = std::make_shared<const ThumbnailMaker>(
+      ThumbnailCache(""), [&decoded](const std::string&, Image& out) {
+        ++decoded;
+        out.Reset(64, 48, PixelFormat::kRgb24);
+        return true;
+      });
   // The request is built and sent (the stand-in service takes only JPEG files, so it is
   // refused there and the retry declined).
   asker_.answers = {kResultCancel, kResultOk};

@@ -6,7 +6,7 @@
 
 #include "client/editor/editor_session.h"
 #include "client/editor/stamp_text.h"
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 

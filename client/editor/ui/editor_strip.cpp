@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "client/library/bmp_image.h"
+#include "client/imaging/bmp_image.h"
 
 namespace brimvale {
 namespace {

@@ -89,6 +89,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   ctx.sizes = &session_->Sizes();
   ctx.asker = asker_;
   ctx.requestThumbnail = [this](PhotoItem* item) { session_->RequestThumbnail(item); };
+  ctx.thumbnailShown = [this](PhotoItem* item) { session_->ThumbnailShown(item); };
   ctx.startupDone = [this] { return session_->FolderScansAllowed(); };
   ctx.closing = [this] { return session_->Env().Closing; };
   ctx.editorShowing = [this] { return EditorShowing(); };

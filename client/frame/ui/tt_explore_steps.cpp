@@ -31,6 +31,7 @@ void AttachOrderScreen(OrderScreen* screen, FrameSession& session, MessageAsker*
   ctx.totals = &session.Totals();
   ctx.asker = asker;
   ctx.requestThumbnail = [&session](PhotoItem* item) { session.RequestThumbnail(item); };
+  ctx.thumbnails = session.Thumbnails();
   ctx.showPrices = [&pages, url = session.AppSettings().ServiceUrl] { pages.OpenPricePage(url); };
   screen->Attach(std::move(ctx));
 }
@@ -186,7 +187,7 @@ int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& i
   setup.UploadUrl = info.UploadUrl;
   setup.Finish = finish;
   setup.WorkFolder = s.Env().WorkFolder;
-  setup.OtherDecoder = s.OtherDecoder();
+  setup.Thumbnails = s.Thumbnails();
   setup.Timeouts = {s.AppSettings().ConnectTimeoutSeconds, s.AppSettings().StallTimeoutSeconds};
   const ServiceEndpoint endpoint = EndpointFromSettings(s.AppSettings());
   const int result = ExecUploadWindow(

@@ -57,7 +57,7 @@ ExplorerScreen::ExplorerScreen(ExplorerContext ctx, QWidget* parent)
   setObjectName("pnExplore");
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet(kStyle);
-  cellDelegate_ = new ThumbnailCellDelegate(ctx_.requestThumbnail, this);
+  cellDelegate_ = new ThumbnailCellDelegate(ctx_.requestThumbnail, this, ctx_.thumbnailShown);
 
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName("spExplore");

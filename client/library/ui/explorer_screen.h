@@ -26,6 +26,7 @@ struct ExplorerContext {
   const SizeTable* sizes = nullptr;
   MessageAsker* asker = nullptr;
   std::function<void(PhotoItem*)> requestThumbnail;  // loader's RequestThumbnail
+  std::function<void(PhotoItem*)> thumbnailShown;    // a cell showed it (optional)
   std::function<bool()> startupDone;                 // ShowFolder does nothing while false
   std::function<bool()> closing;                     // the scan stops once true
   std::function<bool()> editorShowing;               // adding is refused while true (optional)

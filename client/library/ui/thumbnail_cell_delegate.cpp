@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <cstring>
 
-#include "client/library/bmp_image.h"
+#include "client/imaging/bmp_image.h"
 #include "client/library/thumbnail.h"
 #include "client/library/ui/photo_list_models.h"
 
@@ -64,9 +64,10 @@ QPoint CellPicturePos(const QRect& cell, const QSize& picture) {
 }
 
 ThumbnailCellDelegate::ThumbnailCellDelegate(std::function<void(PhotoItem*)> requestThumbnail,
-                                             QObject* parent)
+                                             QObject* parent, std::function<void(PhotoItem*)> shown)
     : QStyledItemDelegate(parent),
       requestThumbnail_(std::move(requestThumbnail)),
+      shown_(std::move(shown)),
       cache_(kCacheBytes) {}
 
 QSize ThumbnailCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -124,6 +125,7 @@ void ThumbnailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   const QImage picture = Thumbnail(r);
   if (!picture.isNull()) {
     painter->drawImage(CellPicturePos(cell, picture.size()), picture);
+    if (shown_) shown_(r);
   } else if (requestThumbnail_) {
     requestThumbnail_(r);
   }

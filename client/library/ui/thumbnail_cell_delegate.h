@@ -35,9 +35,11 @@ class ThumbnailCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
-  // requestThumbnail is asked for records whose thumbnail is not ready (may be empty).
+  // requestThumbnail is asked for records whose thumbnail is not ready, shown is told of
+  // every record whose thumbnail a cell showed (either may be empty).
   explicit ThumbnailCellDelegate(std::function<void(PhotoItem*)> requestThumbnail,
-                                 QObject* parent = nullptr);
+                                 QObject* parent = nullptr,
+                                 std::function<void(PhotoItem*)> shown = {});
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
@@ -52,6 +54,7 @@ class ThumbnailCellDelegate : public QStyledItemDelegate {
     std::size_t sourceBytes = 0;
   };
   std::function<void(PhotoItem*)> requestThumbnail_;
+  std::function<void(PhotoItem*)> shown_;
   mutable QCache<const PhotoItem*, Cached> cache_;
 };
 

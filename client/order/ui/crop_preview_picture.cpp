@@ -35,11 +35,11 @@ PreviewPicture DecodeOther(const std::string& path) {
 
 }  // namespace
 
-PreviewPicture DecodePreviewPicture(const std::string& path) {
+PreviewPicture DecodePreviewPicture(const ThumbnailMaker& maker, const std::string& path) {
   PreviewPicture out;
   CropPreviewSource source;
-  switch (LoadCropPreview(path, source)) {
-    case CropPreviewStatus::kNotJpeg:
+  switch (LoadCropPreview(maker, path, source)) {
+    case CropPreviewStatus::kOtherFormat:
       return DecodeOther(path);
     case CropPreviewStatus::kFailed:
       return out;

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <string>
 
+#include "client/library/thumbnail.h"
+
 namespace brimvale {
 
 struct PreviewPicture {
@@ -16,6 +18,7 @@ struct PreviewPicture {
   int orientation = 1;  // the photo's EXIF Orientation
 };
 
-PreviewPicture DecodePreviewPicture(const std::string& path);
+// The cache is the maker's.
+PreviewPicture DecodePreviewPicture(const ThumbnailMaker& maker, const std::string& path);
 
 }  // namespace brimvale

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "client/library/bmp_image.h"
+#include "client/imaging/bmp_image.h"
 
 namespace brimvale {
 namespace {

@@ -57,7 +57,9 @@ OrderScreen::OrderScreen(const SizeTable& sizes, QWidget* parent) : QFrame(paren
   connect(topPanel_, &OrderTopPanel::priceClicked, this, [this] {
     if (ctx_.showPrices) ctx_.showPrices();
   });
-  openPreview_ = [this](PhotoItem& photo) { OpenCropPreview(window(), photo, sizes_); };
+  openPreview_ = [this](PhotoItem& photo) {
+    OpenCropPreview(window(), photo, sizes_, ctx_.thumbnails);
+  };
 }
 
 void OrderScreen::Attach(OrderContext context) {

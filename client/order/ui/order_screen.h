@@ -4,9 +4,11 @@
 // builds cards, and calls the cart steps it owns (BuildCards, CartEmptied, RecomputeTotals).
 #include <QFrame>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
+#include "client/library/thumbnail.h"
 #include "client/order/order_options.h"
 #include "client/order/order_totals.h"
 #include "client/order/photo_lists.h"
@@ -27,6 +29,7 @@ struct OrderContext {
   MessageAsker* asker = nullptr;
   std::function<void(PhotoItem*)> requestThumbnail;  // puts a record first in the loader's queue
   std::function<void()> showPrices;                  // the service's price page (optional)
+  std::shared_ptr<const ThumbnailMaker> thumbnails;  // for the crop preview (none: cache off)
 };
 
 class OrderScreen : public QFrame {

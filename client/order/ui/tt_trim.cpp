@@ -63,8 +63,10 @@ QPushButton:hover { border-color: rgb(255,210,120); }
 
 }  // namespace
 
-TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent)
+TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent,
+               std::shared_ptr<const ThumbnailMaker> maker)
     : QDialog(parent), photo_(photo), sizes_(sizes) {
+  if (!maker) maker = std::make_shared<const ThumbnailMaker>();
   setObjectName(QStringLiteral("TTTrim"));
   setWindowTitle(QStringLiteral("미리보기"));
   UseUnhintedText(this);
@@ -108,7 +110,7 @@ TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent)
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
   // Steps 4 to 7: the preview picture, decoded once for this opening.
-  PreviewPicture decoded = DecodePreviewPicture(photo.FullPath);
+  PreviewPicture decoded = DecodePreviewPicture(*maker, photo.FullPath);
   decoded_ = QSize(decoded.decodedWidth, decoded.decodedHeight);
   photoSize_ = QSize(decoded.photoWidth, decoded.photoHeight);
   preview_ = decoded.picture;
@@ -257,8 +259,9 @@ void TTTrim::MouseMoved(const QPoint& at, Qt::MouseButtons buttons) {
   DrawPaperFull();
 }
 
-void OpenCropPreview(QWidget* owner, PhotoItem& photo, const SizeTable& sizes) {
-  TTTrim dialog(photo, sizes, owner);
+void OpenCropPreview(QWidget* owner, PhotoItem& photo, const SizeTable& sizes,
+                     std::shared_ptr<const ThumbnailMaker> maker) {
+  TTTrim dialog(photo, sizes, owner, std::move(maker));
   dialog.exec();
 }
 

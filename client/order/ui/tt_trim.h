@@ -4,7 +4,9 @@
 // (image-full). Every change is written to the photo's record as it happens.
 #include <QDialog>
 #include <array>
+#include <memory>
 
+#include "client/library/thumbnail.h"
 #include "client/order/crop_math.h"
 #include "client/order/photo_item.h"
 #include "client/order/print_size.h"
@@ -25,7 +27,9 @@ class TTTrim : public QDialog {
 
   // Steps 1 to 8 of opening: size buttons, the dialog's PaperType, the preview picture
   // (ScalePercent, PreviewTop, PreviewLeft set), the initial size selected.
-  TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent = nullptr);
+  // maker: the one thumbnail maker (its cache keeps the preview's picture); none: the cache off.
+  TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent = nullptr,
+         std::shared_ptr<const ThumbnailMaker> maker = nullptr);
   ~TTTrim() override;
 
   void SelectSize(int row);
@@ -64,6 +68,7 @@ class TTTrim : public QDialog {
 };
 
 // Opens the preview for a photo with prints and returns when it closes.
-void OpenCropPreview(QWidget* owner, PhotoItem& photo, const SizeTable& sizes);
+void OpenCropPreview(QWidget* owner, PhotoItem& photo, const SizeTable& sizes,
+                     std::shared_ptr<const ThumbnailMaker> maker);
 
 }  // namespace brimvale

@@ -1,4 +1,4 @@
-#include "client/library/resample.h"
+#include "client/imaging/resample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +132,16 @@ void ResampleImage(const Image& src, Image& dst, int width, int height, Resample
       std::copy(row, row + stride, result.Row(oy));
     });
   dst = std::move(result);
+}
+
+bool ScaleImageTo(Image& image, int width, int height) {
+  constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+  if (width < 1 || height < 1 || image.Empty() || std::int64_t{width} * height > kMaxPixels)
+    return false;
+  Image scaled;
+  ResampleImage(image, scaled, width, height, ResampleKernel::kBilinear);
+  image = std::move(scaled);
+  return true;
 }
 
 }  // namespace brimvale

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 

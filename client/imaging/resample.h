@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 
@@ -52,5 +52,10 @@ class RowResampler {
 
 // Resamples a whole picture into dst (same pixel format) of width x height.
 void ResampleImage(const Image& src, Image& dst, int width, int height, ResampleKernel kernel);
+
+// Replaces image by an image of exactly width x height in the same pixel format, the old
+// picture stretched over it (bilinear; averaging wider when shrinking more than twofold).
+// False, with image unchanged, for a size below 1 x 1 or above 2^28 pixels, or an empty image.
+bool ScaleImageTo(Image& image, int width, int height);
 
 }  // namespace brimvale

@@ -1,15 +1,11 @@
-#include "client/library/embedded_preview.h"
+#include "client/imaging/embedded_preview.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
-#include "client/library/jpeg_codec.h"
-#include "client/library/orient_image.h"
-#include "client/metadata/byte_source.h"
-#include "client/metadata/exif.h"
-#include "client/metadata/jpeg_size.h"
+#include "client/imaging/fit_size.h"
+#include "client/imaging/jpeg_codec.h"
 
 namespace brimvale {
 namespace {
@@ -144,35 +140,9 @@ bool DecodeEmbeddedPreview(const std::uint8_t* jpeg, std::size_t size, int photo
   decoder.Close();
   if (damaged) return false;
   TrimBlackBars(picture);
-  const double photo = static_cast<double>(photoWidth) / photoHeight;
-  const double preview = static_cast<double>(picture.width) / picture.height;
-  if (std::fabs(preview / photo - 1.0) > 0.01) return false;
+  if (!HasShapeOf(picture.width, picture.height, photoWidth, photoHeight, kPreviewShapeTolerance))
+    return false;
   rgb = std::move(picture);
-  return true;
-}
-
-bool LoadEmbeddedPreview(const std::string& path, Image& uprightRgb) {
-  std::FILE* f = std::fopen(path.c_str(), "rbe");
-  if (!f) return false;
-  std::vector<std::uint8_t> head(std::size_t{256} << 10);
-  head.resize(std::fread(head.data(), 1, head.size(), f));
-  std::size_t offset = 0, length = 0;
-  std::vector<std::uint8_t> preview;
-  if (FindEmbeddedPreview(head.data(), head.size(), offset, length) && length <= (8u << 20)) {
-    preview.resize(length);
-    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0 ||
-        std::fread(preview.data(), 1, length, f) != length)
-      preview.clear();
-  }
-  std::fclose(f);
-  if (preview.empty()) return false;
-  MemoryByteSource bytes(head.data(), head.size());
-  std::uint16_t w = 0, h = 0;
-  ProbeJpegSize(bytes, w, h);
-  Image stored;
-  if (!DecodeEmbeddedPreview(preview.data(), preview.size(), w, h, stored)) return false;
-  MemoryByteSource again(head.data(), head.size());
-  OrientImage(stored, ReadPhotoOrientation(again), uprightRgb);
   return true;
 }
 

@@ -1,4 +1,4 @@
-#include "client/library/orient_image.h"
+#include "client/imaging/orient_image.h"
 
 #include <cstring>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "client/library/jpeg_codec.h"
+#include "client/imaging/jpeg_codec.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "client/library/staged_file.h"
+#include "common/staged_file.h"
 
 namespace brimvale {
 namespace {
@@ -197,10 +198,23 @@ JpegOpenStatus JpegDecoder::ReadHeader() {
     jpeg_mem_src(&s_->cinfo, s_->memData, static_cast<unsigned long>(s_->memSize));
     s_->memSource = s_->cinfo.src;
   }
+  jpeg_save_markers(&s_->cinfo, JPEG_APP0 + 2, keepIcc_ ? 0xFFFF : 0);
   jpeg_read_header(&s_->cinfo, TRUE);
   width_ = static_cast<int>(s_->cinfo.image_width);
   height_ = static_cast<int>(s_->cinfo.image_height);
   return JpegOpenStatus::kOk;
+}
+
+bool JpegDecoder::ReadIccProfile(std::vector<std::uint8_t>& icc) {
+  icc.clear();
+  if (!keepIcc_ || width_ <= 0) return false;
+  JOCTET* data = nullptr;
+  unsigned int length = 0;
+  if (setjmp(s_->trap.jump)) return false;
+  if (!jpeg_read_icc_profile(&s_->cinfo, &data, &length) || !data) return false;
+  icc.assign(data, data + length);
+  std::free(data);
+  return true;
 }
 
 bool JpegDecoder::Start(int minWidth, int minHeight, bool fast) {

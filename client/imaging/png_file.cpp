@@ -1,4 +1,4 @@
-#include "client/library/png_file.h"
+#include "client/imaging/png_file.h"
 
 #include <fcntl.h>
 #include <png.h>

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 
@@ -43,6 +44,12 @@ class JpegDecoder {
   // Ends the current file (after success or an error); the buffers stay for the next.
   void Close();
 
+  // Whether Open keeps the file's ICC profile (APP2 segments) for ReadIccProfile; off unless
+  // asked, since it costs the copying of those segments.
+  void KeepIccProfile(bool keep) { keepIcc_ = keep; }
+  // The ICC profile of the opened file (with KeepIccProfile on); false when it has none.
+  bool ReadIccProfile(std::vector<std::uint8_t>& icc);
+
   const std::string& Error() const { return error_; }
   int Warnings() const;
 
@@ -64,6 +71,7 @@ class JpegDecoder {
   int outHeight_ = 0;
   int scaleNum_ = 8;
   bool cmyk_ = false;
+  bool keepIcc_ = false;
 };
 
 // Decodes a whole file into an RGB image at the smallest scale that keeps at least

@@ -1,4 +1,4 @@
-#include "client/library/jpeg_dc_decoder.h"
+#include "client/imaging/jpeg_dc_decoder.h"
 
 #include <algorithm>
 #include <cstring>

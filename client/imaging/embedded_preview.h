@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 
@@ -15,15 +15,13 @@ namespace brimvale {
 bool FindEmbeddedPreview(const std::uint8_t* data, std::size_t size, std::size_t& offset,
                          std::size_t& length);
 
+// How far a preview's aspect may be from the photo's.
+constexpr double kPreviewShapeTolerance = 0.01;
+
 // Decodes a preview JPEG into RGB, trims uniform black bars, and keeps it only when its aspect
-// is within 1 % of photoWidth x photoHeight (the photo as stored). False otherwise, and for a
-// preview that cannot be decoded.
+// is within kPreviewShapeTolerance of photoWidth x photoHeight (the photo as stored). False
+// otherwise, and for a preview that cannot be decoded.
 bool DecodeEmbeddedPreview(const std::uint8_t* jpeg, std::size_t size, int photoWidth,
                            int photoHeight, Image& rgb);
-
-// The embedded preview of the JPEG file at path, shown upright as the photo's Orientation says,
-// when it has one that passes DecodeEmbeddedPreview. Missing files and files without a preview
-// give false.
-bool LoadEmbeddedPreview(const std::string& path, Image& uprightRgb);
 
 }  // namespace brimvale

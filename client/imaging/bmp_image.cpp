@@ -1,4 +1,4 @@
-#include "client/library/bmp_image.h"
+#include "client/imaging/bmp_image.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Turns a decoded picture from its stored pixel grid into the upright one its EXIF
 // Orientation describes (and back, for pictures that must be stored as a tag says).
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 

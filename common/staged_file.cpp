@@ -1,4 +1,4 @@
-#include "client/library/staged_file.h"
+#include "common/staged_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 

@@ -1,0 +1,80 @@
+#include "client/imaging/image_decoder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace brimvale {
+
+ImageSource::ImageSource(std::string path, std::vector<std::uint8_t>& head)
+    : path_(std::move(path)), head_(head) {
+  head_.clear();
+}
+
+DecodeStatus ImageSource::ReadHead(std::size_t bytes) {
+  if (whole_ || head_.size() >= bytes) return DecodeStatus::kOk;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    error_ = path_ + ": " + std::strerror(err);
+    return err == ENOENT || err == ENOTDIR ? DecodeStatus::kNoFile : DecodeStatus::kReadError;
+  }
+  // Only the part not read yet.
+  std::size_t got = head_.size();
+  head_.resize(bytes);
+  while (got < bytes) {
+    const ssize_t n = ::pread(fd, head_.data() + got, bytes - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      head_.resize(got);
+      error_ = "read error: " + path_ + ": " + std::strerror(err);
+      return DecodeStatus::kReadError;
+    }
+    if (n == 0) {
+      whole_ = true;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  head_.resize(got);
+  return DecodeStatus::kOk;
+}
+
+namespace {
+
+class ImageCollector final : public ImageSink {
+ public:
+  ImageCollector(const WantedSize& wanted, Image& out) : wanted_(wanted), out_(out) {}
+  GridSize Wanted(const ImageInfo& info) override {
+    return wanted_ ? wanted_(info) : GridSize{0, 0};
+  }
+  bool Begin(int width, int height) override {
+    out_.Reset(width, height, PixelFormat::kRgb24);
+    return true;
+  }
+  void Row(int y, const std::uint8_t* rgb) override {
+    std::memcpy(out_.Row(y), rgb, out_.Stride());
+  }
+
+ private:
+  const WantedSize& wanted_;
+  Image& out_;
+};
+
+}  // namespace
+
+DecodeStatus DecodeImage(ImageDecoder& decoder, ImageSource& source, const WantedSize& wanted,
+                         Image& rgb, ImageInfo* info) {
+  Image picture;
+  ImageCollector sink(wanted, picture);
+  const DecodeStatus status = decoder.Decode(source, sink, info);
+  if (status == DecodeStatus::kOk) rgb = std::move(picture);
+  return status;
+}
+
+}  // namespace brimvale

@@ -1,0 +1,97 @@
+#include "client/imaging/image_formats.h"
+
+#include <array>
+#include <cstring>
+
+#include "client/imaging/orient_image.h"
+
+namespace brimvale {
+namespace {
+
+bool IsJpeg(const std::uint8_t* head, std::size_t size) {
+  return size >= 2 && head[0] == 0xFF && head[1] == 0xD8;
+}
+
+bool IsBmp(const std::uint8_t* head, std::size_t size) {
+  return size >= 2 && head[0] == 'B' && head[1] == 'M';
+}
+
+const std::array<ImageFormat, 2> kFormats = {{
+    {"jpeg", IsJpeg, MakeJpegDecoder},
+    {"bmp", IsBmp, MakeBmpDecoder},
+}};
+
+// The window layer's decoder behind the interface: whole pictures at full size, no header.
+class OtherDecoder final : public ImageDecoder {
+ public:
+  void Use(const OtherImageDecoder* decode) { decode_ = decode; }
+
+  DecodeStatus Probe(ImageSource&, ImageInfo& info) override {
+    info = {};
+    return DecodeStatus::kOk;
+  }
+
+  DecodeStatus Decode(ImageSource& source, ImageSink& sink, ImageInfo* info) override {
+    Image rgb;
+    if (!decode_ || !*decode_ || !(*decode_)(source.Path(), rgb) || rgb.Empty() ||
+        rgb.format != PixelFormat::kRgb24)
+      return DecodeStatus::kNotThisFormat;
+    const ImageInfo whole{rgb.width, rgb.height, kOrientationUpright};
+    if (info) *info = whole;
+    sink.Wanted(whole);
+    if (!sink.Begin(rgb.width, rgb.height)) return DecodeStatus::kNotDecodable;
+    for (int y = 0; y < rgb.height; ++y) sink.Row(y, rgb.Row(y));
+    return DecodeStatus::kOk;
+  }
+
+ private:
+  const OtherImageDecoder* decode_ = nullptr;
+};
+
+}  // namespace
+
+std::span<const ImageFormat> ImageFormats() { return kFormats; }
+
+DecoderSet::DecoderSet() : decoders_(kFormats.size()) {}
+
+DecoderSet::~DecoderSet() = default;
+
+ImageDecoder* DecoderSet::For(const std::uint8_t* head, std::size_t size) {
+  for (std::size_t i = 0; i < kFormats.size(); ++i) {
+    if (!kFormats[i].matches(head, size)) continue;
+    if (!decoders_[i]) decoders_[i] = kFormats[i].make();
+    return decoders_[i].get();
+  }
+  return nullptr;
+}
+
+ImageDecoder* DecoderSet::Other(const OtherImageDecoder& other) {
+  if (!other) return nullptr;
+  if (!other_) other_ = std::make_unique<OtherDecoder>();
+  static_cast<OtherDecoder*>(other_.get())->Use(&other);
+  return other_.get();
+}
+
+const char* DecoderSet::FormatOf(const std::uint8_t* head, std::size_t size) {
+  for (const ImageFormat& f : kFormats)
+    if (f.matches(head, size)) return f.name;
+  return "";
+}
+
+bool LoadEmbeddedPreview(DecoderSet& decoders, const std::string& path, Image& uprightRgb,
+                         ImageInfo* photo) {
+  std::vector<std::uint8_t> head;
+  ImageSource source(path, head);
+  if (source.ReadHead(kFormatTestBytes) != DecodeStatus::kOk) return false;
+  ImageDecoder* decoder = decoders.For(source.Head(), source.HeadSize());
+  ImageInfo info;
+  Image stored;
+  if (!decoder || decoder->Probe(source, info) != DecodeStatus::kOk ||
+      !decoder->ReadEmbeddedPreview(source, info, stored))
+    return false;
+  OrientImage(stored, info.orientation, uprightRgb);
+  if (photo) *photo = info;
+  return true;
+}
+
+}  // namespace brimvale
