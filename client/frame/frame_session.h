@@ -55,6 +55,8 @@ class FrameSession {
   void StartLoader(LoaderMode mode);
   void StopLoader();
   void RequestThumbnail(PhotoItem* item) { loader_.RequestThumbnail(item); }
+  // On the loader's notices: thumbnails whose preview proved stale are taken back to be remade.
+  void ResetReplacedThumbnails() { loader_.ResetReplacedThumbnails(); }
   // A cell showed item's thumbnail. Beyond a budget, the pictures of records least recently
   // shown and in neither the selection box nor the cart are given back (made again when shown).
   void ThumbnailShown(PhotoItem* item);
