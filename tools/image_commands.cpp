@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "client/library/staged_file.h"
 #include "client/library/thumbnail.h"
 #include "client/library/thumbnail_loader.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "client/service/size_info.h"
 #include "client/upload/image_prep.h"
+#include "common/atomic_file.h"
 #include "tools/tool_command.h"
 
 namespace brimvale::tool {

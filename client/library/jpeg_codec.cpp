@@ -13,7 +13,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "client/library/staged_file.h"
+#include "common/atomic_file.h"
 
 namespace brimvale {
 namespace {

@@ -7,11 +7,11 @@
 #include "client/library/bmp_image.h"
 #include "client/library/jpeg_codec.h"
 #include "client/library/resample.h"
-#include "client/library/staged_file.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/exif_upright.h"
 #include "client/metadata/orientation.h"
 #include "client/order/counted_prints.h"
+#include "common/atomic_file.h"
 #include "common/utf8.h"
 
 namespace brimvale {

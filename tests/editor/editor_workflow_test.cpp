@@ -79,11 +79,10 @@ TEST_F(Workflow, SavingMakesTheBackupAndRemakesTheThumbnail) {
   EXPECT_EQ(remade, 1);
   EXPECT_FALSE(session.EditorModified);
   EXPECT_EQ(session.History().Count(), 0);  // reopened afresh
-  // A second save keeps the once-edited photo as the backup.
-  const auto once = testing::ReadFileBytes(dir / "IMG_0001.JPG");
+  // The first original is kept: a second save leaves the backup as it was.
   session.FlipH();
   ASSERT_EQ(flow.SaveEdits(true), SaveOutcome::kSaved);
-  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "IMG_0001_bak.JPG"), once);
+  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "IMG_0001_bak.JPG"), original);
 }
 
 TEST_F(Workflow, NoBackupWhenTheBoxIsClearOrOnNt6) {
