@@ -68,8 +68,7 @@ bool StagedFile::Fail(std::string* error, const std::string& what, int err) {
   return false;
 }
 
-bool StagedFile::Open(const std::string& finalPath, std::string* error,
-                      StagedFileOptions options) {
+bool StagedFile::Open(const std::string& finalPath, std::string* error, StagedFileOptions options) {
   Discard();
   errorCode_ = 0;
   options_ = std::move(options);

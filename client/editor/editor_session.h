@@ -147,8 +147,8 @@ class EditorSession {
   Image scratch_;
   std::vector<TextObject> objects_;
   int nextHandle_ = 0;
-  std::string openedPath_;        // empty: not opened from a file
-  int openedOrientation_ = 1;     // the file's EXIF Orientation, applied on opening
+  std::string openedPath_;     // empty: not opened from a file
+  int openedOrientation_ = 1;  // the file's EXIF Orientation, applied on opening
   bool openedJpeg_ = false;
   std::optional<FileStamp> openedStamp_;
   std::vector<int> steps_;

@@ -65,8 +65,7 @@ SaveOutcome EditorWorkflow::SaveEdits(bool reopen) {
   options.keepOriginal = KeepOriginal && !IsNt6;
   options.codec = session_.Codec();
   std::string error;
-  if (SavePhoto(session_.SourceForSave(), path, &written, options, &error) ==
-      SaveResult::kFailed) {
+  if (SavePhoto(session_.SourceForSave(), path, &written, options, &error) == SaveResult::kFailed) {
     if (onError) onError(error);
     return SaveOutcome::kFailed;
   }

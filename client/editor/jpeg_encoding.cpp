@@ -25,15 +25,19 @@ constexpr std::uint16_t kStandardChroma[64] = {
     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
 // The worst difference between a table and the standard one scaled for quality q, as the
-// reference encoder scales it (baseline: at most 255).
+// reference encoder scales it (baseline: at most 255). A photo turned by a quarter without
+// loss carries its tables transposed, so that reading counts too.
 int Distance(const std::uint16_t* table, const std::uint16_t* standard, int q) {
   const int scale = q < 50 ? 5000 / q : 200 - 2 * q;
-  int worst = 0;
+  int worst = 0, worstTransposed = 0;
   for (int i = 0; i < 64; ++i) {
     const int want = std::clamp((standard[i] * scale + 50) / 100, 1, 255);
     worst = std::max(worst, std::abs(want - static_cast<int>(table[i])));
+    const int transposed = (i % 8) * 8 + i / 8;
+    worstTransposed =
+        std::max(worstTransposed, std::abs(want - static_cast<int>(table[transposed])));
   }
-  return worst;
+  return std::min(worst, worstTransposed);
 }
 
 struct HeaderTrap {
@@ -156,10 +160,9 @@ bool EncodeJpeg(const Image& image, const JpegEncoding& encoding, std::string& b
   unsigned char* out = nullptr;
   unsigned long size = 0;
   const int format = image.format == PixelFormat::kBgra32 ? TJPF_BGRA : TJPF_RGB;
-  const bool ok =
-      tjCompress2(h, image.pixels.data(), image.width, static_cast<int>(image.Stride()),
-                  image.height, format, &out, &size, TurboSampling(sampling),
-                  std::clamp(encoding.quality, 1, 100), TJFLAG_ACCURATEDCT) == 0;
+  const bool ok = tjCompress2(h, image.pixels.data(), image.width, static_cast<int>(image.Stride()),
+                              image.height, format, &out, &size, TurboSampling(sampling),
+                              std::clamp(encoding.quality, 1, 100), TJFLAG_ACCURATEDCT) == 0;
   if (ok)
     bytes.assign(reinterpret_cast<const char*>(out), size);
   else if (error)

@@ -38,8 +38,8 @@ int ComposeOrientations(int first, int then) {
 
 bool TurnJpegLosslessly(const std::string& jpeg, int orientation, std::string& out,
                         std::string* error) {
-  static constexpr int kOps[9] = {TJXOP_NONE,   TJXOP_NONE,      TJXOP_HFLIP,
-                                  TJXOP_ROT180, TJXOP_VFLIP,     TJXOP_TRANSPOSE,
+  static constexpr int kOps[9] = {TJXOP_NONE,   TJXOP_NONE,       TJXOP_HFLIP,
+                                  TJXOP_ROT180, TJXOP_VFLIP,      TJXOP_TRANSPOSE,
                                   TJXOP_ROT90,  TJXOP_TRANSVERSE, TJXOP_ROT270};
   if (orientation < 1 || orientation > 8) {
     if (error) *error = "not a turn or a mirror";
@@ -56,9 +56,8 @@ bool TurnJpegLosslessly(const std::string& jpeg, int orientation, std::string& o
   transform.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  const bool ok =
-      tjTransform(h, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), 1, &buffer,
-                  &size, &transform, 0) == 0;
+  const bool ok = tjTransform(h, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(),
+                              1, &buffer, &size, &transform, 0) == 0;
   if (ok)
     out.assign(reinterpret_cast<const char*>(buffer), size);
   else if (error)

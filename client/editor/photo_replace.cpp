@@ -48,19 +48,20 @@ bool ReplacePhotoFile(const std::string& path, std::string_view bytes, std::stri
   if (!file.Open(path, nullptr, options)) {
     if (error) {
       struct stat link {};
-      if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-          file.TargetPath() == path)
+      if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && file.TargetPath() == path)
         *error = "링크가 가리키는 사진이 없어 저장하지 않았습니다: " + path + " (" +
                  SystemErrorText(file.ErrorCode()) + ")";
       else
-        *error = "폴더에 임시 파일을 만들 수 없어 저장하지 않았습니다: " +
-                 FolderOf(file.TargetPath()) + " (" + SystemErrorText(file.ErrorCode()) + ")";
+        *error =
+            "폴더에 임시 파일을 만들 수 없어 저장하지 않았습니다: " + FolderOf(file.TargetPath()) +
+            " (" + SystemErrorText(file.ErrorCode()) + ")";
     }
     return false;
   }
   if (!file.Write(bytes, nullptr) || !file.Commit(nullptr)) {
     if (error)
-      *error = "사진을 저장하지 못했습니다: " + path + " (" + SystemErrorText(file.ErrorCode()) + ")";
+      *error =
+          "사진을 저장하지 못했습니다: " + path + " (" + SystemErrorText(file.ErrorCode()) + ")";
     return false;
   }
   return true;

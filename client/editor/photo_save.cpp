@@ -56,8 +56,8 @@ bool TurnLosslessly(const SaveSource& source, const std::string& target, std::st
   std::uint16_t width = 0, height = 0;
   if (!ProbeJpegSize(source.path, width, height)) return false;
   const GridSize upright = ShownSize(width, height, *source.turn);
-  bytes = WithSegments(turned, UprightSegments(ReadKeptMetadata(source.path), upright.width,
-                                               upright.height));
+  bytes = WithSegments(
+      turned, UprightSegments(ReadKeptMetadata(source.path), upright.width, upright.height));
   return true;
 }
 

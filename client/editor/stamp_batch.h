@@ -36,7 +36,7 @@ inline constexpr const char* kLeftOutUnderEdits =
 struct BatchHooks {
   std::function<void(int done, int total)> progress;
   std::function<void(PhotoItem&)> remakeThumbnail;
-  OtherImageCodec codec;     // the photos neither JPEG nor BMP (none: they fail)
+  OtherImageCodec codec;      // the photos neither JPEG nor BMP (none: they fail)
   bool keepOriginal = false;  // each photo's first original is kept in "ORIGIN" before its write
 };
 

@@ -142,8 +142,7 @@ std::string PhotoshopSegmentWithoutThumbnail(const std::string& segment) {
     q += 4;
     if (size > segment.size() - q) return segment;
     const std::size_t end = q + size + (size & 1);
-    if (id != 0x0409 && id != 0x040C)
-      kept.append(segment, p, std::min(end, segment.size()) - p);
+    if (id != 0x0409 && id != 0x040C) kept.append(segment, p, std::min(end, segment.size()) - p);
     p = end;
   }
   return Segment(0xED, kept);

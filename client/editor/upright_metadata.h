@@ -13,12 +13,12 @@
 namespace brimvale {
 
 struct KeptMetadata {
-  std::string exif;                       // the APP1 "Exif" segment, marker and length included
-  std::string xmp;                        // the APP1 XMP packet segment
-  std::vector<std::string> extendedXmp;   // APP1 extended XMP segments, in file order
-  std::vector<std::string> icc;           // the APP2 "ICC_PROFILE" segments, in file order
-  std::vector<std::string> photoshop;     // APP13 "Photoshop 3.0" segments (IPTC inside)
-  std::vector<std::string> comments;      // COM segments
+  std::string exif;                      // the APP1 "Exif" segment, marker and length included
+  std::string xmp;                       // the APP1 XMP packet segment
+  std::vector<std::string> extendedXmp;  // APP1 extended XMP segments, in file order
+  std::vector<std::string> icc;          // the APP2 "ICC_PROFILE" segments, in file order
+  std::vector<std::string> photoshop;    // APP13 "Photoshop 3.0" segments (IPTC inside)
+  std::vector<std::string> comments;     // COM segments
 };
 
 // Read before the file is replaced; empty for a file without them or not a JPEG.

@@ -60,8 +60,7 @@ TEST(StagedFile, OptionsOfTheThreeWritersThatBecameOne) {
   // A link that names nothing is refused and nothing is made.
   fs::create_symlink("gone.jpg", dir / "dangling.jpg");
   int code = 0;
-  EXPECT_FALSE(
-      ReplaceFileAtomically((dir / "dangling.jpg").string(), "x", &error, keep, &code));
+  EXPECT_FALSE(ReplaceFileAtomically((dir / "dangling.jpg").string(), "x", &error, keep, &code));
   EXPECT_EQ(code, ENOENT);
   EXPECT_FALSE(fs::exists(dir / "gone.jpg"));
 
@@ -92,8 +91,9 @@ TEST(StagedFile, AWriteThatFailsAsOnAFullDiskLeavesTheOldFileAndNoFragment) {
   testing::TempDir dir;
   testing::WriteFileBytes(dir / "order.bin", {'o', 'l', 'd'});
   FaultOff off;
-  SetWriteFaultHookForTests(
-      [](const std::string& path) { return path.find("order.bin") != std::string::npos ? ENOSPC : 0; });
+  SetWriteFaultHookForTests([](const std::string& path) {
+    return path.find("order.bin") != std::string::npos ? ENOSPC : 0;
+  });
   std::string error;
   int code = 0;
   EXPECT_FALSE(ReplaceFileAtomically((dir / "order.bin").string(), std::string(100000, 'x'), &error,
@@ -127,11 +127,10 @@ TEST(SystemErrorText, CommonCausesAreSaidInKoreanWithTheSystemsTextAfter) {
     int err;
     const char* korean;
   };
-  for (const Case& c : {Case{EACCES, "권한이 없습니다"}, Case{EPERM, "권한이 없습니다"},
-                        Case{EROFS, "읽기 전용 파일 시스템입니다"},
-                        Case{ENOSPC, "디스크 공간이 부족합니다"},
-                        Case{ENOENT, "파일이나 폴더가 없습니다"},
-                        Case{ENAMETOOLONG, "파일 이름이 너무 깁니다"}}) {
+  for (const Case& c :
+       {Case{EACCES, "권한이 없습니다"}, Case{EPERM, "권한이 없습니다"},
+        Case{EROFS, "읽기 전용 파일 시스템입니다"}, Case{ENOSPC, "디스크 공간이 부족합니다"},
+        Case{ENOENT, "파일이나 폴더가 없습니다"}, Case{ENAMETOOLONG, "파일 이름이 너무 깁니다"}}) {
     EXPECT_EQ(SystemErrorText(c.err), std::string(c.korean) + " (" + std::strerror(c.err) + ")");
   }
   EXPECT_EQ(SystemErrorText(EIO), std::strerror(EIO));
