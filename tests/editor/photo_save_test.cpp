@@ -215,9 +215,9 @@ TEST(KeptMetadata, XmpIptcProfileAndCommentsSurviveTheSave) {
                           "<tiff:ImageWidth>64</tiff:ImageWidth><dc:title>Lake</dc:title>"
                           "<xmp:Thumbnails><rdf:Alt>OLD</rdf:Alt></xmp:Thumbnails>"
                           "</rdf:Description></x:xmpmeta>";
-  const std::string extended =
-      std::string("http://ns.adobe.com/xmp/extension/\0", 35) + std::string(32, 'A') +
-      std::string("\0\0\0\x05\0\0\0\0", 8) + "extra";
+  const std::string extended = std::string("http://ns.adobe.com/xmp/extension/\0", 35) +
+                               std::string(32, 'A') + std::string("\0\0\0\x05\0\0\0\0", 8) +
+                               "extra";
   const auto resource = [](unsigned id, const std::string& data) {
     std::string r = "8BIM";
     r += static_cast<char>(id >> 8);
