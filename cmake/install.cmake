@@ -29,10 +29,9 @@ foreach(program BrimvaleLauncher brimvale-tool)
   endif()
 endforeach()
 if(TARGET Brimvale)
+  # Installed, the client keeps its log folder under the user's state folder: nothing of
+  # its own folder is written at run time.
   install(TARGETS Brimvale RUNTIME DESTINATION lib/brimvale)
-  # The client makes a "log" folder beside itself at every start and never writes to it.
-  # Shipped empty, so that a start as root adds nothing the package manager does not know.
-  install(DIRECTORY DESTINATION lib/brimvale/log)
 endif()
 
 # ---- desktop entry, icon, AppStream metadata

@@ -166,16 +166,26 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value,
                           IniCreate create, std::string* error) const {
-  // A line break would end the value and start lines of its own in the file.
-  if (value.find_first_of("\r\n") != std::string_view::npos) {
-    if (error) *error = "a value of " + std::string(key) + " holds a line break";
-    return false;
-  }
-  TextConversion cp949 = Utf8ToCp949(value);
-  if (!cp949.ok) {
-    if (error)
-      *error = "the value of " + std::string(key) + " cannot be written as CP949: " + cp949.error;
-    return false;
+  return WriteStrings({{section, key, value}}, create, error);
+}
+
+bool IniFile::WriteStrings(std::initializer_list<IniEntry> entries, IniCreate create,
+                           std::string* error) const {
+  std::vector<std::string> values;
+  for (const IniEntry& e : entries) {
+    // A line break would end the value and start lines of its own in the file.
+    if (e.value.find_first_of("\r\n") != std::string_view::npos) {
+      if (error) *error = "a value of " + std::string(e.key) + " holds a line break";
+      return false;
+    }
+    TextConversion cp949 = Utf8ToCp949(e.value);
+    if (!cp949.ok) {
+      if (error)
+        *error =
+            "the value of " + std::string(e.key) + " cannot be written as CP949: " + cp949.error;
+      return false;
+    }
+    values.push_back(std::move(cp949.text));
   }
   std::string bytes;
   struct stat st {};
@@ -188,7 +198,9 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   } else if (!ReadWholeFile(path_, bytes, error)) {
     return false;
   }
-  return ReplaceFileAtomically(path_, IniWriteValue(bytes, section, key, cp949.text), error);
+  std::size_t i = 0;
+  for (const IniEntry& e : entries) bytes = IniWriteValue(bytes, e.section, e.key, values[i++]);
+  return ReplaceFileAtomically(path_, bytes, error);
 }
 
 }  // namespace brimvale

@@ -1,6 +1,7 @@
 #pragma once
 // INI files edited byte-exactly: a write changes only the line of its key (or adds the key
 // or the section); every other byte of the file stays as it was. Values are stored as CP949.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ std::string IniWriteValue(std::string_view content, std::string_view section, st
 
 enum class IniCreate { IfMissing, OnlyExisting };
 
+struct IniEntry {
+  std::string_view section, key, value;
+};
+
 class IniFile {
  public:
   explicit IniFile(std::string path) : path_(std::move(path)) {}
@@ -35,6 +40,9 @@ class IniFile {
   // file errors).
   bool WriteString(std::string_view section, std::string_view key, std::string_view value,
                    IniCreate create, std::string* error = nullptr) const;
+  // Several values in one replacement of the file: a reader sees all of them or none.
+  bool WriteStrings(std::initializer_list<IniEntry> entries, IniCreate create,
+                    std::string* error = nullptr) const;
 
  private:
   std::string path_;

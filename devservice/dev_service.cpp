@@ -33,7 +33,7 @@ DevService::DevService(ServiceOptions options)
   if (options_.faultToken.empty()) options_.faultToken = NewFaultToken();
   faults_.SetStanding(options_.fault, options_.faultPath);
   server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    std::cerr << req.method << ' ' << req.target << " -> " << res.status << std::endl;
+    std::cerr << req.method << ' ' << LoggedTarget(req.target) << " -> " << res.status << std::endl;
   });
   Route();
 }

@@ -30,6 +30,24 @@ bool OwnHost(const AdmissionRules& rules, const httplib::Request& req) {
   return host == own || (rules.port == 80 && host == "127.0.0.1");
 }
 
+// A page of another site (or another port of this machine) may make a browser send
+// requests here; the browser says so in Origin and Sec-Fetch-Site. Programs such as the
+// client send neither; a page of this service sends its own origin, and a navigation the
+// user typed says "none".
+bool FromAnotherSite(const AdmissionRules& rules, const httplib::Request& req) {
+  if (req.has_header("Origin") &&
+      (req.get_header_value_count("Origin") != 1 ||
+       Lower(req.get_header_value("Origin")) != "http://127.0.0.1:" + std::to_string(rules.port)))
+    return true;
+  if (req.has_header("Sec-Fetch-Site")) {
+    const std::string site = Lower(req.get_header_value("Sec-Fetch-Site"));
+    if (req.get_header_value_count("Sec-Fetch-Site") != 1 ||
+        (site != "same-origin" && site != "none"))
+      return true;
+  }
+  return false;
+}
+
 bool AsksForFault(const AdmissionRules& rules, const httplib::Request& req) {
   return req.has_param("fault") || req.path == rules.faultControlPath;
 }
@@ -40,6 +58,9 @@ std::optional<Refusal> Admit(const AdmissionRules& rules, const httplib::Request
   if (!OwnHost(rules, req))
     return Refusal{421, "refused: this service answers only to Host 127.0.0.1:" +
                             std::to_string(rules.port) + "\n"};
+
+  if (FromAnotherSite(rules, req))
+    return Refusal{403, "refused: this service does not answer other sites' pages\n"};
 
   const bool upload = req.path == rules.uploadPath;
   const std::uint64_t cap = upload ? rules.maxUploadBytes : rules.maxBodyBytes;
@@ -59,6 +80,25 @@ std::optional<Refusal> Admit(const AdmissionRules& rules, const httplib::Request
   if (AsksForFault(rules, req) && !SameSecret(req.get_param_value("token"), rules.faultToken))
     return Refusal{403, "refused: faults are armed only with the token printed at start\n"};
   return std::nullopt;
+}
+
+std::string LoggedTarget(const std::string& target) {
+  const std::size_t query = target.find('?');
+  if (query == std::string::npos) return target;
+  std::string out = target.substr(0, query + 1);
+  std::size_t at = query + 1;
+  while (at <= target.size()) {
+    std::size_t end = target.find('&', at);
+    if (end == std::string::npos) end = target.size();
+    const std::string pair = target.substr(at, end - at);
+    const std::size_t eq = pair.find('=');
+    const std::string name = pair.substr(0, eq);
+    out += Lower(name) == "token" ? name + "=(hidden)" : pair;
+    if (end == target.size()) break;
+    out += '&';
+    at = end + 1;
+  }
+  return out;
 }
 
 std::string NewFaultToken() {

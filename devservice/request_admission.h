@@ -1,7 +1,8 @@
 #pragma once
 // What a request must show before the service reads its body or acts on it: the service's
-// own address in Host (a page cannot reach it through a name it rebinds to loopback), a body
-// within its cap, and the fault token on every request that asks for a fault.
+// own address in Host (a page cannot reach it through a name it rebinds to loopback), no
+// sign of coming from another site's page (Origin, Sec-Fetch-Site), a body within its cap,
+// and the fault token on every request that asks for a fault.
 #include <httplib.h>
 
 #include <cstdint>
@@ -26,6 +27,9 @@ struct Refusal {
 
 // Decides from the request line and head alone; nothing when the request may go on.
 std::optional<Refusal> Admit(const AdmissionRules& rules, const httplib::Request& req);
+
+// The request's target as the log shows it: the fault token's value is left out.
+std::string LoggedTarget(const std::string& target);
 
 // A fresh token from the system's random source (32 hex digits).
 std::string NewFaultToken();

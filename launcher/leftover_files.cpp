@@ -56,7 +56,7 @@ bool IsDownloadLeftoverOf(std::string_view fileName, std::string_view name) {
 }
 
 bool IsRecordLeftover(std::string_view fileName) {
-  for (std::string_view base : {"verinfo.ini.tmp-", "verinfo.serial.tmp-"})
+  for (std::string_view base : {"verinfo.ini.tmp-", "verinfo.serial.tmp-", "verinfo.pending.tmp-"})
     if (fileName.substr(0, base.size()) == base &&
         IsSuffix(fileName.substr(base.size()), kRecordSuffixLength))
       return true;

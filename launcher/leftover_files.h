@@ -1,7 +1,8 @@
 #pragma once
 // Temporary files a killed launcher leaves behind: ".NAME.download-XXXXXXXX" beside an
-// update file, and "verinfo.ini.tmp-XXXXXX" / "verinfo.serial.tmp-XXXXXX" beside those
-// files. Only regular files of exactly these forms go; links are never followed.
+// update file, and "verinfo.ini.tmp-XXXXXX" / "verinfo.serial.tmp-XXXXXX" /
+// "verinfo.pending.tmp-XXXXXX" beside those files. Only regular files of exactly these
+// forms go; links are never followed.
 #include <string>
 #include <string_view>
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -10,10 +11,11 @@
 #include "launcher/download_progress.h"
 #include "launcher/file_digest.h"
 #include "launcher/leftover_files.h"
+#include "launcher/pending_install.h"
 #include "launcher/update_marks.h"
 #include "launcher/update_paths.h"
+#include "launcher/update_plan.h"
 #include "launcher/update_target.h"
-#include "launcher/verinfo_file.h"
 
 namespace brimvale {
 namespace {
@@ -50,6 +52,14 @@ void UpdateRun::Box(const std::string& text, MessageIcon icon) {
   asker_.Ask(kUpdateCaption, text, icon, MessageButtons::Ok);
 }
 
+// One downloaded, checked file beside its target, until it is renamed into place.
+class UpdateRun::Prepared {
+ public:
+  std::size_t position = 0;
+  std::unique_ptr<UpdateTarget> target;
+  PendingFile record;
+};
+
 LauncherState UpdateRun::FormCreate() {
   needGdiplus_ = NeedGdiplus(setup_.osVersionCode);
   lock_ = AcquireLauncherLock(setup_.launcherFolder);
@@ -60,6 +70,13 @@ LauncherState UpdateRun::FormCreate() {
   if (clientRunning_ && clientRunning_()) {
     Box(kClientRunningText, MessageIcon::Information);
     return LauncherState::ClientRunning;
+  }
+  // An update a stopped run left half done is finished before anything else looks at the
+  // files, so the client never starts on a mix of old and new ones.
+  std::string error;
+  if (!FinishPendingInstall(setup_.launcherFolder, &error)) {
+    std::fprintf(stderr, "BrimvaleLauncher: %s\n", error.c_str());
+    Box(Lines(kUnfinishedUpdateText, error), MessageIcon::Warning);
   }
   // With the folder this launcher's alone, what a killed run left can go.
   SweepLauncherFolder(setup_.launcherFolder);
@@ -81,18 +98,45 @@ LauncherState UpdateRun::CheckVersions() {
     if (const auto parts = SplitSafeEntry(entry); parts && !parts->folders.empty())
       SweepEntryFolder(setup_.launcherFolder, *parts);
   marks_ = MarkUpdates(lists_, setup_.launcherFolder);
-  if (std::find(marks_.begin(), marks_.end(), true) != marks_.end())
-    return LauncherState::WaitingToDownload;
+  // The manifest is checked on every run, not only when the document marks a file: a stale
+  // document must not keep old files in place unnoticed.
+  if (!setup_.updateKey.empty() && ParseUpdatePublicKey(setup_.updateKey) && !CheckManifest()) {
+    StartInstalledClient();
+    return LauncherState::Ended;
+  }
+  const std::vector<PlannedFile> plan =
+      PlanUpdates(lists_, marks_, manifest_ ? &*manifest_ : nullptr, setup_.launcherFolder);
+  versions_.assign(plan.size(), {});
+  for (std::size_t n = 0; n < plan.size(); ++n) {
+    marks_[n] = plan[n].install;
+    versions_[n] = plan[n].version;
+  }
+  if (AnyPlanned(plan)) return LauncherState::WaitingToDownload;
   StartClient();
   return LauncherState::Ended;
 }
 
+bool UpdateRun::CheckManifest() {
+  const auto key = ParseUpdatePublicKey(setup_.updateKey);
+  if (!key) return false;
+  std::string reason;
+  manifest_ = FetchManifest(*key, reason);
+  if (manifest_) return true;
+  std::fprintf(stderr, "BrimvaleLauncher: %s\n", Lines(kManifestRefusedText, reason).c_str());
+  Box(Lines(kManifestRefusedText, reason), MessageIcon::Information);
+  return false;
+}
+
 LauncherState UpdateRun::DownloadMarkedFiles() {
   if (DownloadUpdates() == DownloadResult::Abandoned) return LauncherState::StayingOpen;
+  StartInstalledClient();
+  return LauncherState::Ended;
+}
+
+void UpdateRun::StartInstalledClient() {
   if (!lists_.UpdateFiles.empty() && !lists_.UpdateFiles[0].empty() &&
       Exists(setup_.launcherFolder + lists_.UpdateFiles[0]))
     StartClient();
-  return LauncherState::Ended;
 }
 
 DownloadResult UpdateRun::DownloadUpdates() {
@@ -104,28 +148,47 @@ DownloadResult UpdateRun::DownloadUpdates() {
     Box(kNoUpdateKeyText, MessageIcon::Warning);
     return DownloadResult::FailedTransfer;
   }
-  const auto key = ParseUpdatePublicKey(setup_.updateKey);
-  if (!key) {
+  if (!ParseUpdatePublicKey(setup_.updateKey)) {
     Box(kBadUpdateKeyText, MessageIcon::Warning);
     return DownloadResult::FailedTransfer;
   }
-  std::string reason;
-  manifest_ = FetchManifest(*key, reason);
-  if (!manifest_) {
-    Box(Lines(kManifestRefusedText, reason), MessageIcon::Information);
-    return DownloadResult::FailedTransfer;
-  }
-  bool allIn = true;
+  if (!manifest_ && !CheckManifest()) return DownloadResult::FailedTransfer;
+  if (versions_.size() != marks_.size()) versions_ = lists_.UpdateVersions;
+
+  // Every file is fetched and checked beside its target first; one that fails leaves all
+  // of them out (their temporary files go with `prepared`).
+  std::vector<std::unique_ptr<Prepared>> prepared;
+  std::vector<std::string> names;
   for (std::size_t n = 0; n < marks_.size(); ++n) {
     if (!marks_[n]) continue;
+    // A name the document gives twice is fetched once.
+    if (std::find(names.begin(), names.end(), lists_.UpdateFiles[n]) != names.end()) continue;
     DownloadResult stop = DownloadResult::Completed;
-    bool goOn = DownloadOne(n, stop, allIn);
+    auto file = DownloadOne(n, stop);
     view_.ShowProgressBar(false);
-    if (!goOn) return stop;
+    if (!file) {
+      if (stop == DownloadResult::Completed) continue;  // a refused path: never downloaded
+      return stop;
+    }
+    names.push_back(lists_.UpdateFiles[n]);
+    prepared.push_back(std::move(file));
   }
-  // Kept only once the list's files are all in: a later, older list is refused from now on.
+  return InstallAll(prepared);
+}
+
+DownloadResult UpdateRun::InstallAll(std::vector<std::unique_ptr<Prepared>>& files) {
+  if (files.empty()) return DownloadResult::Completed;
+  PendingInstall pending;
+  pending.serial = manifest_->serial;
+  for (const auto& f : files) pending.files.push_back(f->record);
   std::string error;
-  if (allIn && !WriteAcceptedSerial(setup_.launcherFolder, manifest_->serial, &error)) {
+  if (!WritePendingInstall(setup_.launcherFolder, pending, &error)) {
+    Box(error, MessageIcon::Warning);
+    return DownloadResult::Abandoned;
+  }
+  // From here the record owns the files: a stop before the end is finished at next start.
+  for (auto& f : files) f->target->Release();
+  if (!FinishPendingInstall(setup_.launcherFolder, &error)) {
     Box(error, MessageIcon::Warning);
     return DownloadResult::Abandoned;
   }
@@ -175,66 +238,44 @@ std::optional<UpdateManifest> UpdateRun::FetchManifest(const UpdatePublicKey& ke
   return manifest;
 }
 
-bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop, bool& allIn) {
+std::unique_ptr<UpdateRun::Prepared> UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop) {
   const std::string& entry = lists_.UpdateFiles[n];
   const std::string& url = lists_.UpdateUrls[n];
   const auto parts = SplitSafeEntry(entry);
-  if (!parts) return true;  // refused paths are never downloaded
+  if (!parts) return nullptr;  // refused paths are never downloaded
   auto transferFailed = [&](const std::string& why) {
     Box(Lines(kTransferFailedText, why), MessageIcon::Information);
     stop = DownloadResult::FailedTransfer;
-    return false;
+    return nullptr;
+  };
+  auto abandon = [&](const std::string& error) {
+    Box(error, MessageIcon::Warning);
+    stop = DownloadResult::Abandoned;
+    return nullptr;
   };
   // Only what the signed list names goes in, under that name and version.
   const ManifestFile* listed = manifest_ ? manifest_->Find(entry) : nullptr;
-  if (!listed || listed->version != lists_.UpdateVersions[n])
+  if (!listed || listed->version != versions_[n])
     return transferFailed(std::string(kFileNotListedText) + " " + entry);
 
   std::string error;
   auto target = UpdateTarget::Open(setup_.launcherFolder, *parts, &error);
-  if (!target) {
-    Box(error, MessageIcon::Warning);
-    stop = DownloadResult::Abandoned;
-    return false;
-  }
+  if (!target || !target->TargetReplaceable(&error)) return abandon(error);
   view_.ShowCurrentFile(setup_.launcherFolder + entry);
 
-  downloadTotal_ = 0;
-  HttpAnswer head = HttpHead(url, setup_.timeouts, {}, cancel_);
-  if (!head.ok) {
-    Box(head.error, MessageIcon::Warning);
-    stop = DownloadResult::Abandoned;
-    return false;
-  }
-  const ContentLength length = ReadContentLength(head.headers);
-  if (!length.ok) {
-    allIn = false;
-    return true;  // tried again on the next run, its key being unchanged
-  }
-  downloadTotal_ = length.size;
-
+  // The manifest gives the size: no request is needed to learn it.
+  downloadTotal_ = static_cast<std::int64_t>(listed->size);
   view_.SetProgress(0, ProgressText(0, downloadTotal_));
   if (downloadTotal_ <= 0) view_.SetReceived(0);
   view_.ShowProgressBar(true);
-  if (!target->CreateTemporary(&error)) {
-    Box(error, MessageIcon::Warning);
-    stop = DownloadResult::Abandoned;
-    return false;
-  }
+  if (!target->CreateTemporary(&error)) return abandon(error);
   auto work = [this](std::int64_t received) { IdHTTP1Work(received); };
   HttpAnswer get = HttpGetToFile(url, target->temporaryFd(), setup_.timeouts, work, listed->size,
                                  FileDeadlineSeconds(listed->size, setup_.timeouts), cancel_);
-  if (get.writeErrno != 0) {
-    target->Discard();
-    Box("cannot write " + setup_.launcherFolder + entry + ": " + std::strerror(get.writeErrno),
-        MessageIcon::Warning);
-    stop = DownloadResult::Abandoned;
-    return false;
-  }
-  if (!get.ok) {
-    target->Discard();
-    return transferFailed(get.error);
-  }
+  if (get.writeErrno != 0)
+    return abandon("cannot write " + setup_.launcherFolder + entry + ": " +
+                   std::strerror(get.writeErrno));
+  if (!get.ok) return transferFailed(get.error);
 
   const char* mismatch = nullptr;
   bool checkFailed = false;
@@ -248,26 +289,18 @@ bool UpdateRun::DownloadOne(std::size_t n, DownloadResult& stop, bool& allIn) {
       },
       &error, &checkFailed);
   if (!checked) {
-    if (checkFailed) {
-      target->Discard();
-      return transferFailed(std::string(mismatch) + " " + entry);
-    }
-    target->Discard();
-    Box(error, MessageIcon::Warning);
-    stop = DownloadResult::Abandoned;
-    return false;
+    if (checkFailed) return transferFailed(std::string(mismatch) + " " + entry);
+    return abandon(error);
   }
+  const mode_t mode = static_cast<mode_t>(InstallMode(n, target->ExistingMode()));
+  if (!target->Prepare(mode, &error)) return abandon(error);
 
-  // The client program must stay runnable; other files keep an executable bit they had.
-  const mode_t existing = target->ExistingMode();
-  const mode_t mode = (n == 0 || (existing & 0111) != 0) ? 0755 : 0644;
-  if (!target->Install(mode, &error) ||
-      !WriteInstalledVersion(setup_.launcherFolder, n, lists_.UpdateVersions[n], &error)) {
-    Box(error, MessageIcon::Warning);
-    stop = DownloadResult::Abandoned;
-    return false;
-  }
-  return true;
+  auto file = std::make_unique<Prepared>();
+  file->position = n;
+  file->record = {n,     listed->sha256,           listed->size, listed->version,
+                  entry, target->temporarySuffix()};
+  file->target = std::move(target);
+  return file;
 }
 
 void UpdateRun::IdHTTP1Work(std::int64_t received) {
@@ -279,9 +312,15 @@ void UpdateRun::IdHTTP1Work(std::int64_t received) {
   }
 }
 
-void UpdateRun::StartClient() {
-  if (lists_.UpdateFiles.empty() || lists_.UpdateFiles[0].empty()) return;
-  if (starter_) starter_(setup_.launcherFolder + lists_.UpdateFiles[0]);
+bool UpdateRun::StartClient() {
+  if (lists_.UpdateFiles.empty() || lists_.UpdateFiles[0].empty() || !starter_) return true;
+  const std::string path = setup_.launcherFolder + lists_.UpdateFiles[0];
+  std::string error;
+  if (starter_(path, &error)) return true;
+  if (error.empty()) error = "cannot start " + path;
+  std::fprintf(stderr, "BrimvaleLauncher: %s\n", error.c_str());
+  Box(Lines(kClientStartFailedText, error), MessageIcon::Warning);
+  return false;
 }
 
 }  // namespace brimvale

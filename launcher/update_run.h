@@ -1,10 +1,12 @@
 #pragma once
 // The launcher's whole run without a window: the one-launcher lock, the running-client test,
-// the version check, the signed update manifest, the downloads checked against it and the
-// start of the client. The window supplies the view, the message boxes and the way the
-// client is started.
+// the finish of an update a stopped run left half done, the version check, the signed update
+// manifest (fetched and checked on every run), the downloads checked against it and put in
+// place all together or not at all, and the start of the client. The window supplies the
+// view, the message boxes and the way the client is started.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,10 @@ constexpr const char* kSerialUnreadableText = "설치 기록을 읽을 수 없�
 constexpr const char* kNoUpdateKeyText =
     "업데이트 파일의 서명을 확인할 공개 키(BRIMVALE_UPDATE_KEY)가 설정되어 있지 않아 "
     "업데이트를 설치하지 않았습니다.";
+// The client could not be started: this line, then the reason.
+constexpr const char* kClientStartFailedText = "프로그램을 시작할 수 없습니다.";
+// An update a stopped run left half done could not be finished: this line, then why.
+constexpr const char* kUnfinishedUpdateText = "중단된 업데이트를 마치지 못했습니다.";
 constexpr const char* kBadUpdateKeyText =
     "업데이트 파일의 서명을 확인할 공개 키(BRIMVALE_UPDATE_KEY)의 형식이 올바르지 않아 "
     "업데이트를 설치하지 않았습니다.";
@@ -55,8 +61,8 @@ class UpdateView {
   virtual void SetReceived(std::int64_t received) = 0;                 // gPer, size unknown
 };
 
-// Starts the client program at `path` with no arguments; false when it could not start.
-using ClientStarter = std::function<bool(const std::string& path)>;
+// Starts the client program at `path`; false, with the reason in `error`, when it could not.
+using ClientStarter = std::function<bool(const std::string& path, std::string* error)>;
 
 struct LauncherSetup {
   std::string launcherFolder;  // the launcher's own folder, ending in "/"
@@ -70,15 +76,15 @@ struct LauncherSetup {
 enum class LauncherState {
   ClientRunning,      // the box was shown; the launcher ends
   LauncherRunning,    // another launcher of this folder runs: the box was shown; it ends
-  Ended,              // the client was started (or could not be); the launcher ends
+  Ended,              // the client was started (or could not be, and the box said so)
   WaitingToDownload,  // the window shows and its timer starts the downloads
   StayingOpen,        // an error was shown; the window stays until the user closes it
 };
 
 enum class DownloadResult {
-  Completed,       // every marked position was handled (or skipped)
-  FailedTransfer,  // stopped at a failed or refused transfer; the client still starts
-  Abandoned,       // a request or a file could not be made; the client is not started
+  Completed,       // every planned file is in
+  FailedTransfer,  // a transfer failed or was refused: nothing went in; the client starts
+  Abandoned,       // a file could not be made: nothing went in; the client is not started
 };
 
 class UpdateRun {
@@ -91,7 +97,10 @@ class UpdateRun {
 
   LauncherState CheckVersions();
   DownloadResult DownloadUpdates();
-  void StartClient();
+  // False when the client could not be started (the box has said why).
+  bool StartClient();
+  // StartClient when the client's file is there.
+  void StartInstalledClient();
   void IdHTTP1Work(std::int64_t received);
 
   // Ends the running transfer at once (from any thread); the run then stops as after a
@@ -102,12 +111,18 @@ class UpdateRun {
   const std::vector<bool>& marks() const { return marks_; }
 
  private:
+  class Prepared;
   void Box(const std::string& text, MessageIcon icon);
   std::string DocumentUrl() const;
   // The checked manifest, or nullopt with the reason for refusing the whole update.
   std::optional<UpdateManifest> FetchManifest(const UpdatePublicKey& key, std::string& reason);
-  // False when the run stops here (`stop` says how); `allIn` goes false for a skipped file.
-  bool DownloadOne(std::size_t n, DownloadResult& stop, bool& allIn);
+  // The manifest checked with the key, told in a box (and on stderr) when refused.
+  bool CheckManifest();
+  // Downloads and checks position n beside its target; nullptr when the run stops here
+  // (`stop` says how).
+  std::unique_ptr<Prepared> DownloadOne(std::size_t n, DownloadResult& stop);
+  // Records the checked files, then keeps the serial and renames them into place.
+  DownloadResult InstallAll(std::vector<std::unique_ptr<Prepared>>& files);
 
   LauncherSetup setup_;
   MessageAsker& asker_;
@@ -116,8 +131,9 @@ class UpdateRun {
   std::function<bool()> clientRunning_;
   bool needGdiplus_ = true;
   UpdateLists lists_;
-  std::vector<bool> marks_;
-  std::int64_t downloadTotal_ = 0;  // DownloadTotal
+  std::vector<bool> marks_;            // the document's marks and the manifest's newer files
+  std::int64_t downloadTotal_ = 0;     // DownloadTotal
+  std::vector<std::string> versions_;  // the version each planned position goes in under
   std::optional<UpdateManifest> manifest_;
   LauncherLock lock_;
   CancelToken cancel_;

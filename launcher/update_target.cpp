@@ -19,6 +19,32 @@ bool Fail(std::string* error, const std::string& what, int err) {
   return false;
 }
 
+constexpr const char* kDownloadMark = ".download-";
+
+// The exact bytes of the open file `fd` handed to `check`.
+bool CheckBytes(int fd, const std::function<bool(const unsigned char*, std::size_t)>& check,
+                int* err) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    *err = errno;
+    return false;
+  }
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  if (size == 0) {
+    static const unsigned char nothing = 0;
+    return check(&nothing, 0);
+  }
+  // The check sees the very bytes that the rename will put in place.
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (map == MAP_FAILED) {
+    *err = errno;
+    return false;
+  }
+  const bool good = check(static_cast<const unsigned char*>(map), size);
+  ::munmap(map, size);
+  return good;
+}
+
 std::string RandomSuffix() {
   static std::random_device device;
   static const char* digits = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -78,7 +104,7 @@ std::unique_ptr<UpdateTarget> UpdateTarget::Open(const std::string& launcherFold
 
 void UpdateTarget::RemoveLeftovers() {
   // Temporary files of this target that a crash or a power cut left behind.
-  const std::string prefix = "." + name_ + ".download-";
+  const std::string prefix = "." + name_ + kDownloadMark;
   int fd = ::dup(folderFd_);
   if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
@@ -100,7 +126,7 @@ bool UpdateTarget::CreateTemporary(std::string* error) {
   Discard();
   RemoveLeftovers();
   for (int attempt = 0; attempt < 16; ++attempt) {
-    std::string name = "." + name_ + ".download-" + RandomSuffix();
+    std::string name = "." + name_ + kDownloadMark + RandomSuffix();
     int fd =
         ::openat(folderFd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -118,27 +144,22 @@ bool UpdateTarget::FlushAndCheck(
     bool* checkFailed) {
   if (checkFailed) *checkFailed = false;
   if (::fsync(tempFd_) != 0) return Fail(error, "cannot write " + folderPath_ + tempName_, errno);
-  struct stat st {};
-  if (::fstat(tempFd_, &st) != 0)
-    return Fail(error, "cannot read " + folderPath_ + tempName_, errno);
-  const std::size_t size = static_cast<std::size_t>(st.st_size);
-  bool good = false;
-  if (size == 0) {
-    static const unsigned char nothing = 0;
-    good = check(&nothing, 0);
-  } else {
-    // The check sees the very bytes that the rename will put in place.
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, tempFd_, 0);
-    if (map == MAP_FAILED) return Fail(error, "cannot read " + folderPath_ + tempName_, errno);
-    good = check(static_cast<const unsigned char*>(map), size);
-    ::munmap(map, size);
-  }
+  int err = 0;
+  const bool good = CheckBytes(tempFd_, check, &err);
+  if (err != 0) return Fail(error, "cannot read " + folderPath_ + tempName_, err);
   if (!good) {
     if (checkFailed) *checkFailed = true;
     if (error) *error = "the file " + folderPath_ + name_ + " failed its check";
     return false;
   }
   return true;
+}
+
+bool UpdateTarget::TargetReplaceable(std::string* error) const {
+  struct stat st {};
+  if (::fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+    return true;
+  return Fail(error, "cannot replace " + folderPath_ + name_, EISDIR);
 }
 
 mode_t UpdateTarget::ExistingMode() const {
@@ -148,7 +169,8 @@ mode_t UpdateTarget::ExistingMode() const {
   return st.st_mode & 07777;
 }
 
-bool UpdateTarget::Install(mode_t mode, std::string* error) {
+bool UpdateTarget::Prepare(mode_t mode, std::string* error) {
+  if (tempFd_ < 0) return true;
   if (::fchmod(tempFd_, mode) != 0)
     return Fail(error, "cannot set the mode of " + folderPath_ + tempName_, errno);
   if (::close(tempFd_) != 0) {
@@ -156,6 +178,50 @@ bool UpdateTarget::Install(mode_t mode, std::string* error) {
     return Fail(error, "cannot write " + folderPath_ + tempName_, errno);
   }
   tempFd_ = -1;
+  return true;
+}
+
+void UpdateTarget::Release() {
+  if (tempFd_ >= 0) ::close(tempFd_);
+  tempFd_ = -1;
+  tempName_.clear();
+}
+
+std::string UpdateTarget::temporarySuffix() const {
+  const std::size_t mark = tempName_.rfind(kDownloadMark);
+  return mark == std::string::npos ? std::string()
+                                   : tempName_.substr(mark + std::strlen(kDownloadMark));
+}
+
+bool UpdateTarget::AdoptTemporary(const std::string& suffix, std::string* error) {
+  Discard();
+  const std::string name = "." + name_ + kDownloadMark + suffix;
+  const int fd = ::openat(folderFd_, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "cannot open " + folderPath_ + name, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (error) *error = folderPath_ + name + " is not a file";
+    return false;
+  }
+  tempFd_ = fd;
+  tempName_ = name;
+  return true;
+}
+
+bool UpdateTarget::TargetPasses(
+    const std::function<bool(const unsigned char*, std::size_t)>& check) const {
+  const int fd = ::openat(folderFd_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  int err = 0;
+  const bool good = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && CheckBytes(fd, check, &err);
+  ::close(fd);
+  return good && err == 0;
+}
+
+bool UpdateTarget::Install(mode_t mode, std::string* error) {
+  if (!Prepare(mode, error)) return false;
   // rename replaces a link at the target by the file; it never follows it.
   if (::renameat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str()) != 0)
     return Fail(error, "cannot replace " + folderPath_ + name_, errno);

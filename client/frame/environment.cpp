@@ -59,6 +59,24 @@ std::string LocalAppDataPath(bool create) {
   return path;
 }
 
+std::string LocalStatePath() {
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/')
+    return WithoutTrailingSlash(xdg);
+  if (std::string home = HomeFolder(); !home.empty())
+    return WithoutTrailingSlash(home) + "/.local/state";
+  return WithoutTrailingSlash(fs::temp_directory_path().string());
+}
+
+std::string LogFolderFor(const std::string& programFolder, const std::string& localState) {
+  const std::string installed = std::string("/") + kInstalledProgramSubfolder;
+  const std::string folder = WithTrailingSlash(programFolder);
+  if (folder.size() >= installed.size() &&
+      folder.compare(folder.size() - installed.size(), installed.size(), installed) == 0 &&
+      !localState.empty())
+    return WithTrailingSlash(localState) + kWorkSubfolder + '/';
+  return folder + kLogSubfolder + '/';
+}
+
 EnvironmentInputs CurrentEnvironmentInputs(int argc, char** argv) {
   EnvironmentInputs in;
   std::error_code ec;
@@ -72,6 +90,7 @@ EnvironmentInputs CurrentEnvironmentInputs(int argc, char** argv) {
   // not be made and the cart would be lost at close.
   in.LocalAppData = LocalAppDataPath(true);
   in.Os = QueryOsVersion();
+  in.LocalState = LocalStatePath();
   return in;
 }
 
@@ -99,12 +118,14 @@ Environment SetUpEnvironment(const EnvironmentInputs& inputs) {
     fs::create_directory(env.WorkFolder, ec);  // one level only
 
   env.ProgramFolder = WithTrailingSlash(fs::path(inputs.ProgramFile).parent_path().string());
-  env.LogFolder = env.ProgramFolder + kLogSubfolder + '/';
+  env.LogFolder = LogFolderFor(env.ProgramFolder, inputs.LocalState);
   fs::create_directories(env.LogFolder, ec);
 
   env.ConfigFile = env.ProgramFolder + kConfigFileName;
+  // Both go together: an address left from an earlier order must never meet a new number.
   IniFile(env.ConfigFile)
-      .WriteString(kRedirectUrlKey, kRedirectUrlKey, "", IniCreate::OnlyExisting);
+      .WriteStrings({{kRedirectUrlKey, kRedirectUrlKey, ""}, {kOrderNoKey, kOrderNoKey, ""}},
+                    IniCreate::OnlyExisting);
   return env;
 }
 

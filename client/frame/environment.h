@@ -12,6 +12,8 @@ namespace brimvale {
 constexpr const char* kWorkSubfolder = "brimvale";
 constexpr const char* kConfigFileName = "brimvaleconfig.ini";
 constexpr const char* kLogSubfolder = "log";
+// An installed client's folder, below the installation prefix.
+constexpr const char* kInstalledProgramSubfolder = "lib/brimvale/";
 constexpr const char* kCartFileName = "order.bin";
 constexpr const char* kRedirectUrlKey = "sRecirectUrl";  // section and key share the name
 constexpr const char* kOrderNoKey = "sOrderNo";
@@ -29,7 +31,7 @@ struct Environment {
   std::string ProgramFolder;  // folder of the program file, ending in "/"
   std::string WorkFolder;     // per-user working folder, ending in "/"
   std::string ConfigFile;     // ProgramFolder + "brimvaleconfig.ini"
-  std::string LogFolder;      // ProgramFolder + "log/"; created, never written to
+  std::string LogFolder;      // LogFolderFor(...); created, never written to
   bool IsNt6 = false;         // OsVersionCode() == 14
   bool WebMode = false;
   std::string UploadInfoOverride;
@@ -49,7 +51,17 @@ struct EnvironmentInputs {
   std::string LocalAppData;            // as LocalAppDataPath(false) reports it
   OsVersionRecord Os;
   std::string WorkingFolder;  // relative "--open" paths count from here; empty: the current one
+  std::string LocalState;     // as LocalStatePath() reports it
 };
+
+// The per-user state folder: $XDG_STATE_HOME when it is an absolute path, else
+// $HOME/.local/state, without a trailing "/".
+std::string LocalStatePath();
+
+// Where the log folder goes: beside the program in a folder of its own, but under the
+// user's state folder for an installed client (PREFIX/lib/brimvale/), whose folder belongs
+// to the package manager and is no user's to write.
+std::string LogFolderFor(const std::string& programFolder, const std::string& localState);
 
 // The per-user local application data folder: $XDG_DATA_HOME when it is an absolute path,
 // else $HOME/.local/share (home from the password database when HOME is unset), without a
@@ -65,8 +77,9 @@ std::string WorkFolderFor(const std::string& localAppData, bool isNt6);
 
 // Builds the environment and does the start-up file work, in this order: command line (with
 // the folder and photos of "--open"), IsNt6, WorkFolder (created one level when missing; a
-// failure is not reported), the "log" folder (with parents), ConfigFile, and when that file
-// already exists its "sRecirectUrl" value emptied (the file is never created here).
+// failure is not reported), the log folder (with parents), ConfigFile, and when that file
+// already exists its "sRecirectUrl" and "sOrderNo" values emptied in one replacement (the
+// file is never created here).
 Environment SetUpEnvironment(const EnvironmentInputs& inputs);
 
 }  // namespace brimvale

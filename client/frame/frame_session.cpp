@@ -79,6 +79,7 @@ void FrameSession::CloseWith(MessageAsker& cartAsker, bool userPresent) {
   closed_ = true;
   env_.Closing = true;
   loader_.StopThumbnailLoader();
+  loader_.ForgetRecords();  // released below
   lastSaveError_.clear();
   // Closed before the documents came in: the cart file has not been read, so writing the
   // (empty) cart would lose it. It stays as it is for the next start.

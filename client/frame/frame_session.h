@@ -55,6 +55,8 @@ class FrameSession {
   void StartLoader(LoaderMode mode);
   void StopLoader();
   void RequestThumbnail(PhotoItem* item) { loader_.RequestThumbnail(item); }
+  // On the loader's notices: thumbnails whose preview proved stale are taken back to be remade.
+  void ResetReplacedThumbnails() { loader_.ResetReplacedThumbnails(); }
   bool LoaderRunning() const { return loader_.IsRunning(); }
   LoaderMode RunningLoaderMode() const;
 

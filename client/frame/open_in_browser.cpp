@@ -4,9 +4,9 @@
 
 namespace brimvale {
 
-void OpenInBrowser(const UrlOpener& opener, const std::string& address) {
-  if (address == "none") return;
-  if (opener) opener(address);
+bool OpenInBrowser(const UrlOpener& opener, const std::string& address) {
+  if (address == "none") return true;
+  return opener && opener(address);
 }
 
 bool IsWebAddress(const std::string& address) {

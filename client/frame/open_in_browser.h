@@ -10,8 +10,9 @@ namespace brimvale {
 using UrlOpener = std::function<bool(const std::string& address)>;
 
 // "none" (exactly) opens nothing; every other text, the empty one included, is handed to
-// the opener (none: nothing opens). A failure is not reported: the caller's work goes on.
-void OpenInBrowser(const UrlOpener& opener, const std::string& address);
+// the opener (none: nothing opens). False when a page was to open and did not; the caller
+// decides whether the user must hear of it.
+bool OpenInBrowser(const UrlOpener& opener, const std::string& address);
 
 // True for an http or https address (scheme in any letter case). The desktop opener hands
 // only such addresses on: texts from the network must not start local files or other

@@ -20,18 +20,29 @@ std::string HandBackFailedText(const UploadInfo& info, const std::string& error)
          error + ")";
 }
 
+// The order went through but its completion page could not be shown: the customer gets the
+// number and the page's address instead of a window that just vanishes.
+std::string BrowserFailedText(const UploadInfo& info) {
+  return "주문이 완료되었습니다. 주문번호: " + info.OrderNo +
+         "\r웹 브라우저를 열 수 없어 주문 완료 페이지를 보여 드리지 못했습니다. 아래 주소에서 "
+         "주문 내역을 확인하실 수 있습니다.\r" +
+         info.RedirectUrl;
+}
+
 }  // namespace
 
 bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpener& openInBrowser,
                    std::string* error) {
   if (!env.WebMode) {
-    OpenInBrowser(openInBrowser, info.RedirectUrl);
-    return true;
+    if (OpenInBrowser(openInBrowser, info.RedirectUrl)) return true;
+    if (error) *error = "no web browser could be opened for " + info.RedirectUrl;
+    return false;
   }
   const IniFile config(env.ConfigFile);
-  return config.WriteString(kRedirectUrlKey, kRedirectUrlKey, info.RedirectUrl,
-                            IniCreate::IfMissing, error) &&
-         config.WriteString(kOrderNoKey, kOrderNoKey, info.OrderNo, IniCreate::IfMissing, error);
+  // One replacement of the file: the reader never pairs this address with another number.
+  return config.WriteStrings({{kRedirectUrlKey, kRedirectUrlKey, info.RedirectUrl},
+                              {kOrderNoKey, kOrderNoKey, info.OrderNo}},
+                             IniCreate::IfMissing, error);
 }
 
 SubmitOutcome SubmitOrder(PhotoLists& lists, const SizeTable& sizes, Environment& env,
@@ -61,8 +72,12 @@ SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists
   if (!HandBackOrder(env, info, openInBrowser, &error)) {
     // The order is on the service already: the user keeps its number from the message.
     std::cerr << "Brimvale: the order number could not be handed back: " << error << "\n";
-    asker.Ask(kCaptionPrintShop, HandBackFailedText(info, error), MessageIcon::Warning,
-              MessageButtons::Ok);
+    if (env.WebMode)
+      asker.Ask(kCaptionPrintShop, HandBackFailedText(info, error), MessageIcon::Warning,
+                MessageButtons::Ok);
+    else
+      asker.Ask(kCaptionPrintShop, BrowserFailedText(info), MessageIcon::Information,
+                MessageButtons::Ok);
   }
   // A cart file left behind would offer the photos just ordered at the next start, inviting
   // a second, paid order of them.

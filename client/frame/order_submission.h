@@ -22,7 +22,7 @@ using ShowUploadWindowFn = std::function<int(const PhotoList& uploadList,
 // The hand-back after a submitted order: in WebMode RedirectUrl and OrderNo go to the
 // configuration file (CP949, created when missing); otherwise the browser opens RedirectUrl
 // through openInBrowser ("none" opens nothing). False (error set) when the file could not be
-// written.
+// written or the browser could not be opened.
 bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpener& openInBrowser,
                    std::string* error = nullptr);
 

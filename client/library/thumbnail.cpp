@@ -20,6 +20,7 @@
 #include "client/library/jpeg_codec.h"
 #include "client/library/jpeg_dc_decoder.h"
 #include "client/library/orient_image.h"
+#include "client/library/png_file.h"
 #include "client/library/resample.h"
 #include "client/library/thumbnail_cache.h"
 #include "client/metadata/exif.h"
@@ -350,43 +351,30 @@ bool ReadHead(const std::string& path, std::vector<std::uint8_t>& head, std::siz
   return true;
 }
 
-// The thumbnail from a valid cache entry that covers it. w x h is the photo as stored (from its
-// frame header); 0 x 0 for a picture that is not JPEG, whose size the entry's keys then give.
+// The thumbnail from a valid cache entry that covers it. w x h is the photo as stored, measured
+// from the photo itself: an entry is another program's file and gives only the picture.
 bool CanvasFromCache(ThumbWork& work, const ThumbnailCache& cache, const ThumbnailCache::Key& key,
-                     int& w, int& h, Placement& p) {
+                     int w, int h, Placement& p) {
+  if (w <= 0 || h <= 0) return false;
   Image& entry = work.stored;
-  PngText text;
-  if (!cache.Read(key, CacheSize::kNormal, entry, &text) &&
-      !cache.Read(key, CacheSize::kLarge, entry, &text))
+  if (!cache.Read(key, CacheSize::kNormal, entry) && !cache.Read(key, CacheSize::kLarge, entry))
     return false;
-  int pw = w, ph = h;
-  if (pw <= 0 || ph <= 0) {
-    auto ew = text.find("Thumb::Image::Width"), eh = text.find("Thumb::Image::Height");
-    if (ew == text.end() || eh == text.end()) return false;
-    pw = std::atoi(ew->second.c_str());
-    ph = std::atoi(eh->second.c_str());
-    if (pw <= 0 || ph <= 0) return false;
-    work.orientation = kOrientationUpright;
-  }
-  const Placement place = PlaceFor(pw, ph, work.orientation);
+  const Placement place = PlaceFor(w, h, work.orientation);
   // It must fill the thumbnail (a pixel of rounding aside) and have the photo's shape.
   if (entry.width + 1 < place.fw || entry.height + 1 < place.fh) return false;
-  const GridSize shown = ShownSize(pw, ph, work.orientation);
+  const GridSize shown = ShownSize(w, h, work.orientation);
   const double want = static_cast<double>(shown.width) / shown.height;
   const double have = static_cast<double>(entry.width) / entry.height;
   const double slack = 0.02 + 1.0 / std::min(entry.width, entry.height);
   if (std::fabs(have / want - 1.0) > slack) return false;
-  w = pw;
-  h = ph;
   p = place;
   CanvasFromUpright(work, p, entry);
   return true;
 }
 
-// The thumbnail from the EXIF preview, when it has the photo's shape and fills the thumbnail;
-// with a cache, its normal entry too when the preview is big enough for one.
-bool CanvasFromPreview(ThumbWork& work, const std::string& path, const ThumbnailCache* cache,
-                       const ThumbnailCache::Key& key, int w, int h, Placement& p) {
+// The thumbnail from the EXIF preview, when it has the photo's shape and fills the thumbnail.
+// Nothing goes to the cache: the preview may not show the photo until it is checked.
+bool CanvasFromPreview(ThumbWork& work, const std::string& path, int w, int h, Placement& p) {
   std::size_t offset = 0, length = 0;
   if (!FindEmbeddedPreview(work.head.data(), work.head.size(), offset, length)) return false;
   const std::uint8_t* bytes = nullptr;
@@ -407,11 +395,8 @@ bool CanvasFromPreview(ThumbWork& work, const std::string& path, const Thumbnail
   if (!DecodeEmbeddedPreview(bytes, length, w, h, preview)) return false;
   const Placement place = PlaceFor(w, h, work.orientation);
   if (preview.width < place.rw || preview.height < place.rh) return false;
-  const Image& upright = KeptUpright(work);
   p = place;
-  CanvasFromUpright(work, p, upright);
-  if (cache && std::max(upright.width, upright.height) >= static_cast<int>(CacheSize::kNormal))
-    WriteEntries(*cache, key, upright, w, h, work);
+  CanvasFromUpright(work, p, KeptUpright(work));
   return true;
 }
 
@@ -447,7 +432,7 @@ void GradePhoto(PhotoItem& r, const SizeTable& sizes) {
 }
 
 bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-                   const OtherImageDecoder& other, ThumbnailSource* source) {
+                   const OtherImageDecoder& other, ThumbnailSource* source, ThumbnailRoad road) {
   if (source) *source = ThumbnailSource::kNone;
   if (sizes.size() > static_cast<std::size_t>(kSizeSlots))
     throw std::length_error("the print-size table has more than 12 rows");
@@ -488,6 +473,9 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
     }
     MemoryByteSource exifBytes(work.head.data(), work.head.size());
     work.orientation = ReadPhotoOrientation(exifBytes);
+  } else if (!ProbePngSize(work.head.data(), work.head.size(), w, h) &&
+             !ProbeBmpSize(work.head.data(), work.head.size(), w, h)) {
+    w = h = 0;  // measured only by decoding
   }
 
   // The EXIF block may reach past the short head: then the preview is looked for in a longer one.
@@ -500,10 +488,10 @@ bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes
   };
   Placement p{};
   ThumbnailSource made = ThumbnailSource::kDecode;
-  if (cached && CanvasFromCache(work, cache, key, w, h, p)) {
+  if (cached && road != ThumbnailRoad::kPixelsOnly && CanvasFromCache(work, cache, key, w, h, p)) {
     made = ThumbnailSource::kCache;
-  } else if (jpeg && w > 0 && h > 0 && previewInHead() &&
-             CanvasFromPreview(work, path, cached ? &cache : nullptr, key, w, h, p)) {
+  } else if (road == ThumbnailRoad::kAny && jpeg && w > 0 && h > 0 && previewInHead() &&
+             CanvasFromPreview(work, path, w, h, p)) {
     made = ThumbnailSource::kPreview;
   } else {
     bool fastTried = false;

@@ -45,13 +45,17 @@ using OtherImageDecoder = std::function<bool(const std::string& path, Image& rgb
 // or a size table of more than 12 rows.
 // The picture comes from the desktop's thumbnail cache when it holds a valid entry, else from
 // the photo's embedded preview when that has the photo's shape and is big enough, else from
-// decoding; `source` tells which (kNone on false). With the cache on, the entries are written
-// (a failure entry for a photo that cannot be decoded, which is then not tried again until the
-// file changes).
+// decoding; `source` tells which (kNone on false). `road` leaves out the preview, or the preview
+// and the cache (to check a preview against the photo's own pixels). With the cache on, the
+// entries are written from a decoded picture only, never from a preview, which may not show the
+// photo (a failure entry for a photo that cannot be decoded, which is then not tried again until
+// the file changes).
 enum class ThumbnailSource { kNone, kCache, kPreview, kDecode };
 const char* ThumbnailSourceName(ThumbnailSource source);  // "cache", "preview", "decode"
+enum class ThumbnailRoad { kAny, kNoPreview, kPixelsOnly };
 bool MakeThumbnail(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-                   const OtherImageDecoder& other = {}, ThumbnailSource* source = nullptr);
+                   const OtherImageDecoder& other = {}, ThumbnailSource* source = nullptr,
+                   ThumbnailRoad road = ThumbnailRoad::kAny);
 
 // Replaces image by an image of exactly width x height in the same pixel format, the old
 // picture stretched over it (bilinear; averaging wider when shrinking more than twofold).

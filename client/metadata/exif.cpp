@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::int64_t kNoExif = -1;
 constexpr std::int64_t kCutExif = -2;
+// A text tag's count comes from the file: a date needs 20 bytes, and a count of gigabytes
+// must not make the reader walk the whole file.
+constexpr std::uint64_t kMaxAsciiValueBytes = 256;
 
 // Walks the segments from the start of image, each by its length, up to the start of scan;
 // returns the offset of the 0xFF of the first APP1 whose identifier is "Exif\0", kNoExif, or
@@ -83,11 +86,12 @@ class TiffReader {
   }
 
   // The text of an ASCII entry: in the value field when count <= 4, else at the offset it
-  // holds; at most count - 1 bytes, ending after a zero byte; trailing blanks and control
-  // characters cut. A read outside the file gives an empty text.
+  // holds; at most count - 1 bytes (and kMaxAsciiValueBytes), ending after a zero byte;
+  // trailing blanks and control characters cut. A read outside the file gives an empty text.
   std::string AsciiValue(std::uint32_t count, std::uint32_t value, const std::uint8_t raw[4]) {
     std::string text;
-    std::uint64_t limit = count == 0 ? 0 : std::uint64_t{count} - 1;
+    const std::uint64_t limit =
+        std::min<std::uint64_t>(count == 0 ? 0 : std::uint64_t{count} - 1, kMaxAsciiValueBytes);
     if (count <= 4) {
       for (std::uint64_t i = 0; i < limit; ++i) {
         text += static_cast<char>(raw[i]);

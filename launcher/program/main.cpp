@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
     std::string error;
     if (StartDetachedProgram(installed.ClientProgram, clientArguments, &error)) return 0;
     std::fprintf(stderr, "BrimvaleLauncher: %s\n", error.c_str());
+    QtMessageAsker asker;
+    asker.Ask(kUpdateCaption, std::string(kClientStartFailedText) + "\n" + error,
+              MessageIcon::Warning, MessageButtons::Ok);
     return 1;
   }
 
@@ -70,8 +73,8 @@ int main(int argc, char** argv) {
                     settings.DocumentDeadlineSeconds};
 
   TTUpdateHooks hooks;
-  hooks.startClient = [&clientArguments](const std::string& path) {
-    return StartDetachedProgram(path, clientArguments);
+  hooks.startClient = [&clientArguments](const std::string& path, std::string* error) {
+    return StartDetachedProgram(path, clientArguments, error);
   };
   TTUpdate window(setup, std::move(hooks));
   QObject::connect(&window, &TTUpdate::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -17,8 +17,10 @@ namespace {
 constexpr int kClientWidth = 374;
 constexpr int kClientHeight = 123;
 
-bool StartDetached(const std::string& path) {
-  return QProcess::startDetached(QString::fromStdString(path), {});
+bool StartDetached(const std::string& path, std::string* error) {
+  if (QProcess::startDetached(QString::fromStdString(path), {})) return true;
+  if (error) *error = "cannot start " + path;
+  return false;
 }
 
 }  // namespace
@@ -89,12 +91,9 @@ TTUpdate::TTUpdate(LauncherSetup setup, TTUpdateHooks hooks, QWidget* parent)
 
   if (!hooks.startClient) hooks.startClient = StartDetached;
   if (!hooks.clientRunning) hooks.clientRunning = IsClientWindowOpen;
-  // The client is started from the window's thread, before the launcher's end is told.
-  ClientStarter starter = [deliver = QueuedDeliveryTo(this),
-                           start = std::move(hooks.startClient)](const std::string& path) {
-    deliver([start, path] { start(path); });
-    return true;
-  };
+  // The client is started on the run's thread, which waits for the answer: a start that
+  // fails is told in a box before the launcher ends.
+  ClientStarter starter = std::move(hooks.startClient);
   runAsker_ = std::make_unique<CrossThreadAsker>(this, hooks.asker ? *hooks.asker : ownAsker_);
   view_ = std::make_unique<WorkerView>(this);
   run_ = std::make_unique<UpdateRun>(std::move(setup), *runAsker_, *view_, std::move(starter),

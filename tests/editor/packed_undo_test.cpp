@@ -83,8 +83,9 @@ TEST_P(PackedUndo, EveryUndoGivesBackThePictureBeforeItsStep) {
 INSTANTIATE_TEST_SUITE_P(PackingDoneOrNot, PackedUndo, ::testing::Bool());
 
 TEST(PackedUndoEntries, HoldLessThanTheFramesTheyReplace) {
+  REQUIRE_SHARED_PHOTOS();
   EditorSession s;
-  ASSERT_TRUE(s.Open(BRIMVALE_SHARED_PHOTOS "/real/DSCN0010.jpg", nullptr));
+  ASSERT_TRUE(s.Open((testing::SharedPhotosDir() / "real" / "DSCN0010.jpg").string(), nullptr));
   const Image photo = s.Photo();
   for (int i = 0; i < 4; ++i) s.Softer();
   s.ApplyColourPreset(ColourPreset::kGrey);
@@ -188,12 +189,23 @@ TEST(PackedUndoEntries, BurningObjectsInStartsTheHistoryAfresh) {
   EXPECT_EQ(s.History().Count(), 0);
 }
 
-TEST(PackedUndoEntries, ADroppedHistoryWhilePackingEndsCleanly) {
+TEST(PackedUndoEntries, ADroppedHistoryWhilePackingKeepsTheNewestStepUndoable) {
   for (int round = 0; round < 3; ++round) {
     EditorSession s;
     s.OpenImage(NoisyPhoto(1200, 800));
-    for (int i = 0; i < 4; ++i) s.Softer();
+    std::vector<Image> states{s.Photo()};
+    for (int i = 0; i < 4; ++i) {
+      s.Softer();
+      states.push_back(s.Photo());
+    }
     s.SetHistoryLimit(1);  // drops entries that may still be packing
+    ASSERT_EQ(s.History().Count(), 1) << round;
+    s.History().WaitForPacking();
+    s.UndoImage();
+    EXPECT_TRUE(SamePixels(s.Photo(), states[3])) << round;
+    EXPECT_EQ(s.History().Count(), 0) << round;
+    s.UndoImage();  // nothing left: the photo stays
+    EXPECT_TRUE(SamePixels(s.Photo(), states[3])) << round;
   }
 }
 

@@ -47,15 +47,15 @@ TEST(Environment, WorkFolderAppendsLowOnNt6) {
   EXPECT_EQ(WorkFolderFor("/home/u/.local/share/", false), "/home/u/.local/share/brimvale/");
 }
 
-TEST(Environment, SetUpCreatesFoldersAndEmptiesTheRedirectKey) {
+TEST(Environment, SetUpCreatesFoldersAndEmptiesTheHandBackKeys) {
   TempDir dir;
   fs::create_directories(dir / "prog");
   fs::create_directories(dir / "data");
   const std::string config = (dir / "prog" / "brimvaleconfig.ini").string();
   testing::WriteFileBytes(config, {'[', 's', 'O', 'r', 'd', 'e', 'r', 'N', 'o', ']', '\r', '\n',
                                    's', 'O', 'r', 'd', 'e', 'r', 'N', 'o', '=', '7', '\r', '\n'});
-  std::string before = ReadText(config);
-  // An existing file keeps its other keys and gets the empty redirect key.
+  // An existing file gets both hand-back keys empty: a number left from an earlier order
+  // never meets the next order's address.
   EnvironmentInputs in{
       (dir / "prog" / "Brimvale").string(), {"w", "doc"}, (dir / "data").string(), {}};
   Environment env = SetUpEnvironment(in);
@@ -69,13 +69,52 @@ TEST(Environment, SetUpCreatesFoldersAndEmptiesTheRedirectKey) {
   EXPECT_TRUE(fs::is_directory(env.WorkFolder));
   EXPECT_TRUE(fs::is_directory(dir / "prog" / "log"));
   EXPECT_TRUE(fs::is_empty(dir / "prog" / "log"));
-  EXPECT_EQ(ReadText(config), before + "[sRecirectUrl]\r\nsRecirectUrl=\r\n");
+  const std::string cleared = "[sOrderNo]\r\nsOrderNo=\r\n[sRecirectUrl]\r\nsRecirectUrl=\r\n";
+  EXPECT_EQ(ReadText(config), cleared);
 
-  // A second start empties a value that was written meanwhile.
-  std::string withUrl = before + "[sRecirectUrl]\r\nsRecirectUrl=http://x/y\r\n";
-  testing::WriteFileBytes(config, std::vector<unsigned char>(withUrl.begin(), withUrl.end()));
+  // A second start empties the values written meanwhile.
+  std::string handedBack =
+      "[sOrderNo]\r\nsOrderNo=ORD-1\r\n[sRecirectUrl]\r\nsRecirectUrl=http://x/y\r\n";
+  testing::WriteFileBytes(config, std::vector<unsigned char>(handedBack.begin(), handedBack.end()));
   SetUpEnvironment(in);
-  EXPECT_EQ(ReadText(config), before + "[sRecirectUrl]\r\nsRecirectUrl=\r\n");
+  EXPECT_EQ(ReadText(config), cleared);
+}
+
+// An installed client's folder is the package manager's: its log folder goes under the
+// user's state folder; a client in a folder of its own keeps it beside itself.
+TEST(Environment, AnInstalledClientKeepsItsLogUnderTheStateFolder) {
+  struct Case {
+    const char* program;
+    const char* expected;
+  } cases[] = {
+      {"/usr/lib/brimvale/", "/home/u/.local/state/brimvale/"},
+      {"/opt/x/lib/brimvale", "/home/u/.local/state/brimvale/"},
+      {"/home/u/app/", "/home/u/app/log/"},
+      {"/home/u/mylib/brimvale/", "/home/u/mylib/brimvale/log/"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LogFolderFor(c.program, "/home/u/.local/state"), c.expected) << c.program;
+
+  TempDir dir;
+  fs::create_directories(dir / "prefix" / "lib" / "brimvale");
+  EnvironmentInputs in{
+      (dir / "prefix" / "lib" / "brimvale" / "Brimvale").string(), {}, (dir / "data").string(), {}};
+  in.LocalState = (dir / "state").string();
+  const Environment env = SetUpEnvironment(in);
+  EXPECT_EQ(env.LogFolder, (dir / "state" / "brimvale").string() + "/");
+  EXPECT_TRUE(fs::is_directory(dir / "state" / "brimvale"));
+  EXPECT_FALSE(fs::exists(dir / "prefix" / "lib" / "brimvale" / "log"));
+
+  const char* oldState = std::getenv("XDG_STATE_HOME");
+  const std::string saved = oldState ? oldState : "";
+  setenv("XDG_STATE_HOME", (dir / "xdg-state").c_str(), 1);
+  EXPECT_EQ(LocalStatePath(), (dir / "xdg-state").string());
+  setenv("XDG_STATE_HOME", "relative", 1);
+  EXPECT_NE(LocalStatePath(), "relative");
+  if (oldState)
+    setenv("XDG_STATE_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
 }
 
 TEST(Environment, NoConfigFileIsCreatedAndNt6UsesLow) {

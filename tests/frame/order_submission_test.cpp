@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "client/order/cart_file.h"
+#include "common/atomic_file.h"
+#include "common/ini_file.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"
 
@@ -45,7 +47,7 @@ class OrderSubmissionTest : public ::testing::Test {
           uploaded_ = list;
           return uploadResult;
         },
-        [](const std::string&) { return true; });
+        opener_);
   }
 
   testing::TempDir tmp_;
@@ -55,6 +57,7 @@ class OrderSubmissionTest : public ::testing::Test {
   UploadInfo info_;
   ScriptedAsker asker_;
   PhotoList uploaded_;
+  UrlOpener opener_ = [](const std::string&) { return true; };
 };
 
 TEST_F(OrderSubmissionTest, SubmittedOrderRemovesTheCartFile) {
@@ -99,6 +102,70 @@ TEST_F(OrderSubmissionTest, WebModeHandBackThatFailsShowsTheOrderNumber) {
   ASSERT_EQ(Submit(kResultOk), SubmitOutcome::Submitted);
   EXPECT_TRUE(asker_.asked.empty());
   EXPECT_TRUE(fs::exists(env_.ConfigFile));
+}
+
+// The address and the number go to the file in one replacement: a failure leaves the pair
+// that was there, never the new address beside the previous order's number.
+TEST_F(OrderSubmissionTest, WebModeHandBackWritesBothValuesOrNeither) {
+  env_.WebMode = true;
+  const std::string before =
+      "[sRecirectUrl]\r\nsRecirectUrl=http://old/page\r\n[sOrderNo]\r\nsOrderNo=OLD-1\r\n";
+  struct Case {
+    const char* what;
+    UploadInfo info;
+    bool written;
+  };
+  const Case cases[] = {
+      {"both good", {"ORD-2", "", "http://new/page"}, true},
+      {"the number cannot be kept", {"ORD\n3", "", "http://new/page"}, false},
+      {"the number is no CP949", {"ORD-\xF0\x9F\x98\x80", "", "http://new/page"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::WriteFileBytes(env_.ConfigFile,
+                            std::vector<unsigned char>(before.begin(), before.end()));
+    std::string error;
+    EXPECT_EQ(HandBackOrder(env_, c.info, opener_, &error), c.written) << error;
+    std::string config;
+    ASSERT_TRUE(ReadWholeFile(env_.ConfigFile, config));
+    EXPECT_EQ(IniReadValue(config, "sRecirectUrl", "sRecirectUrl"),
+              c.written ? c.info.RedirectUrl : "http://old/page");
+    EXPECT_EQ(IniReadValue(config, "sOrderNo", "sOrderNo"), c.written ? c.info.OrderNo : "OLD-1");
+  }
+}
+
+// Outside WebMode the completion page goes to the browser; when none opens, the customer is
+// told the order went through, with its number and the page's address.
+TEST_F(OrderSubmissionTest, ACompletedOrderWhoseBrowserCannotOpenShowsNumberAndAddress) {
+  struct Case {
+    const char* what;
+    std::string redirect;
+    UrlOpener opener;
+    bool told;
+  };
+  const Case cases[] = {
+      {"browser opens", "http://127.0.0.1:9/done", [](const std::string&) { return true; }, false},
+      {"no browser", "http://127.0.0.1:9/done", [](const std::string&) { return false; }, true},
+      {"no opener at all", "http://127.0.0.1:9/done", nullptr, true},
+      {"no page to show", "none", [](const std::string&) { return false; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    asker_.asked.clear();
+    env_.UploadInfoOverride = "ORD-9^http://127.0.0.1:9/up^" + c.redirect;
+    opener_ = c.opener;
+    ASSERT_EQ(Submit(kResultOk), SubmitOutcome::Submitted);
+    EXPECT_TRUE(env_.ClosingAfterOrder);
+    if (!c.told) {
+      EXPECT_TRUE(asker_.asked.empty());
+      continue;
+    }
+    ASSERT_EQ(asker_.asked.size(), 1u);
+    EXPECT_EQ(asker_.asked[0].icon, MessageIcon::Information);
+    EXPECT_NE(asker_.asked[0].text.find("ORD-9"), std::string::npos) << asker_.asked[0].text;
+    EXPECT_NE(asker_.asked[0].text.find(c.redirect), std::string::npos) << asker_.asked[0].text;
+  }
 }
 
 }  // namespace

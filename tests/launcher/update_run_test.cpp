@@ -18,6 +18,7 @@
 #include "launcher/accepted_serial.h"
 #include "launcher/client_window_lock.h"
 #include "launcher/launcher_lock.h"
+#include "launcher/pending_install.h"
 #include "launcher/update_servers.h"
 #include "launcher/verinfo_file.h"
 #include "support/scripted_asker.h"
@@ -144,9 +145,11 @@ class UpdateRunTest : public ::testing::TestWithParam<Backend> {
     started.clear();
     UpdateRun run(
         Setup(), asker, view,
-        [this](const std::string& p) {
+        [this](const std::string& p, std::string* error) {
           started.push_back(p);
-          return true;
+          if (startError.empty()) return true;
+          *error = startError;
+          return false;
         },
         [this] { return clientRunning; });
     LauncherState state = run.FormCreate();
@@ -214,6 +217,7 @@ class UpdateRunTest : public ::testing::TestWithParam<Backend> {
   std::string folder;
   std::optional<std::string> key;  // the server's key when not set
   bool clientRunning = false;
+  std::string startError;  // the client's start fails with this
   ScriptedAsker asker;
   RecordingView view;
   std::vector<std::string> started;
@@ -258,18 +262,22 @@ TEST_P(ThreeFiles, FirstRunFetchesEveryFileRecordsItsVersionAndStartsTheClient) 
   ASSERT_FALSE(view.percents.empty());
   EXPECT_EQ(view.percents.back(), 100);
   EXPECT_EQ(view.texts.back(), "%  0.0MB/0.0MB");  // readme: 3000 bytes
-  // The document, the manifest and its signature, then HEAD and GET of each file; no .sig.
-  WaitForRequests(9);
-  EXPECT_EQ(server->Requests().size(), 9u);
+  // The document, the manifest and its signature, then one GET of each file: the manifest
+  // gives the sizes, so no HEAD is sent.
+  WaitForRequests(6);
+  EXPECT_EQ(server->Requests().size(), 6u);
   EXPECT_EQ(CountRequests(".sig"), 1);
+  EXPECT_EQ(CountRequests("HEAD"), 0);
 
-  // Everything current: only the document is asked for; the client starts at once.
+  // Everything current: the document and the manifest (checked on every run) are asked
+  // for, nothing else; the client starts at once.
   const std::size_t before = server->Requests().size();
   EXPECT_EQ(Run(), LauncherState::Ended);
-  WaitForRequests(before + 1);
+  WaitForRequests(before + 3);
   const auto after = server->Requests();
-  ASSERT_EQ(after.size(), before + 1);
-  EXPECT_NE(after.back().find("VersionInfo.asp"), std::string::npos);
+  ASSERT_EQ(after.size(), before + 3);
+  EXPECT_NE(after[before].find("VersionInfo.asp"), std::string::npos);
+  EXPECT_EQ(CountRequests("/update/"), 3);
   EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
   EXPECT_TRUE(view.files.empty());
 
@@ -363,9 +371,10 @@ TEST_P(ThreeFiles, ARefusedManifestInstallsNothingAndSaysWhy) {
   }
 }
 
-// A failure at the second file: the first is installed and recorded, the second keeps its
-// bytes and its key, the third is not asked for, the box is shown, the serial is not kept
-// and the client starts.
+// A failure at the second file: the update goes in whole or not at all, so no file is
+// installed or recorded (the first, fetched and checked, is not put in either), the third
+// is not asked for, the box is shown, the serial is not kept and the installed client
+// starts.
 struct MiddleFault {
   const char* name;
   const char* mode;    // the server's fault for the file's address
@@ -377,6 +386,7 @@ class MiddleFailure : public ThreeFiles {
  protected:
   void Check(const MiddleFault& fault) {
     SCOPED_TRACE(fault.name);
+    Write(folder + "Brimvale", "installed client");
     Write(folder + "images/logo.gif", "installed logo");
     ASSERT_TRUE(WriteInstalledVersion(folder, 1, "0.5", nullptr));
     auto entries = Entries(fault.mode);
@@ -391,8 +401,8 @@ class MiddleFailure : public ThreeFiles {
     ASSERT_FALSE(asker.asked.empty());
     EXPECT_EQ(asker.asked[0].caption, kUpdateCaption);
     EXPECT_EQ(asker.asked[0].icon, MessageIcon::Information);
-    EXPECT_EQ(Read(folder + "Brimvale"), Content("client"));
-    EXPECT_EQ(ReadInstalledVersion(folder, 0), "1.0");
+    EXPECT_EQ(Read(folder + "Brimvale"), "installed client");
+    EXPECT_EQ(ReadInstalledVersion(folder, 0), "");
     EXPECT_EQ(Read(folder + "images/logo.gif"), "installed logo");
     EXPECT_EQ(ReadInstalledVersion(folder, 1), "0.5");
     EXPECT_EQ(Read(folder + "readme.txt"), "old readme");
@@ -412,14 +422,16 @@ void ReplaceLogoLine(std::string& manifest, const std::string& with) {
   manifest.replace(begin, manifest.find('\n', at) - begin, with);
 }
 
-TEST_P(MiddleFailure, LeavesTheFailedFileAndItsKeyAndStopsThere) {
+TEST_P(MiddleFailure, InstallsNothingAndStopsThere) {
   const MiddleFault faults[] = {
       {"name the manifest does not list", "", kFileNotListedText,
        [](std::vector<Entry>&, std::string& m) {
          m.replace(m.find("images/logo.gif"), 15, "images/other.gif");
        }},
-      {"version the manifest does not list", "", kFileNotListedText,
-       [](std::vector<Entry>& e, std::string&) { e[1].version = "1.1"; }},
+      {"version the manifest does not list (and none newer)", "", kFileNotListedText,
+       [](std::vector<Entry>&, std::string& m) {
+         m.replace(m.find(" 1.0 images/logo.gif"), 20, " 0.4 images/logo.gif");
+       }},
       {"another listed file's bytes under its name", "", kFileContentWrongText,
        [this](std::vector<Entry>& e, std::string& m) {
          const std::string other = Content("other", 5000);
@@ -449,24 +461,17 @@ TEST_P(MiddleFailure, LeavesTheFailedFileAndItsKeyAndStopsThere) {
   }
 }
 
-TEST_P(ThreeFiles, WithoutContentLengthTheFileComesWithoutPercentage) {
+// The bar's size comes from the manifest, so an answer without Content-Length still shows
+// its percentage.
+TEST_P(ThreeFiles, WithoutContentLengthTheBarStillShowsThePercentage) {
   PublishUpdate(Entries("nolength"));
   EXPECT_EQ(Run(), LauncherState::Ended);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Read(folder + "images/logo.gif"), Content("logo", 5000));
   EXPECT_EQ(ReadInstalledVersion(folder, 1), "1.0");
-  EXPECT_EQ(view.received, 5000);
-}
-
-TEST_P(ThreeFiles, ASizeThatIsNoNumberSkipsTheFileSilentlyAndKeepsNoSerial) {
-  PublishUpdate(Entries("badlength"));
-  EXPECT_EQ(Run(), LauncherState::Ended);
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_FALSE(fs::exists(folder + "images/logo.gif"));
-  EXPECT_EQ(ReadInstalledVersion(folder, 1), "");
-  EXPECT_EQ(Read(folder + "readme.txt"), Content("readme", 3000));
-  EXPECT_EQ(KeptSerial(), 0u);  // not every file of the list is in
-  EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
+  EXPECT_EQ(view.received, -1);
+  ASSERT_FALSE(view.percents.empty());
+  EXPECT_EQ(view.percents.back(), 100);
 }
 
 TEST_P(ThreeFiles, WithoutAKeyNothingIsInstalledAndTheBoxSaysWhy) {
@@ -505,7 +510,7 @@ TEST_P(ThreeFiles, PathsOutsideTheFolderAreNeverWrittenOrStarted) {
                                                  "verinfo.ini", "verinfo.serial"}));
   EXPECT_EQ(ReadInstalledVersion(folder, 5), "1");
   EXPECT_EQ(ReadInstalledVersion(folder, 4), "");
-  EXPECT_EQ(CountRequests("HEAD"), 1);
+  EXPECT_EQ(CountRequests("/update/"), 1);
   // The first entry was refused, so there is no client to start.
   EXPECT_TRUE(started.empty());
 }
@@ -533,7 +538,8 @@ TEST_P(ThreeFiles, ALinkInPlaceOfAFolderStopsWithTheErrorAndWritesNothingThere) 
   EXPECT_NE(asker.asked[0].text.find("images"), std::string::npos);
   EXPECT_EQ(Read(outside / ".logo.gif.download-abcd1234"), "not the launcher's");
   EXPECT_EQ(fs::directory_iterator(outside)->path().filename(), ".logo.gif.download-abcd1234");
-  EXPECT_EQ(ReadInstalledVersion(folder, 0), "1.0");  // the file before it is in
+  EXPECT_EQ(ReadInstalledVersion(folder, 0), "");  // the file before it is not put in alone
+  EXPECT_FALSE(fs::exists(folder + "Brimvale"));
   EXPECT_EQ(Read(folder + "readme.txt"), "old readme");
   EXPECT_TRUE(started.empty());
 }
@@ -546,20 +552,145 @@ TEST_P(ThreeFiles, ATargetThatCannotBeWrittenStopsWithTheErrorWithoutStartingThe
   ASSERT_EQ(asker.asked.size(), 1u);
   EXPECT_NE(asker.asked[0].text.find("readme.txt"), std::string::npos);
   EXPECT_TRUE(started.empty());
-  EXPECT_EQ(Listing(),
-            (std::vector<std::string>{"Brimvale", "images/", "images/logo.gif", "readme.txt/",
-                                      "readme.txt/held/", "verinfo.ini"}));
+  // Nothing went in: the files before it were fetched but are not put in alone.
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"images/", "readme.txt/", "readme.txt/held/"}));
 }
 
-TEST_P(ThreeFiles, AFailedSizeRequestShowsTheErrorAndStaysOpen) {
+TEST_P(ThreeFiles, AFileMissingOnTheServerInstallsNothingAndStartsTheInstalledClient) {
+  Write(folder + "Brimvale", "installed client");
   auto entries = Entries();
   entries[1].url = server->FileUrl("no-such-file.gif");
   PublishUpdate(entries);
-  EXPECT_EQ(Run(), LauncherState::StayingOpen);
-  ASSERT_EQ(asker.asked.size(), 1u);
-  EXPECT_NE(asker.asked[0].text.find("404"), std::string::npos);
-  EXPECT_EQ(ReadInstalledVersion(folder, 0), "1.0");
-  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(Run(), LauncherState::Ended);
+  EXPECT_EQ(OnlyBoxHeading("404"), kTransferFailedText);
+  EXPECT_EQ(Read(folder + "Brimvale"), "installed client");
+  EXPECT_EQ(ReadInstalledVersion(folder, 0), "");
+  EXPECT_EQ(KeptSerial(), 0u);
+  EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
+}
+
+// A run stopped while it renamed the checked files into place: the next start finishes the
+// same install from what it left, before anything is fetched, so the client never starts on
+// a mix of old and new files.
+TEST_P(ThreeFiles, AnInstallStoppedDuringItsRenamesIsFinishedAtTheNextStart) {
+  PublishUpdate(Entries(), 44);
+  Write(folder + "Brimvale", "old client");
+  Write(folder + "images/logo.gif", "old logo");
+  ASSERT_TRUE(WriteInstalledVersion(folder, 0, "0.9", nullptr));
+  ASSERT_TRUE(WriteInstalledVersion(folder, 1, "0.9", nullptr));
+  ASSERT_TRUE(WriteInstalledVersion(folder, 2, "0.9", nullptr));
+  ASSERT_TRUE(WriteAcceptedSerial(folder, 43, nullptr));
+  // What it left: the client already renamed, the logo and the readme still beside their
+  // targets, checked.
+  auto listed = [&](std::size_t n, const std::string& name, const std::string& bytes) {
+    PendingFile f;
+    f.position = n;
+    f.sha256 = Sha256Of(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    f.size = bytes.size();
+    f.version = "1.0";
+    f.name = name;
+    f.suffix = "r3sum3me";
+    return f;
+  };
+  Write(folder + "Brimvale", Content("client"));
+  Write(folder + "images/.logo.gif.download-r3sum3me", Content("logo", 5000));
+  Write(folder + ".readme.txt.download-r3sum3me", Content("readme", 3000));
+  PendingInstall pending;
+  pending.serial = 44;
+  pending.files = {listed(0, "Brimvale", Content("client")),
+                   listed(1, "images/logo.gif", Content("logo", 5000)),
+                   listed(2, "readme.txt", Content("readme", 3000))};
+  ASSERT_TRUE(WritePendingInstall(folder, pending, nullptr));
+
+  EXPECT_EQ(Run(), LauncherState::Ended);
+  EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+  EXPECT_TRUE(view.files.empty());  // nothing had to be fetched
+  EXPECT_EQ(Read(folder + "images/logo.gif"), Content("logo", 5000));
+  EXPECT_EQ(Read(folder + "readme.txt"), Content("readme", 3000));
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(ReadInstalledVersion(folder, n), "1.0") << n;
+  EXPECT_EQ(KeptSerial(), 44u);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"Brimvale", "images/", "images/logo.gif",
+                                                 "readme.txt", "verinfo.ini", "verinfo.serial"}));
+  EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
+
+  // A file it left that no longer matches is not put in: the box says so, and the file is
+  // fetched again in the same run.
+  Write(folder + "images/logo.gif", "old logo");
+  ASSERT_TRUE(WriteInstalledVersion(folder, 1, "0.9", nullptr));
+  Write(folder + "images/.logo.gif.download-r3sum3me", "spoilt");
+  pending.files = {listed(1, "images/logo.gif", Content("logo", 5000))};
+  ASSERT_TRUE(WritePendingInstall(folder, pending, nullptr));
+  EXPECT_EQ(Run(), LauncherState::Ended);
+  EXPECT_EQ(OnlyBoxHeading("logo.gif"), kUnfinishedUpdateText);
+  EXPECT_EQ(view.files, std::vector<std::string>{folder + "images/logo.gif"});
+  EXPECT_EQ(Read(folder + "images/logo.gif"), Content("logo", 5000));
+  EXPECT_FALSE(fs::exists(PendingInstallPath(folder)));
+}
+
+// The manifest is fetched and checked on every run. A file it lists with a version newer
+// than the installed one comes in even when a stale document marks nothing, from the
+// document's address for that name, checked against the manifest; the stale document then
+// does not make it fetch anything again.
+TEST_P(ThreeFiles, AStaleVersionDocumentDoesNotHoldBackWhatTheManifestListsAsNewer) {
+  PublishUpdate(Entries());
+  ASSERT_EQ(Run(), LauncherState::Ended);
+  const std::string kNewLogo = Content("logo-1.1", 6000);
+  server->Publish("logo.gif", kNewLogo);
+  std::string manifest = Manifest(Entries(), 45);
+  manifest.replace(manifest.find(" 1.0 images/logo.gif"), 20, " 1.1 images/logo.gif");
+  server->PublishManifest(manifest);  // the document still says 1.0 for every file
+  EXPECT_EQ(Run(), LauncherState::Ended);
+  EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+  EXPECT_EQ(view.files, std::vector<std::string>{folder + "images/logo.gif"});
+  EXPECT_EQ(Read(folder + "images/logo.gif"), kNewLogo);
+  EXPECT_EQ(ReadInstalledVersion(folder, 1), "1.1");
+  EXPECT_EQ(KeptSerial(), 45u);
+
+  EXPECT_EQ(Run(), LauncherState::Ended);
+  EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+  EXPECT_TRUE(view.files.empty());
+
+  // Newer by number, not by letters: 1.10 follows 1.9.
+  ASSERT_TRUE(WriteInstalledVersion(folder, 1, "1.9", nullptr));
+  manifest = Manifest(Entries(), 46);
+  manifest.replace(manifest.find(" 1.0 images/logo.gif"), 20, " 1.10 images/logo.gif");
+  server->PublishManifest(manifest);
+  EXPECT_EQ(Run(), LauncherState::Ended);
+  EXPECT_EQ(view.files, std::vector<std::string>{folder + "images/logo.gif"});
+  EXPECT_EQ(ReadInstalledVersion(folder, 1), "1.10");
+}
+
+// An expired manifest installs nothing even when the document marks nothing, and is told
+// in the window and on stderr.
+TEST_P(ThreeFiles, AnExpiredManifestIsToldOnEveryRunAndInstallsNothing) {
+  PublishUpdate(Entries());
+  ASSERT_EQ(Run(), LauncherState::Ended);
+  server->Publish("logo.gif", Content("logo-1.1", 6000));
+  std::string manifest = Manifest(Entries(), 50, "2020-01-01T00:00:00Z");
+  manifest.replace(manifest.find(" 1.0 images/logo.gif"), 20, " 1.1 images/logo.gif");
+  server->PublishManifest(manifest);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(), LauncherState::Ended);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(OnlyBoxHeading(kManifestExpiredText), kManifestRefusedText);
+  EXPECT_NE(err.find(kManifestExpiredText), std::string::npos) << err;
+  EXPECT_EQ(Read(folder + "images/logo.gif"), Content("logo", 5000));
+  EXPECT_EQ(ReadInstalledVersion(folder, 1), "1.0");
+  EXPECT_EQ(KeptSerial(), 42u);
+  EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
+}
+
+// A client that cannot be started is told, with the reason, after an update and without.
+TEST_P(ThreeFiles, AClientThatCannotStartIsToldInTheBox) {
+  startError = "cannot start Brimvale: Exec format error";
+  PublishUpdate(Entries());
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "after an update" : "nothing to update");
+    EXPECT_EQ(Run(), LauncherState::Ended);
+    EXPECT_EQ(OnlyBoxHeading("Exec format error"), kClientStartFailedText);
+    EXPECT_EQ(asker.asked[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(started.size(), 1u);
+  }
 }
 
 // What a killed run left (its temporary files) goes at the next start, even when nothing
@@ -569,8 +700,9 @@ TEST_P(ThreeFiles, TemporaryFilesOfAKilledRunAreSweptAtStart) {
   ASSERT_EQ(Run(), LauncherState::Ended);
   const std::vector<std::string> installed = Listing();
   const std::vector<std::string> leftovers = {
-      ".Brimvale.download-k1ll3dxx", ".readme.txt.download-00000000",
-      "images/.logo.gif.download-abcdefgh", "verinfo.ini.tmp-AbC123", "verinfo.serial.tmp-x1Y2z3"};
+      ".Brimvale.download-k1ll3dxx",        ".readme.txt.download-00000000",
+      "images/.logo.gif.download-abcdefgh", "verinfo.ini.tmp-AbC123",
+      "verinfo.serial.tmp-x1Y2z3",          "verinfo.pending.tmp-a1B2c3"};
   const std::vector<std::string> kept = {".profile", "notes.download-abcdefgh",
                                          ".readme.txt.download-short", "verinfo.ini.tmp-toolong1",
                                          "images/.other.gif.download-abcdefgh"};

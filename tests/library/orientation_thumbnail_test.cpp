@@ -102,8 +102,8 @@ TEST(OrientImage, TurnsAStoredPictureUprightForEveryTag) {
 }
 
 TEST(OrientedThumbnail, RealPortraitPhotosFromCameras) {
-  const std::string dir = std::string(BRIMVALE_SHARED_PHOTOS) + "/real/";
-  if (!std::filesystem::exists(dir + "canon_hdr_NO.jpg")) GTEST_SKIP() << "no ../shared/photos";
+  REQUIRE_SHARED_PHOTOS();
+  const std::string dir = (testing::SharedPhotosDir() / "real").string() + "/";
   PhotoItem canon, landscape;
   ASSERT_TRUE(MakeThumbnail(dir + "canon_hdr_NO.jpg", canon, {}));
   EXPECT_EQ(canon.ResolutionText, "2048x1536");  // stored landscape, shown portrait

@@ -165,6 +165,33 @@ TEST(LoadExif, FirstDirectoryCountZeroIsReadAsEntriesUpToATagZero) {
   EXPECT_EQ(r.exif.DateTimeOriginal, "2008:07:15 14:03:22");
 }
 
+// Counts the bytes a reader takes from the source.
+class CountingSource : public MemoryByteSource {
+ public:
+  using MemoryByteSource::MemoryByteSource;
+  std::uint64_t taken = 0;
+  std::size_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override {
+    const std::size_t got = MemoryByteSource::ReadAt(offset, out, n);
+    taken += got;
+    return got;
+  }
+};
+
+// A text tag whose count claims gigabytes is read only as far as a date could need.
+TEST(LoadExif, AHugeTextCountIsReadOnlyAsFarAsADateNeeds) {
+  const std::string longText(256 << 10, '7');
+  for (const std::uint32_t count : {0xFFFFFFFFu, static_cast<std::uint32_t>(longText.size() + 1)}) {
+    const Bytes b = Jpeg({ExifApp1(Tiff({.date = longText, .count = count}))});
+    CountingSource src(b.data(), b.size());
+    TExif exif;
+    std::string error;
+    EXPECT_TRUE(exif.LoadExif(src, &error)) << error;
+    EXPECT_LE(exif.DateTimeOriginal.size(), 256u);
+    EXPECT_EQ(exif.DateTimeOriginal.substr(0, 10), "7777777777");
+    EXPECT_LT(src.taken, 64u * 1024) << "count " << count;
+  }
+}
+
 TEST(LoadExif, MissingFileLeavesTheRecordAndUnreadableFileIsAnError) {
   TempDir dir;
   TExif exif;

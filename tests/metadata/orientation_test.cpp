@@ -254,8 +254,8 @@ TEST(OrientationOnlyExif, HoldsTheTagAlone) {
 }
 
 TEST(ExifOrientation, RealPhotos) {
-  const std::string dir = std::string(BRIMVALE_SHARED_PHOTOS) + "/real/";
-  if (!std::filesystem::exists(dir + "landscape_6.jpg")) GTEST_SKIP() << "no ../shared/photos";
+  REQUIRE_SHARED_PHOTOS();
+  const std::string dir = (testing::SharedPhotosDir() / "real").string() + "/";
   EXPECT_EQ(ReadPhotoOrientation(dir + "canon_hdr_NO.jpg"), 6);
   EXPECT_EQ(ReadPhotoOrientation(dir + "landscape_6.jpg"), 6);  // EXIF after a long ICC APP2
   EXPECT_EQ(ReadPhotoOrientation(dir + "portrait_1.jpg"), 1);

@@ -21,7 +21,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/BrimvaleLauncher bin/brimvale-tool lib/brimvale/Brimvale; do
   [[ -x $prefix/$f && -f $prefix/$f ]] || fail "$f is not an installed program"
 done
-[[ -d $prefix/lib/brimvale/log ]] || fail "lib/brimvale/log is missing"
+# The client's log lives under the user's state folder, not in a folder no user can write.
+[[ ! -e $prefix/lib/brimvale/log ]] || fail "lib/brimvale/log is installed"
 for f in share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/doc/brimvale/copyright \
          share/doc/brimvale/changelog.gz share/man/man1/BrimvaleLauncher.1.gz \
@@ -80,8 +81,11 @@ for n in a b; do
   { printf 'P6\n64 48\n255\n'; head -c $((64 * 48 * 3)) /dev/zero | tr '\0' '\170'; } |
     cjpeg >"$scratch/photos/$n.jpg"
 done
-BRIMVALE_GRAB=$scratch/window.png timeout 120 "$client" --open "$scratch/photos/a.jpg" \
+XDG_STATE_HOME=$scratch/state BRIMVALE_GRAB=$scratch/window.png timeout 120 "$client" --open "$scratch/photos/a.jpg" \
   "$scratch/photos/b.jpg" >"$scratch/client.log" 2>&1 ||
   fail "the installed client did not run: $(cat "$scratch/client.log")"
 [[ -s $scratch/window.png ]] || fail "the installed client took no picture of its window"
+# Its log folder is the user's, and nothing was added to the installed folder.
+[[ -d $scratch/state/brimvale ]] || fail "the installed client made no log folder in XDG_STATE_HOME"
+[[ ! -e $prefix/lib/brimvale/log ]] || fail "the installed client wrote lib/brimvale/log"
 echo "installed layout ok"

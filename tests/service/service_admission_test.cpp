@@ -1,8 +1,13 @@
 // The local service answers only requests meant for it: its own Host, bodies within their
 // caps (refused from the head, before a byte of the body is read), and faults only with the
 // token it printed at start.
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "service/service_fixture.h"
 #include "support/raw_connection.h"
@@ -48,6 +53,61 @@ TEST_F(AdmissionTest, OnlyItsOwnHostIsAnswered) {
               c.status)
         << c.name;
   }
+}
+
+// A page of another site can make a browser send requests here; such a request is refused
+// before it does anything (an UploadInfo request would make an order number).
+TEST_F(AdmissionTest, RequestsFromAnotherSitesPageAreRefused) {
+  Site("/doc.asp", "text");
+  const std::string port = std::to_string(service_->port());
+  struct Case {
+    const char* name;
+    std::string lines;
+    const char* status;
+  } cases[] = {
+      {"no browser headers (the client)", "", "HTTP/1.1 200 OK"},
+      {"its own origin", "Origin: http://" + Own() + "\r\n", "HTTP/1.1 200 OK"},
+      {"a page of its own", "Sec-Fetch-Site: same-origin\r\n", "HTTP/1.1 200 OK"},
+      {"an address the user typed", "Sec-Fetch-Site: none\r\n", "HTTP/1.1 200 OK"},
+      {"another site's origin", "Origin: http://photos.example\r\n", "HTTP/1.1 403 Forbidden"},
+      {"an opaque origin", "Origin: null\r\n", "HTTP/1.1 403 Forbidden"},
+      {"another port of loopback", "Origin: http://127.0.0.1:1\r\n", "HTTP/1.1 403 Forbidden"},
+      {"its own origin over https", "Origin: https://" + Own() + "\r\n", "HTTP/1.1 403 Forbidden"},
+      {"cross-site fetch", "Sec-Fetch-Site: cross-site\r\n", "HTTP/1.1 403 Forbidden"},
+      {"same-site fetch", "Sec-Fetch-Site: same-site\r\n", "HTTP/1.1 403 Forbidden"},
+      {"own origin but cross-site",
+       "Origin: http://" + Own() + "\r\nSec-Fetch-Site: cross-site\r\n", "HTTP/1.1 403 Forbidden"},
+  };
+  for (const auto& c : cases) {
+    for (const char* path : {"/doc.asp", "/include/Appinfo/UploadInfo.asp"}) {
+      EXPECT_EQ(
+          StatusOf(service_->port(), std::string("GET ") + path + " HTTP/1.1\r\nHost: " + Own() +
+                                         "\r\n" + c.lines + "Connection: close\r\n\r\n"),
+          c.status)
+          << c.name << " " << path;
+    }
+  }
+}
+
+// The request log shows what was asked, but never the token that arms faults.
+TEST_F(AdmissionTest, TheFaultTokenStaysOutOfTheRequestLog) {
+  Site("/doc.asp", "text");
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp" + Fault("500")).status, 500);
+  ArmFault("500", "/doc.asp");
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500&token=wrong-token").status, 403);
+  // The service logs a request after answering it.
+  std::string log;
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream in(data_.path() / "devservice.log");
+    log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (log.find("/_devservice/fault?") != std::string::npos &&
+        log.find("-> 403") != std::string::npos)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(log.find("/doc.asp?fault=500&token=(hidden)"), std::string::npos) << log;
+  EXPECT_EQ(log.find(service_->faultToken()), std::string::npos) << log;
+  EXPECT_EQ(log.find("wrong-token"), std::string::npos) << log;
 }
 
 TEST_F(AdmissionTest, BodiesOverTheirCapAreRefusedBeforeTheyAreRead) {

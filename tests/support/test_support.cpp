@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -49,6 +50,11 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path SharedPhotosDir() {
+  // The environment may point elsewhere (a missing folder plays a user's clone).
+  if (const char* chosen = std::getenv("BRIMVALE_SHARED_PHOTOS"); chosen && *chosen) {
+    const std::filesystem::path dir = chosen;
+    return std::filesystem::is_directory(dir / "real") ? dir : std::filesystem::path();
+  }
 #ifdef BRIMVALE_SHARED_PHOTOS
   std::filesystem::path dir = BRIMVALE_SHARED_PHOTOS;
   if (std::filesystem::is_directory(dir / "real")) return dir;

@@ -101,7 +101,7 @@ class TestTTUpdate : public QObject {
     TTUpdateHooks hooks;
     hooks.asker = &asker;
     hooks.clientRunning = [] { return false; };
-    hooks.startClient = [&](const std::string& path) {
+    hooks.startClient = [&](const std::string& path, std::string*) {
       started << QString::fromStdString(path);
       return true;
     };
@@ -169,6 +169,40 @@ class TestTTUpdate : public QObject {
     QVERIFY(ended.wait(30000));
     QCOMPARE(w.state(), LauncherState::ClientRunning);
     QVERIFY(w.isHidden());
+  }
+
+  // A client that cannot be started is told in the box, with the reason, before the end.
+  void aClientThatCannotStartIsToldInABox() {
+    QTemporaryDir scratch;
+    const fs::path data = scratch.filePath(QStringLiteral("service")).toStdString();
+    const std::string folder = scratch.filePath(QStringLiteral("app")).toStdString() + "/";
+    Write(folder + "Brimvale", "installed client");
+    Write(folder + "verinfo.ini", "[install]\r\nver0=2.0\r\n");
+    Write(data / "site/include/Appinfo/VersionInfo.asp",
+          "files\\Brimvale|versions\\2.0|urls\\$SERVICE$^update^Brimvale");
+    testing::DevServiceProcess service(data);
+    QVERIFY2(service.ok(), service.error().c_str());
+    LauncherSetup setup;
+    setup.launcherFolder = folder;
+    setup.launcherFileName = "BrimvaleLauncher";
+    setup.serviceUrl = service.url();
+    RecordingAsker asker;
+    TTUpdateHooks hooks;
+    hooks.asker = &asker;
+    hooks.clientRunning = [] { return false; };
+    hooks.startClient = [](const std::string& path, std::string* error) {
+      *error = "cannot start " + path + ": Exec format error";
+      return false;
+    };
+    TTUpdate w(setup, hooks);
+    QSignalSpy ended(&w, &TTUpdate::ended);
+    w.FormCreate();
+    QVERIFY(ended.wait(30000));
+    QCOMPARE(asker.texts.size(), 1);
+    QVERIFY2(asker.texts[0].startsWith(QString::fromUtf8(kClientStartFailedText)),
+             qPrintable(asker.texts[0]));
+    QVERIFY2(asker.texts[0].contains(QStringLiteral("Exec format error")),
+             qPrintable(asker.texts[0]));
   }
 
   void closingAWindowThatStayedOpenEndsTheLauncher() {

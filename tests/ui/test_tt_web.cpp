@@ -2,6 +2,11 @@
 // reload of its address on activation, new windows kept inside, the price page of the
 // local service; the hosts it trusts, and pages that try to leave the service, start a
 // download or open the browser by themselves.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -14,7 +19,9 @@
 #include <QWebEngineView>
 #include <QWindow>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "client/service/guide_info.h"
 #include "client/service/notice_info.h"
@@ -73,6 +80,7 @@ class TestTTWeb : public QObject {
   void ownSizeCaptionAndCentre();
   void outerSizeWhenGivenAndOneWindowAtATime();
   void pricePageFromTheLocalService();
+  void theDemoPagesPromiseNoDiscount();
   void activationGoesBackToTheKeptAddress();
   void newWindowsStayInsideTheWindow();
   void trustedHostsAreTheServiceAndWhatItsDocumentsName();
@@ -80,6 +88,7 @@ class TestTTWeb : public QObject {
   void eachUserActionOpensTheBrowserOnceAndOnlyForAWhile();
   void aPageCannotLeaveTheServiceByItself();
   void aPageCannotStartADownload();
+  void aPageSendsNoRequestOutsideTheService();
   void aClickOpensOneBrowserWindowHoweverThePageLoops();
   void theBannerStaysOnTheServiceAndStopsAtItsDeadline();
 
@@ -205,6 +214,22 @@ void TestTTWeb::pricePageFromTheLocalService() {
            qPrintable(text));
 }
 
+// The demo service's pages promise nothing the client does not do: no total shows a
+// discount, so no page offers one.
+void TestTTWeb::theDemoPagesPromiseNoDiscount() {
+  const std::string discount = "\xC7\xD2\xC0\xCE";  // "할인" in CP949
+  int pages = 0;
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(BRIMVALE_SOURCE_DIR) /
+                                                        "devservice/demo-data/site")) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QVERIFY2(bytes.find(discount) == std::string::npos, e.path().c_str());
+    ++pages;
+  }
+  QVERIFY(pages > 5);
+}
+
 void TestTTWeb::activationGoesBackToTheKeptAddress() {
   TTWeb web(owner_.get(), [this](const std::string& a) { opened_.push_back(a); });
   web.setWindowTitle(QStringLiteral("안내"));
@@ -266,13 +291,15 @@ void TestTTWeb::trustedHostsAreTheServiceAndWhatItsDocumentsName() {
     bool trusted;
   } cases[] = {
       {"http://127.0.0.1:8790/notice/1.asp", true},
-      {"https://127.0.0.1:8790/", true},  // another scheme on the same port
+      {"https://127.0.0.1:8790/", false},  // only the scheme that was named
       {"http://127.0.0.1:8791/", false},
       {"http://127.0.0.1/", false},
       {"http://localhost:8790/", false},
       {"http://127.0.0.1:8790@evil.example.com/", false},
       {"http://GUIDE.example.com/other.asp", true},
-      {"https://guide.example.com/", true},  // a default port trusts both
+      {"https://guide.example.com/", false},  // named on http only
+      {"https://guide.example.com:80/", false},
+      {"http://news.example.com/n", false},  // named on https: no way down to http
       {"http://guide.example.com:8080/", false},
       {"https://news.example.com/n", true},
       {"http://pop.example.com:8080/other", true},
@@ -287,6 +314,28 @@ void TestTTWeb::trustedHostsAreTheServiceAndWhatItsDocumentsName() {
   };
   for (const auto& c : cases)
     QVERIFY2(rules.OnService(QUrl(QString::fromLatin1(c.url))) == c.trusted, c.url);
+  // What a page may ask for besides: WebSockets under the same rule, and what never leaves
+  // the engine.
+  const struct {
+    const char* url;
+    bool allowed;
+  } requests[] = {
+      {"http://127.0.0.1:8790/img.png", true},
+      {"ws://127.0.0.1:8790/live", true},
+      {"wss://127.0.0.1:8790/live", false},
+      {"ws://127.0.0.1:8791/live", false},
+      {"wss://news.example.com/live", true},
+      {"ws://news.example.com/live", false},
+      {"data:text/html,<p>x</p>", true},
+      {"about:blank", true},
+      {"blob:http://127.0.0.1:8790/0f1e2d3c", true},
+      {"blob:http://evil.example.com/0f1e2d3c", false},
+      {"ftp://guide.example.com/", false},
+      {"file:///etc/hostname", false},
+      {"http://evil.example.com/x.js", false},
+  };
+  for (const auto& r : requests)
+    QVERIFY2(rules.AllowsRequest(QUrl(QString::fromLatin1(r.url))) == r.allowed, r.url);
   // "none" names no host.
   QVERIFY(!rules.OnService(QUrl(QStringLiteral("http://none/"))));
 }
@@ -382,6 +431,55 @@ void TestTTWeb::aPageCannotStartADownload() {
   }
   QVERIFY(opened_.empty());
   QCOMPARE(web->Browser()->url().toString(), Page("/t/a.html"));
+}
+
+// Requests the page makes itself (scripts, styles, images, fetch, WebSocket, and what data:
+// and about: frames inside it ask for) follow the host rule too: one to a host outside it
+// is refused before it is sent, so the listener there never sees a connection.
+void TestTTWeb::aPageSendsNoRequestOutsideTheService() {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  QVERIFY(listener >= 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0);
+  QVERIFY(::listen(listener, 64) == 0);
+  QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0);
+  const QString outside = QStringLiteral("127.0.0.1:%1").arg(ntohs(addr.sin_port));
+  testing::WriteSiteFile(
+      data_->path(), "/t/leaky.html",
+      QStringLiteral(
+          "<title>Leaky</title><link rel='stylesheet' href='http://%1/leak/style.css'>"
+          "<script src='http://%1/leak/script.js'></script><img src='http://%1/leak/img.png'>"
+          "<img id='own' src='/t/own.png'><script>"
+          "fetch('http://%1/leak/fetch').catch(function() {});"
+          "try { new WebSocket('ws://%1/leak/ws'); } catch (e) {}"
+          "var d = document.createElement('iframe');"
+          "d.src = 'data:text/html,' + encodeURIComponent(\"<script>fetch('http://%1/leak/data')"
+          ".catch(function() {});<\\/script>\");"
+          "document.body.appendChild(d);"
+          "var a = document.createElement('iframe'); document.body.appendChild(a);"
+          "a.contentWindow.fetch('http://%1/leak/about').catch(function() {});"
+          "setTimeout(function() { fetch('/t/a.html?done').catch(function() {}); }, 1500);"
+          "</script>")
+          .arg(outside)
+          .toStdString());
+  std::unique_ptr<TTWeb> web = ShownAt("/t/leaky.html");
+  QVERIFY(web);
+  // The page's last request is its own; the requests it tried before have been dealt with.
+  auto logged = [this](const char* what) {
+    std::ifstream in(data_->path() / "devservice.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return log.find(what) != std::string::npos;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(logged("/t/a.html?done"), kLoadTimeoutMs);
+  QTest::qWait(500);
+  QVERIFY(logged("/t/own.png"));  // a request on the service is sent
+  int connections = 0;
+  for (int fd; (fd = ::accept(listener, nullptr, nullptr)) >= 0; ++connections) ::close(fd);
+  ::close(listener);
+  QCOMPARE(connections, 0);
 }
 
 void TestTTWeb::aClickOpensOneBrowserWindowHoweverThePageLoops() {

@@ -267,6 +267,8 @@ void TTExplore::PlaceWindow() {
 }
 
 bool TTExplore::event(QEvent* event) {
+  if (event->type() == kListsChangedEvent || event->type() == kCardChangedEvent)
+    session_->ResetReplacedThumbnails();
   if (event->type() == kListsChangedEvent) {
     pnExplore->RepaintVisibleLists();
     if (screen_ == Screen::Editor) editor_->RefreshStrip();

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <utility>
 
+#include "client/service/ui/service_request_interceptor.h"
+
 namespace brimvale {
 namespace {
 
@@ -39,6 +41,18 @@ class CaughtWindowPage : public QWebEnginePage {
   bool done_ = false;
 };
 
+// A profile of the page's own: its interceptor applies the page's rules to every request.
+QWebEngineProfile* NewServiceProfile(const std::shared_ptr<ServiceWebRules>& rules) {
+  auto* profile = new QWebEngineProfile;  // off the record
+  profile->setUrlRequestInterceptor(new ServiceRequestInterceptor(rules, profile));
+  return profile;
+}
+
+std::shared_ptr<ServiceWebRules> OrNewRules(std::shared_ptr<ServiceWebRules>& rules) {
+  if (!rules) rules = std::make_shared<ServiceWebRules>();
+  return rules;
+}
+
 bool IsUserAction(const QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonRelease:
@@ -58,9 +72,12 @@ bool IsUserAction(const QEvent* event) {
 ServiceWebPage::ServiceWebPage(std::shared_ptr<ServiceWebRules> rules,
                                std::function<void(const std::string&)> openInBrowser,
                                QObject* parent)
-    : QWebEnginePage(parent),
-      rules_(rules ? std::move(rules) : std::make_shared<ServiceWebRules>()),
+    : QWebEnginePage(NewServiceProfile(OrNewRules(rules)), parent),
+      rules_(std::move(rules)),
       openInBrowser_(std::move(openInBrowser)) {
+  // The profile goes with the page, after it (children are deleted after the page's own
+  // destructor has run).
+  profile()->setParent(this);
   settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
   settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   // Local files stay out of reach of the service's pages.
@@ -71,6 +88,12 @@ ServiceWebPage::ServiceWebPage(std::shared_ptr<ServiceWebRules> rules,
             download->cancel();
             OpenOutside(download->url());
           });
+}
+
+ServiceWebPage::~ServiceWebPage() {
+  // Pages standing in for windows share the profile: they go before it does.
+  for (QWebEnginePage* caught : findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly))
+    delete caught;
 }
 
 void ServiceWebPage::WatchUserInput(QWidget* view) {

@@ -4,7 +4,8 @@
 // right after the user clicked or pressed a key in the view: a page by itself opens no
 // browser, starts no download and shows no other scheme. Windows a page asks for are kept
 // inside the page, under the same rules. Downloads are never kept here; after a click their
-// address goes to the system browser.
+// address goes to the system browser. Each page has a profile of its own (off the record)
+// whose request interceptor holds every request the page makes to the same rules.
 #include <QWebEnginePage>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ class ServiceWebPage : public QWebEnginePage {
   // openInBrowser: hands an address to the system browser (none: nothing opens).
   ServiceWebPage(std::shared_ptr<ServiceWebRules> rules,
                  std::function<void(const std::string&)> openInBrowser, QObject* parent = nullptr);
+  ~ServiceWebPage() override;
 
   // Counts clicks and key presses in `view` (and the widgets the engine puts inside it) as
   // the user's.

@@ -18,15 +18,8 @@ ServiceWebRules::ServiceWebRules(std::function<Clock::time_point()> now) : now_(
 void ServiceWebRules::Trust(const QString& address) {
   const QUrl url(address, QUrl::StrictMode);
   if (!IsWebUrl(url)) return;
-  const QString host = url.host().toLower();
-  const int defaultPort = DefaultPort(url.scheme().toLower());
-  const int port = url.port(defaultPort);
-  if (port == defaultPort) {
-    hosts_.insert({host, 80});
-    hosts_.insert({host, 443});
-  } else {
-    hosts_.insert({host, port});
-  }
+  const QString scheme = url.scheme().toLower();
+  hosts_.insert({scheme, url.host().toLower(), url.port(DefaultPort(scheme))});
 }
 
 void ServiceWebRules::Trust(const std::vector<std::string>& addresses) {
@@ -35,8 +28,20 @@ void ServiceWebRules::Trust(const std::vector<std::string>& addresses) {
 
 bool ServiceWebRules::OnService(const QUrl& url) const {
   if (!IsWebUrl(url)) return false;
-  const int port = url.port(DefaultPort(url.scheme().toLower()));
-  return hosts_.count({url.host().toLower(), port}) > 0;
+  const QString scheme = url.scheme().toLower();
+  return hosts_.count({scheme, url.host().toLower(), url.port(DefaultPort(scheme))}) > 0;
+}
+
+bool ServiceWebRules::AllowsRequest(const QUrl& url) const {
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("data") || scheme == QLatin1String("about")) return true;
+  if (scheme == QLatin1String("blob")) return OnService(QUrl(url.path(QUrl::FullyEncoded)));
+  if (scheme == QLatin1String("ws") || scheme == QLatin1String("wss")) {
+    QUrl web = url;
+    web.setScheme(scheme == QLatin1String("ws") ? QStringLiteral("http") : QStringLiteral("https"));
+    return OnService(web);
+  }
+  return OnService(url);
 }
 
 bool ServiceWebRules::TakeBrowserTurn() {

@@ -13,6 +13,6 @@ body { margin: 0; background: transparent; overflow: hidden; }
 </style>
 </head>
 <body>
-<div class="banner"><span class="big">10% 할인</span><span class="what">12월 한 달 동안 4x6 인화 할인 중<br>사진을 전송하는 동안 잠시만 기다려 주세요.</span></div>
+<div class="banner"><span class="big">전송 중</span><span class="what">주문하신 사진을 한 장씩 전송하고 있습니다.<br>전송이 끝날 때까지 잠시만 기다려 주세요.</span></div>
 </body>
 </html>
