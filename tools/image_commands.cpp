@@ -20,8 +20,8 @@
 #include "client/metadata/orientation.h"
 #include "client/service/size_info.h"
 #include "client/upload/image_prep.h"
+#include "common/atomic_file.h"
 #include "common/settings.h"
-#include "common/staged_file.h"
 #include "tools/tool_command.h"
 
 namespace brimvale::tool {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "client/editor/photo_file.h"
-#include "client/editor/upright_metadata.h"
+#include "client/editor/photo_save.h"
 
 namespace brimvale {
 
@@ -58,17 +58,18 @@ SaveOutcome EditorWorkflow::SaveEdits(bool reopen) {
     return SaveOutcome::kDeclined;
   }
   const std::string path = r->FolderPath + r->FileName;
-  // The metadata is read before the file is replaced; the backup copy likewise.
-  const KeptMetadata kept = ReadKeptMetadata(path);
-  if (KeepOriginal && !IsNt6) MakeBackupCopy(r->FolderPath, r->FileName);  // failure not told
   const bool burns = session_.HasOverlay();
   Image burned = burns ? session_.BurnedPicture() : Image{};
   const Image& written = burns ? burned : session_.Photo();
+  PhotoSaveOptions options;
+  options.keepOriginal = KeepOriginal && !IsNt6;
+  options.codec = session_.Codec();
   std::string error;
-  if (!SaveEditorImage(path, written, UprightSegments(kept, written), &error, session_.Codec())) {
+  if (SavePhoto(session_.SourceForSave(), path, &written, options, &error) == SaveResult::kFailed) {
     if (onError) onError(error);
     return SaveOutcome::kFailed;
   }
+  RefreshFileFacts(*r);
   r->ThumbReady.store(0, std::memory_order_release);
   r->Reserved1082 = 0;
   if (remakeThumbnail) remakeThumbnail(*r);

@@ -4,12 +4,12 @@
 
 #include "client/editor/editor_session.h"
 #include "client/editor/photo_file.h"
-#include "client/editor/upright_metadata.h"
+#include "client/editor/photo_save.h"
 
 namespace brimvale {
 
 bool StampFile(const std::string& path, const std::string& text, const StampStyle& style,
-               std::string* error, const OtherImageCodec& codec) {
+               std::string* error, const OtherImageCodec& codec, bool keepOriginal) {
   if (!style.paintText) {
     if (error) *error = "no text painter";
     return false;
@@ -24,7 +24,11 @@ bool StampFile(const std::string& path, const std::string& text, const StampStyl
   o.colour = style.colour;
   o.box = PlaceTextBox(image.width, image.height, text, o.font.size);
   style.paintText(image, o);
-  return SaveEditorImage(path, image, UprightSegments(ReadKeptMetadata(path), image), error, codec);
+  PhotoSaveOptions options;
+  options.keepOriginal = keepOriginal;
+  options.codec = codec;
+  return SavePhoto(SaveSource{path, std::nullopt, std::nullopt}, path, &image, options, error) !=
+         SaveResult::kFailed;
 }
 
 StampBatch::StampBatch(const PhotoList& photos, int skipIndex, StampTextFor textFor,
@@ -45,6 +49,7 @@ void StampBatch::Step() {
   std::string text, error;
   if (k == skipIndex_) {
     ++result_.skipped;
+    result_.leftOut.push_back(r.FileName + ": " + kLeftOutUnderEdits);
     return;
   }
   if (!textFor_(r, text, error)) {
@@ -55,11 +60,13 @@ void StampBatch::Step() {
     ++result_.skipped;
     return;
   }
-  if (!StampFile(r.FolderPath + r.FileName, text, style_, &error, hooks_.codec)) {
+  if (!StampFile(r.FolderPath + r.FileName, text, style_, &error, hooks_.codec,
+                 hooks_.keepOriginal)) {
     result_.failed.push_back(r.FileName + ": " + error);
     return;
   }
   ++result_.stamped;
+  RefreshFileFacts(r);
   r.ThumbReady.store(0, std::memory_order_release);
   r.Reserved1082 = 0;
   if (hooks_.remakeThumbnail) hooks_.remakeThumbnail(r);

@@ -9,7 +9,7 @@
 
 #include "client/library/file_uri.h"
 #include "client/library/md5.h"
-#include "common/staged_file.h"
+#include "common/atomic_file.h"
 
 #ifndef BRIMVALE_VERSION_TEXT
 #define BRIMVALE_VERSION_TEXT "0"
@@ -146,7 +146,7 @@ bool ThumbnailCache::WriteEntry(const Key& key, const std::string& folder, const
   text["Thumb::Size"] = std::to_string(key.size);
   text["Software"] = "Brimvale";
   StagedFile out;
-  if (!out.Open(path, nullptr, 0600)) return false;
+  if (!out.Open(path, nullptr, {.mode = 0600})) return false;
   if (!WritePng(out.File(), rgb, text)) return false;
   return out.Commit(nullptr);
 }

@@ -11,7 +11,7 @@
 #include "client/metadata/exif_upright.h"
 #include "client/metadata/orientation.h"
 #include "client/order/counted_prints.h"
-#include "common/staged_file.h"
+#include "common/atomic_file.h"
 #include "common/utf8.h"
 
 namespace brimvale {

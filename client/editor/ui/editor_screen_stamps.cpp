@@ -168,6 +168,7 @@ BatchHooks EditorScreen::HooksForBatch() {
     if (&r == workflow_->Current()) batchWroteOpenPhoto_ = &r;  // dealt with at the end
   };
   hooks.codec = session_.Codec();
+  hooks.keepOriginal = workflow_->KeepOriginal && !workflow_->IsNt6;
   return hooks;
 }
 
@@ -204,11 +205,17 @@ void EditorScreen::StepBatch() {
     for (const std::string& f : result.failed) text += "\n" + f;
     ctx_.asker->Ask("글씨입력", text, MessageIcon::Warning, MessageButtons::Ok);
   }
+  if (!result.leftOut.empty()) {
+    std::string text = "다음 사진에는 적용하지 않았습니다.";
+    for (const std::string& f : result.leftOut) text += "\n" + f;
+    ctx_.asker->Ask("글씨입력", text, MessageIcon::Information, MessageButtons::Ok);
+  }
   // The open photo had no unsaved change when the batch began; edits may have come since.
   if (batchWroteOpenPhoto_ &&
       workflow_->PhotoRewritten(*batchWroteOpenPhoto_) == RewrittenPhoto::kEditsWouldReplace)
     ctx_.asker->Ask("글씨입력", kTextStampUnderEdits, MessageIcon::Warning, MessageButtons::Ok);
   batchWroteOpenPhoto_ = nullptr;
+  TellStatus();  // the open photo's file may have a new size
 }
 
 void EditorScreen::CaptionAll() {
