@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 
 namespace brimvale {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "client/editor/photo_file.h"
-#include "client/library/image.h"
+#include "client/imaging/image.h"
 #include "client/order/photo_item.h"
 
 namespace brimvale {
