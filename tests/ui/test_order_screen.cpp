@@ -508,14 +508,16 @@ void TestOrderScreen::picturesHaveThePixelsOfScaledScreens() {
   testing::TempDir dir;
   testing::WriteSolidJpeg(dir / "big.jpg", 1600, 1200);
   for (double ratio : {1.0, 1.5, 2.0}) {
-    const PreviewPicture p = DecodePreviewPicture(ThumbnailMaker(), (dir / "big.jpg").string(), ratio);
+    const PreviewPicture p =
+        DecodePreviewPicture(ThumbnailMaker(), (dir / "big.jpg").string(), ratio);
     QCOMPARE(p.picture.deviceIndependentSize().toSize(), QSize(400, 300));
     QCOMPARE(p.picture.size(), QSize(qRound(400 * ratio), qRound(300 * ratio)));
     QCOMPARE(p.photoWidth, 1600);
   }
   // A photo with fewer pixels than that keeps its own.
   testing::WriteSolidJpeg(dir / "small.jpg", 500, 375);
-  const PreviewPicture small = DecodePreviewPicture(ThumbnailMaker(), (dir / "small.jpg").string(), 2.0);
+  const PreviewPicture small =
+      DecodePreviewPicture(ThumbnailMaker(), (dir / "small.jpg").string(), 2.0);
   QCOMPARE(small.picture.size(), QSize(400, 300));
   QCOMPARE(small.picture.devicePixelRatio(), 1.0);
 

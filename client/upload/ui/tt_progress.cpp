@@ -16,8 +16,8 @@
 
 #include "client/service/document_paths.h"
 #include "client/service/ui/banner_view.h"
-#include "common/ui/artwork.h"
 #include "common/service_url.h"
+#include "common/ui/artwork.h"
 #include "common/ui/queued_delivery.h"
 
 namespace brimvale {
