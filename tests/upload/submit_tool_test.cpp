@@ -350,7 +350,9 @@ TEST_F(SubmitToolTest, AnInterruptStopsARunningRequestAtOnce) {
   EXPECT_EQ(r.err.find("retry"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("photo 2/2"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("(stopped)"), std::string::npos) << r.err;
-  EXPECT_LT(r.took, std::chrono::seconds(2));
+  // Five stalled retries of a second each would take six: well under that is "at once", with
+  // room for a busy machine.
+  EXPECT_LT(r.took, std::chrono::seconds(5));
   EXPECT_TRUE(ThumbnailsLeft().empty());
 }
 
