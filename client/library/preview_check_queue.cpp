@@ -6,14 +6,14 @@
 
 namespace brimvale {
 
-FileStamp StampOfFile(const std::string& path) {
+PhotoFileStamp PhotoStampOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
   return {st.st_size,
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-void PreviewCheckQueue::Add(PhotoItem* record, std::string path, FileStamp stamp,
+void PreviewCheckQueue::Add(PhotoItem* record, std::string path, PhotoFileStamp stamp,
                             ThumbnailSketch preview) {
   std::lock_guard<std::mutex> hold(lock_);
   auto known = verdicts_.find(record);
@@ -51,7 +51,7 @@ void PreviewCheckQueue::Checked(const Check& check, bool previewShowsPhoto) {
     replaced_.push_back(check.record);
 }
 
-bool PreviewCheckQueue::PreviewIsStale(const PhotoItem* record, const FileStamp& stamp) const {
+bool PreviewCheckQueue::PreviewIsStale(const PhotoItem* record, const PhotoFileStamp& stamp) const {
   std::lock_guard<std::mutex> hold(lock_);
   auto it = verdicts_.find(record);
   return it != verdicts_.end() && it->second.stale && it->second.stamp == stamp;

@@ -16,25 +16,25 @@
 namespace brimvale {
 
 // The file a verdict holds for: it is void once the file changes.
-struct FileStamp {
+struct PhotoFileStamp {
   std::int64_t size = -1;
   std::int64_t mtimeNs = 0;
-  bool operator==(const FileStamp&) const = default;
+  bool operator==(const PhotoFileStamp&) const = default;
 };
-FileStamp StampOfFile(const std::string& path);  // size -1 when there is no file
+PhotoFileStamp PhotoStampOf(const std::string& path);  // size -1 when there is no file
 
 class PreviewCheckQueue {
  public:
   struct Check {
     PhotoItem* record = nullptr;
     std::string path;
-    FileStamp stamp;
+    PhotoFileStamp stamp;
     ThumbnailSketch preview;
   };
 
   // Worker: a record's thumbnail was just made from the preview of the file as stamped. Queued
   // in front (the cells painted last are the ones on screen) unless that file was checked.
-  void Add(PhotoItem* record, std::string path, FileStamp stamp, ThumbnailSketch preview);
+  void Add(PhotoItem* record, std::string path, PhotoFileStamp stamp, ThumbnailSketch preview);
   // Worker: the newest check waiting; false when none is.
   bool Take(Check& check);
   bool Empty() const;
@@ -43,7 +43,7 @@ class PreviewCheckQueue {
   // Worker: what the check of this record's file found.
   void Checked(const Check& check, bool previewShowsPhoto);
   // Worker: whether this record's file, as stamped, has a preview found not to show it.
-  bool PreviewIsStale(const PhotoItem* record, const FileStamp& stamp) const;
+  bool PreviewIsStale(const PhotoItem* record, const PhotoFileStamp& stamp) const;
 
   // Window thread: the records whose shown thumbnail came from a preview found stale, taken
   // back (ThumbReady 1 -> 0, on the thread that reads the pictures) so that their next painting
@@ -56,7 +56,7 @@ class PreviewCheckQueue {
 
  private:
   struct Verdict {
-    FileStamp stamp;
+    PhotoFileStamp stamp;
     bool stale = false;
   };
   mutable std::mutex lock_;

@@ -116,7 +116,7 @@ void TLocalFunc::Process(PhotoItem* r) {
     } else {
       bool made = false;
       ThumbnailSource source = ThumbnailSource::kNone;
-      const FileStamp stamp = StampOfFile(r->FullPath);
+      const PhotoFileStamp stamp = PhotoStampOf(r->FullPath);
       // A preview found stale is not shown again (the cache holds the checked picture).
       const ThumbnailRoad road =
           checks_->PreviewIsStale(r, stamp) ? ThumbnailRoad::kNoPreview : ThumbnailRoad::kAny;
@@ -159,7 +159,7 @@ void TLocalFunc::CheckPreview(PreviewCheckQueue::Check& check) {
   // A preview of a photo that does not decode at all shows nothing that can be printed.
   const bool same =
       made && PreviewShowsPhoto(check.preview, PictureOfThumbnail(pixels.ThumbStream));
-  check.stamp = StampOfFile(check.path);
+  check.stamp = PhotoStampOf(check.path);
   checks_->Checked(check, same);
   if (!same) Notify(check.record);
 }
@@ -179,12 +179,12 @@ void TLocalFunc::Notify(PhotoItem* r) {
 bool TLocalFunc::SkipKnownFailure(PhotoItem* r) {
   auto it = failed_.find(r);
   if (it == failed_.end()) return false;
-  if (StampOfFile(r->FullPath) == it->second) return true;
+  if (PhotoStampOf(r->FullPath) == it->second) return true;
   failed_.erase(it);  // the file changed: worth another try
   return false;
 }
 
-void TLocalFunc::RememberFailure(PhotoItem* r) { failed_[r] = StampOfFile(r->FullPath); }
+void TLocalFunc::RememberFailure(PhotoItem* r) { failed_[r] = PhotoStampOf(r->FullPath); }
 
 bool PublishThumbnail(PhotoItem& r, MadeThumbnail&& made) {
   std::uint8_t idle = 0;

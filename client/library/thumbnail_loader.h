@@ -96,7 +96,7 @@ class TLocalFunc {
 
   // Worker thread only: records whose file could not be made into a thumbnail, with the file's
   // size and time then, so a repeated paint request does not decode a broken file over and over.
-  std::unordered_map<PhotoItem*, FileStamp> failed_;
+  std::unordered_map<PhotoItem*, PhotoFileStamp> failed_;
 };
 
 // Publishes a thumbnail made elsewhere (the upload's) into r through the loader's claim: not
