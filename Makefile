@@ -62,14 +62,17 @@ test-release: setup
 	@cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
-# The threaded tests (the thumbnail loader, the editor's undo packing, the request runner)
-# under ThreadSanitizer.
+# The threaded tests (the thumbnail loader, the editor's undo packing, the request runner, the
+# HTTP client, the queued asker, the upload run) under ThreadSanitizer. The local service they
+# talk to is built here too, so its threads are checked as well.
+TSAN_RUN = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 test-tsan: setup
 	@cmake -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug $(SANITIZER_FLAGS) -DBRIMVALE_GUI=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_FUZZ_REPLAY=OFF -DBRIMVALE_TSAN=ON -S . -B build-tsan >/dev/null
-	@cmake --build build-tsan -j $(JOBS) --target test_library test_editor test_common
-	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_library --gtest_filter='*Loader*'
-	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_editor --gtest_filter='*Packed*'
-	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_common --gtest_filter='RequestRunner*'
+	@cmake --build build-tsan -j $(JOBS) --target test_library test_editor test_common test_upload brimvale-devservice
+	$(TSAN_RUN) build-tsan/tests/test_library --gtest_filter='*Loader*'
+	$(TSAN_RUN) build-tsan/tests/test_editor --gtest_filter='*Packed*'
+	$(TSAN_RUN) build-tsan/tests/test_common --gtest_filter='RequestRunner*:HttpClient*:QueuedAsker*'
+	$(TSAN_RUN) build-tsan/tests/test_upload --gtest_filter='UploadRun*'
 
 run: programs
 	@scripts/run.sh "$(PHOTOS)"

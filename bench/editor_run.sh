@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # The editor's adjust command against vips on one 24-megapixel JPEG, side by side in one run:
 #
-#   rotate: brimvale-tool adjust IN OUT.jpg rotate-right  vs  vips rot IN OUT.jpg[Q=95] d90
+#   rotate: brimvale-tool adjust IN OUT.jpg rotate-right  vs  vips rot IN OUT.jpg d90
 #   softer: brimvale-tool adjust IN OUT.jpg softer        vs  vips gaussblur IN OUT.jpg[Q=95] 0.5
 #
-# Open and save are included on both sides. Each round runs the four one after the other so a
-# busy machine slows all alike; the figures are medians. Ratio = ours / vips (goal: 1.0 or less).
+# Open and save are included on both sides; vips runs on one thread (VIPS_CONCURRENCY=1), as
+# adjust does. The turn of a photo whose sides are whole blocks moves coefficients and decodes
+# nothing. Each round runs the four one after the other so a busy machine slows all alike; the
+# figures are medians. Ratio = ours / vips (goal: 1.0 or less).
+#
+# Then the save at the photo's own quality: the photo is saved at quality 80, brightened with
+# adjust, and the size of the result is given against the original's (goal: at most 1.3) with
+# the quality the result reads as (ImageMagick's estimate; goal: 80).
 #
 # Settings (environment): BENCH_DIR (/tmp/brimvale-editor-bench), BENCH_ROUNDS (5),
 # BRIMVALE_TOOL (build/tools/brimvale-tool).
@@ -40,9 +46,9 @@ median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 declare -A times cpu
 for ((r = 0; r < rounds; r++)); do
   measure ours_rot "$tool" adjust "$in" "$out/rot.jpg" rotate-right
-  measure vips_rot vips rot "$in" "$out/rot_vips.jpg[Q=95]" d90
+  measure vips_rot env VIPS_CONCURRENCY=1 vips rot "$in" "$out/rot_vips.jpg" d90
   measure ours_soft "$tool" adjust "$in" "$out/soft.jpg" softer
-  measure vips_soft vips gaussblur "$in" "$out/soft_vips.jpg[Q=95]" 0.5
+  measure vips_soft env VIPS_CONCURRENCY=1 vips gaussblur "$in" "$out/soft_vips.jpg[Q=95]" 0.5
 done
 
 row() {  # NAME OURS VIPS
@@ -58,3 +64,15 @@ echo "| one step on a 24 MP JPEG, open and save included | adjust wall s | vips 
 echo "|---|---|---|---|---|---|---|"
 row "rotate a quarter turn" ours_rot vips_rot
 row "softer (Gaussian, sigma 0.5)" ours_soft vips_soft
+
+# The save at the photo's own quality.
+q80=$out/q80.jpg
+VIPS_CONCURRENCY=1 vips copy "$in" "$q80[Q=80]"
+"$tool" adjust "$q80" "$out/q80_brighter.jpg" brighter
+before=$(stat -c %s "$q80")
+after=$(stat -c %s "$out/q80_brighter.jpg")
+quality=$(identify -format '%Q' "$out/q80_brighter.jpg" 2>/dev/null || echo "?")
+echo
+echo "| brighter on a 24 MP JPEG saved at quality 80 | original bytes | saved bytes | size ratio | saved quality |"
+echo "|---|---|---|---|---|"
+awk -v b="$before" -v a="$after" -v q="$quality" 'BEGIN {printf "| adjust IN OUT brighter | %d | %d | %.2f | %s |\n", b, a, a / b, q}'

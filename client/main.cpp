@@ -3,9 +3,14 @@
 #include <QPointer>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "client/frame/environment.h"
+#include "client/frame/open_handover.h"
 #include "client/frame/start_arguments.h"
+#include "client/frame/ui/open_listener.h"
 #include "client/frame/ui/screenshot_grab.h"
 #include "client/frame/ui/scroll_through.h"
 #include "client/frame/ui/startup_windows.h"
@@ -29,14 +34,27 @@ int main(int argc, char** argv) {
         stderr);
     return 1;
   }
-  // A second instance ends at once, silently, and leaves the running one alone.
+  const bool openingPhotos = argc > 1 && std::strcmp(argv[1], kOpenOption) == 0;
+  // A second instance ends at once and leaves the running one alone; photos it was given
+  // go to the running one first.
   std::optional<InstanceLock> instance = InstanceLock::Acquire(kSingleInstanceLockName);
-  if (!instance) return 0;
+  if (!instance) {
+    if (!openingPhotos) return 0;
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string();
+    std::string error;
+    if (HandOverOpenPaths(OpenSocketPath(),
+                          AbsoluteOpenPaths(std::vector<std::string>(argv + 2, argv + argc), here),
+                          &error))
+      return 0;
+    std::fprintf(stderr, "Brimvale: the photos could not be handed to the running client: %s\n",
+                 error.c_str());
+    return 1;
+  }
 
   PrepareWebViews();  // before the application object: sandbox as root, no GPU
   // Paths after "--open" reach the program untouched: Qt would take a photo named "-style"
   // or "-reverse" for one of its own options.
-  const bool openingPhotos = argc > 1 && std::strcmp(argv[1], kOpenOption) == 0;
   int qtArgc = openingPhotos ? 1 : argc;
   QApplication app(qtArgc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
@@ -66,6 +84,14 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("BRIMVALE_SCROLL_THROUGH")) ScrollThroughFolderList(mainWindow);
 
   QuitOnTerminationSignals(app);
+
+  // Photos a later "--open" start hands over.
+  OpenListener openListener;
+  QObject::connect(&openListener, &OpenListener::pathsHandedOver, mainWindow,
+                   &TTExplore::OpenHandedOverPhotos);
+  if (!openListener.Listen(QString::fromStdString(OpenSocketPath())))
+    std::fputs("Brimvale: photos of a second start cannot be handed over (no local socket)\n",
+               stderr);
 
   int rc = app.exec();
   if (mainWindow) {

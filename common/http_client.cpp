@@ -144,10 +144,19 @@ std::unique_ptr<curl_mime, MimeDeleter> BuildForm(CURL* h, const std::vector<Htt
 
 }  // namespace
 
-std::string HttpResponse::FailureText(const std::string& url) const {
-  if (!Answered()) return Error;
-  if (Status < 200 || Status > 299) return WithUrl("HTTP status " + std::to_string(Status), url);
-  return {};
+HttpResponse HttpResponse::Answer(long status, std::string body) {
+  HttpResponse r;
+  r.End = HttpEnd::Answered;
+  r.Status = status;
+  r.Body = std::move(body);
+  if (!r.Ok()) r.Error = "HTTP status " + std::to_string(status);
+  return r;
+}
+
+HttpResponse HttpResponse::Failure(std::string error) {
+  HttpResponse r;
+  r.Error = std::move(error);
+  return r;
 }
 
 HttpResponse PerformHttp(const HttpRequest& request) {
@@ -285,6 +294,8 @@ HttpResponse PerformHttp(const HttpRequest& request) {
   } else {
     response.End = HttpEnd::Answered;
     response.Body = std::move(t.body);
+    if (!response.Ok())
+      response.Error = WithUrl("HTTP status " + std::to_string(response.Status), url);
   }
   return response;
 }

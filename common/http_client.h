@@ -68,20 +68,28 @@ enum class HttpEnd {
   Canceled,
 };
 
+// The result of every request of both programs (service documents, uploads, launcher
+// transfers), and of the stand-ins tests and the command line put in their place.
 struct HttpResponse {
   HttpEnd End = HttpEnd::Failed;
   long Status = 0;      // HTTP status, 0 when none came
   std::string Headers;  // header lines as received
   std::string Body;     // when no BodyFd was given
-  std::string Error;    // why it failed (UTF-8, ends in the address), empty when answered
+  // Why it is not Ok() (UTF-8, ends in the address): what failed, or for an answer outside
+  // 2xx "HTTP status N (url)". Empty when Ok().
+  std::string Error;
   int WriteErrno = 0;
-  std::int64_t Sent = 0;
+  std::int64_t Sent = 0;  // request bytes written (framing included)
 
   bool Answered() const { return End == HttpEnd::Answered; }
   // Answered with a status in 2xx.
   bool Ok() const { return Answered() && Status >= 200 && Status <= 299; }
-  // Error, or for an answer outside 2xx "HTTP status N (url)".
-  std::string FailureText(const std::string& url) const;
+  bool Canceled() const { return End == HttpEnd::Canceled; }
+
+  // An answer with this status and body, as a stand-in host gives it.
+  static HttpResponse Answer(long status, std::string body);
+  // No answer, for this reason.
+  static HttpResponse Failure(std::string error);
 };
 
 // Carries out the request on the calling thread. Never throws for network or file trouble.

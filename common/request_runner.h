@@ -1,7 +1,8 @@
 #pragma once
 // Runs blocking network work (documents, uploads, downloads) on a worker thread, one piece at
-// a time, so the window thread never waits on a host. Results and progress are handed back
-// through `deliver`, which the owner points at its own thread (a queued call for a window).
+// a time (a new piece cancels the one before), so the window thread never waits on a host.
+// Results and progress are handed back through `deliver`, which the owner points at its own
+// thread (a queued call for a window).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,8 +23,10 @@ class RequestRunner {
   RequestRunner(const RequestRunner&) = delete;
   RequestRunner& operator=(const RequestRunner&) = delete;
 
-  // Starts `work` on the worker (after the previous piece has ended). `done` gets the result
-  // on the owner's thread unless the work was cancelled; `progress` the work's reports.
+  // Starts `work` on a fresh worker. A piece still running is cancelled first (its result is
+  // never delivered) and its thread joined, so it must poll its token; nothing is queued
+  // behind it. `done` gets the result on the owner's thread unless the work was cancelled;
+  // `progress` the work's reports.
   template <typename Result>
   void Run(std::function<Result(const CancelToken&, const Progress&)> work,
            std::function<void(Result)> done, Progress progress = {}) {

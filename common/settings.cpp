@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "common/service_url.h"
+
 namespace brimvale {
 namespace {
 
@@ -12,11 +14,6 @@ bool IsHttpUrl(const std::string& url) {
     if (url.size() > s.size() && url.compare(0, s.size(), s) == 0) return true;
   }
   return false;
-}
-
-std::string StripTrailingSlashes(std::string url) {
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  return url;
 }
 
 int ReadSeconds(const EnvLookup& lookup, const char* name, int fallback,
@@ -42,12 +39,12 @@ Settings ReadSettings(const EnvLookup& lookup) {
   s.ServiceUrl = kDefaultServiceUrl;
   if (auto url = lookup("BRIMVALE_SERVICE_URL"); url && !url->empty()) {
     if (IsHttpUrl(*url))
-      s.ServiceUrl = StripTrailingSlashes(*url);
+      s.ServiceUrl = WithoutTrailingSlashes(*url);
     else
       s.Warnings.push_back("BRIMVALE_SERVICE_URL=\"" + *url +
                            "\" is not an http:// or https:// address; using " + s.ServiceUrl);
   }
-  s.HomeUrl = s.ServiceUrl + "/";
+  s.HomeUrl = JoinServiceUrl(s.ServiceUrl, "/");
   if (auto url = lookup("BRIMVALE_HOME_URL"); url && !url->empty()) {
     if (IsHttpUrl(*url))
       s.HomeUrl = *url;

@@ -35,6 +35,8 @@ inline constexpr const char* kTextMissingQuantity =
     "수량입력이 안된 이미지가 있습니다.인화를 원치 않으시면 장바구니에서 삭제해주세요!";
 inline constexpr const char* kTextEmptyCartQuestion = "장바구니의 모든 이미지를 삭제하시겠습니까?";
 inline constexpr const char* kTextCartNotSaved = "장바구니를 저장하지 못했습니다.\n";
+inline constexpr const char* kTextCartRecovered =
+    "프로그램이 정상적으로 종료되지 않았습니다. 지난 작업의 장바구니를 복구했습니다.";
 
 // Order screen: quantities, options, cards, crop preview and confirmation.
 inline constexpr const char* kCaptionQuantity = "사진인화장수설정";

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <thread>
 
+#include "common/service_url.h"
 #include "devservice/connection_control.h"
 #include "devservice/multipart_reader.h"
 #include "devservice/request_admission.h"
@@ -164,8 +165,8 @@ void DevService::ServeUploadInfo(const httplib::Request& req, httplib::Response&
     return;
   }
   const std::string base = "http://127.0.0.1:" + std::to_string(port_);
-  std::string doc =
-      *orderNo + "^" + base + kUploadPath + "^" + base + "/order/complete.asp?orderNo=" + *orderNo;
+  std::string doc = *orderNo + "^" + JoinServiceUrl(base, kUploadPath) + "^" +
+                    JoinServiceUrl(base, "/order/complete.asp?orderNo=" + *orderNo);
   Answer(fault, res, 200, std::move(doc), ContentTypeFor(req.path));
 }
 
@@ -250,6 +251,10 @@ void DevService::ServeUpload(const httplib::Request& req, httplib::Response& res
     return;
   }
   std::cerr << "stored " << stored->string() << std::endl;
+  if (fault == Fault::Hold) {
+    // Stored, but the answer waits: a client that goes away meanwhile never learns of it.
+    WaitWhileConnected(req, std::chrono::seconds(options_.stallSeconds), stopping_);
+  }
   const char* answer = fault == Fault::UpperOk ? "OK" : fault == Fault::OkNewline ? "ok\n" : "ok";
   Answer(fault, res, 200, answer, "text/html; charset=euc-kr");
 }
@@ -265,7 +270,7 @@ void DevService::ServeFaultControl(const httplib::Request& req, httplib::Respons
   if (!fault) {
     res.status = 400;
     res.set_content(
-        "mode must be one of none, refuse, 500, drop, stall, OK, ok-newline, slow, clear\n",
+        "mode must be one of none, refuse, 500, drop, stall, OK, ok-newline, slow, hold, clear\n",
         kTextUtf8);
     return;
   }

@@ -16,6 +16,7 @@ constexpr Named kNames[] = {
     {"OK", Fault::UpperOk},
     {"ok-newline", Fault::OkNewline},
     {"slow", Fault::Slow},
+    {"hold", Fault::Hold},
 };
 }  // namespace
 

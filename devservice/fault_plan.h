@@ -17,9 +17,10 @@ enum class Fault {
   UpperOk,    // the upload answers "OK"
   OkNewline,  // the upload answers "ok\n"
   Slow,       // move the bodies slowly
+  Hold,       // the upload is stored, its answer held back until the client goes away
 };
 
-// "refuse", "500", "drop", "stall", "OK", "ok-newline", "slow" (and "none").
+// "refuse", "500", "drop", "stall", "OK", "ok-newline", "slow", "hold" (and "none").
 std::optional<Fault> ParseFault(const std::string& name);
 const char* FaultName(Fault fault);
 

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 namespace brimvale::devservice {
 
@@ -58,9 +60,56 @@ std::optional<fs::path> OrderStore::BeginUpload(const std::string& orderNo) {
   return std::nullopt;
 }
 
-std::optional<fs::path> OrderStore::CommitUpload(const fs::path& incoming) {
+namespace {
+
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The numbered folder of the order that holds this photo already: the same file name and the
+// same photo bytes (two photos of one name from different folders are both kept).
+std::optional<fs::path> StoredEarlier(const fs::path& orderDir, const fs::path& incoming,
+                                      const std::string& fileName) {
+  const std::string line = "sFile=" + fileName + "\n";
+  const fs::path photo = incoming / "orifile.jpg";
+  std::error_code ec;
+  const auto size = fs::file_size(photo, ec);
+  if (ec) return std::nullopt;
+  std::optional<std::string> bytes;
+  for (const auto& e : fs::directory_iterator(orderDir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name[0] == '.' || !e.is_directory(ec)) continue;
+    if (FileText(e.path() / "fields.txt").find(line) == std::string::npos) continue;
+    std::error_code sizeError;
+    if (fs::file_size(e.path() / "orifile.jpg", sizeError) != size || sizeError) continue;
+    if (!bytes) bytes = FileText(photo);
+    if (FileText(e.path() / "orifile.jpg") == *bytes) return e.path();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> OrderStore::CommitUpload(const fs::path& incoming,
+                                                 const std::string& fileName) {
   std::lock_guard lock(mutex_);
   fs::path orderDir = incoming.parent_path();
+  if (auto earlier = StoredEarlier(orderDir, incoming, fileName)) {
+    // The earlier copy steps aside, the new one takes its folder, and the old one goes.
+    std::error_code ec;
+    const fs::path aside = orderDir / (".replaced-" + earlier->filename().string());
+    fs::remove_all(aside, ec);
+    fs::rename(*earlier, aside, ec);
+    if (ec) return std::nullopt;
+    fs::rename(incoming, *earlier, ec);
+    if (ec) {
+      fs::rename(aside, *earlier, ec);
+      return std::nullopt;
+    }
+    fs::remove_all(aside, ec);
+    return *earlier;
+  }
   for (int n = 1; n <= 99999; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d", n);

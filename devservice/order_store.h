@@ -18,8 +18,11 @@ class OrderStore {
   bool IsIssued(const std::string& orderNo) const;
   // A new private folder inside the order's folder for one upload in progress.
   std::optional<std::filesystem::path> BeginUpload(const std::string& orderNo);
-  // Moves a finished upload to the next free numbered folder (001, 002, ...) of its order.
-  std::optional<std::filesystem::path> CommitUpload(const std::filesystem::path& incoming);
+  // Moves a finished upload into its order: in place of the upload stored before under the
+  // same file name with the same photo bytes (a photo sent again is kept once), else to the
+  // next free numbered folder (001, 002, ...).
+  std::optional<std::filesystem::path> CommitUpload(const std::filesystem::path& incoming,
+                                                    const std::string& fileName);
   static void DiscardUpload(const std::filesystem::path& incoming);
 
   const std::filesystem::path& ordersDir() const { return ordersDir_; }

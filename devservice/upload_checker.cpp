@@ -245,7 +245,10 @@ std::optional<std::filesystem::path> UploadChecker::Complete(std::string& error)
     error = "cannot write fields.txt";
     return std::nullopt;
   }
-  auto stored = store_.CommitUpload(*incoming_);
+  std::string fileName;
+  for (const auto& [name, value] : fields_)
+    if (name == "sFile") fileName = value;
+  auto stored = store_.CommitUpload(*incoming_, fileName);
   if (!stored) {
     rejectStatus_ = 500;
     error = "cannot store the upload";

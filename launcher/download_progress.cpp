@@ -2,16 +2,10 @@
 
 #include <charconv>
 
-#include "common/number_format.h"
-
 namespace brimvale {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string Megabytes(std::int64_t bytes) {
-  return FormatOneDecimal(static_cast<double>(bytes) / 1048576.0);
-}
 
 }  // namespace
 
@@ -40,15 +34,8 @@ ContentLength ReadContentLength(std::string_view headerLines) {
   return {};
 }
 
-int ProgressPercent(std::int64_t received, std::int64_t total) {
-  if (total <= 0 || received <= 0) return 0;
-  if (received >= total) return 100;
-  // Rounded up, in integers so that large files do not lose the last step to doubles.
-  return static_cast<int>((received * 100 + total - 1) / total);
-}
-
 std::string ProgressText(std::int64_t received, std::int64_t total) {
-  return "%  " + Megabytes(received) + "MB/" + Megabytes(total) + "MB";
+  return "%  " + MegabytesOf(received, total);
 }
 
 }  // namespace brimvale

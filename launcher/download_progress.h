@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/progress_percent.h"
+
 namespace brimvale {
 
 struct ContentLength {
@@ -14,9 +16,6 @@ struct ContentLength {
 // The first header line containing "Content-Length:" (case-sensitive); the text after it,
 // leading and trailing blanks allowed, must be a whole number of digits.
 ContentLength ReadContentLength(std::string_view headerLines);
-
-// Percentage of `received` in `total` rounded up, at most 100; total must be > 0.
-int ProgressPercent(std::int64_t received, std::int64_t total);
 
 // "%  1.2MB/3.4MB": the text the bar shows after its percentage.
 std::string ProgressText(std::int64_t received, std::int64_t total);

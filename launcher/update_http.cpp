@@ -3,30 +3,17 @@
 #include <algorithm>
 #include <climits>
 
-#include "common/http_client.h"
-
 namespace brimvale {
 namespace {
 
-HttpAnswer Perform(HttpRequest request, const HttpTimeouts& timeouts,
-                   const ReceiveProgress& progress, const CancelToken& cancel) {
+HttpResponse Perform(HttpRequest request, const HttpTimeouts& timeouts,
+                     const ReceiveProgress& progress, const CancelToken& cancel) {
   request.UserAgent = "BrimvaleLauncher";
   request.Limits.ConnectSeconds = timeouts.connectSeconds;
   request.Limits.StallSeconds = timeouts.stallSeconds;
   request.Cancel = cancel;
   if (progress) request.Progress = [&progress](const HttpProgress& p) { progress(p.Received); };
-  HttpResponse response = PerformHttp(request);
-  HttpAnswer answer;
-  answer.status = response.Status;
-  answer.headers = std::move(response.Headers);
-  answer.writeErrno = response.WriteErrno;
-  if (!response.Ok()) {
-    answer.error = response.FailureText(request.Url);
-    return answer;
-  }
-  answer.ok = true;
-  answer.body = std::move(response.Body);
-  return answer;
+  return PerformHttp(request);
 }
 
 }  // namespace
@@ -39,9 +26,9 @@ int FileDeadlineSeconds(std::uint64_t size, const HttpTimeouts& timeouts) {
   return seconds > INT_MAX ? INT_MAX : static_cast<int>(seconds);
 }
 
-HttpAnswer HttpGetText(const std::string& url, const HttpTimeouts& timeouts,
-                       const ReceiveProgress& progress, std::size_t maxBytes,
-                       const CancelToken& cancel) {
+HttpResponse HttpGetText(const std::string& url, const HttpTimeouts& timeouts,
+                         const ReceiveProgress& progress, std::size_t maxBytes,
+                         const CancelToken& cancel) {
   HttpRequest request;
   request.Url = url;
   request.Limits.MaxBodyBytes = maxBytes;
@@ -49,8 +36,8 @@ HttpAnswer HttpGetText(const std::string& url, const HttpTimeouts& timeouts,
   return Perform(std::move(request), timeouts, progress, cancel);
 }
 
-HttpAnswer HttpHead(const std::string& url, const HttpTimeouts& timeouts,
-                    const ReceiveProgress& progress, const CancelToken& cancel) {
+HttpResponse HttpHead(const std::string& url, const HttpTimeouts& timeouts,
+                      const ReceiveProgress& progress, const CancelToken& cancel) {
   HttpRequest request;
   request.Method = HttpMethod::Head;
   request.Url = url;
@@ -58,9 +45,9 @@ HttpAnswer HttpHead(const std::string& url, const HttpTimeouts& timeouts,
   return Perform(std::move(request), timeouts, progress, cancel);
 }
 
-HttpAnswer HttpGetToFile(const std::string& url, int fd, const HttpTimeouts& timeouts,
-                         const ReceiveProgress& progress, std::uint64_t maxBytes,
-                         int deadlineSeconds, const CancelToken& cancel) {
+HttpResponse HttpGetToFile(const std::string& url, int fd, const HttpTimeouts& timeouts,
+                           const ReceiveProgress& progress, std::uint64_t maxBytes,
+                           int deadlineSeconds, const CancelToken& cancel) {
   HttpRequest request;
   request.Url = url;
   request.BodyFd = fd;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/cancel_token.h"
+#include "common/http_client.h"
 
 namespace brimvale {
 
@@ -31,28 +32,19 @@ int FileDeadlineSeconds(std::uint64_t size, const HttpTimeouts& timeouts);
 // Called on the request's thread as body bytes arrive, with the count received so far.
 using ReceiveProgress = std::function<void(std::int64_t received)>;
 
-struct HttpAnswer {
-  bool ok = false;
-  long status = 0;      // 0 when no answer came
-  std::string error;    // the client's error text, when not ok
-  std::string headers;  // the header lines as received
-  std::string body;     // text requests only
-  int writeErrno = 0;   // a file request could not write its file (errno)
-};
-
 // GET into a text; a body longer than maxBytes is a failure.
-HttpAnswer HttpGetText(const std::string& url, const HttpTimeouts& timeouts,
-                       const ReceiveProgress& progress, std::size_t maxBytes,
-                       const CancelToken& cancel = {});
+HttpResponse HttpGetText(const std::string& url, const HttpTimeouts& timeouts,
+                         const ReceiveProgress& progress, std::size_t maxBytes,
+                         const CancelToken& cancel = {});
 
 // HEAD; the header lines are in the answer.
-HttpAnswer HttpHead(const std::string& url, const HttpTimeouts& timeouts,
-                    const ReceiveProgress& progress, const CancelToken& cancel = {});
+HttpResponse HttpHead(const std::string& url, const HttpTimeouts& timeouts,
+                      const ReceiveProgress& progress, const CancelToken& cancel = {});
 
 // GET with the body written to the open file descriptor fd; the transfer ends as soon as
 // the body passes maxBytes (a failure), or at the deadline.
-HttpAnswer HttpGetToFile(const std::string& url, int fd, const HttpTimeouts& timeouts,
-                         const ReceiveProgress& progress, std::uint64_t maxBytes,
-                         int deadlineSeconds, const CancelToken& cancel = {});
+HttpResponse HttpGetToFile(const std::string& url, int fd, const HttpTimeouts& timeouts,
+                           const ReceiveProgress& progress, std::uint64_t maxBytes,
+                           int deadlineSeconds, const CancelToken& cancel = {});
 
 }  // namespace brimvale

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/service_url.h"
 #include "launcher/accepted_serial.h"
 #include "launcher/download_progress.h"
 #include "launcher/file_digest.h"
@@ -26,11 +27,6 @@ constexpr std::size_t kMaxDocumentBytes = 1 << 20;
 bool Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string JoinUrl(std::string base, const std::string& path) {
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + path;
 }
 
 std::string Lines(const std::string& first, const std::string& second) {
@@ -84,16 +80,16 @@ LauncherState UpdateRun::FormCreate() {
 }
 
 std::string UpdateRun::DocumentUrl() const {
-  return JoinUrl(setup_.serviceUrl, kVersionDocumentPath);
+  return JoinServiceUrl(setup_.serviceUrl, kVersionDocumentPath);
 }
 
 LauncherState UpdateRun::CheckVersions() {
-  HttpAnswer answer = HttpGetText(DocumentUrl(), setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
-  if (!answer.ok) {
-    Box(answer.error, MessageIcon::Warning);
+  HttpResponse answer = HttpGetText(DocumentUrl(), setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
+  if (!answer.Ok()) {
+    Box(answer.Error, MessageIcon::Warning);
     return LauncherState::StayingOpen;
   }
-  lists_ = ParseVersionDocument(answer.body, {setup_.launcherFileName, needGdiplus_});
+  lists_ = ParseVersionDocument(answer.Body, {setup_.launcherFileName, needGdiplus_});
   for (const std::string& entry : lists_.UpdateFiles)
     if (const auto parts = SplitSafeEntry(entry); parts && !parts->folders.empty())
       SweepEntryFolder(setup_.launcherFolder, *parts);
@@ -198,25 +194,25 @@ DownloadResult UpdateRun::InstallAll(std::vector<std::unique_ptr<Prepared>>& fil
 std::optional<UpdateManifest> UpdateRun::FetchManifest(const UpdatePublicKey& key,
                                                        std::string& reason) {
   const std::string url = DocumentUrl() + kManifestSuffix;
-  HttpAnswer text = HttpGetText(url, setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
-  if (!text.ok) {
-    reason = Lines(kManifestUnavailableText, text.error);
+  HttpResponse text = HttpGetText(url, setup_.timeouts, {}, kMaxDocumentBytes, cancel_);
+  if (!text.Ok()) {
+    reason = Lines(kManifestUnavailableText, text.Error);
     return std::nullopt;
   }
-  HttpAnswer sigText = HttpGetText(DocumentUrl() + kManifestSignatureSuffix, setup_.timeouts, {},
-                                   kMaxDocumentBytes, cancel_);
-  if (!sigText.ok) {
-    reason = Lines(kManifestSignatureMissingText, sigText.error);
+  HttpResponse sigText = HttpGetText(DocumentUrl() + kManifestSignatureSuffix, setup_.timeouts, {},
+                                     kMaxDocumentBytes, cancel_);
+  if (!sigText.Ok()) {
+    reason = Lines(kManifestSignatureMissingText, sigText.Error);
     return std::nullopt;
   }
-  const auto signature = ParseUpdateSignature(sigText.body);
-  if (!signature || !VerifyUpdateSignature(reinterpret_cast<const unsigned char*>(text.body.data()),
-                                           text.body.size(), *signature, key)) {
+  const auto signature = ParseUpdateSignature(sigText.Body);
+  if (!signature || !VerifyUpdateSignature(reinterpret_cast<const unsigned char*>(text.Body.data()),
+                                           text.Body.size(), *signature, key)) {
     reason = kManifestSignatureWrongText;
     return std::nullopt;
   }
   std::string why;
-  auto manifest = ParseUpdateManifest(text.body, &why);
+  auto manifest = ParseUpdateManifest(text.Body, &why);
   if (!manifest) {
     reason = Lines(kManifestInvalidText, why);
     return std::nullopt;
@@ -270,12 +266,12 @@ std::unique_ptr<UpdateRun::Prepared> UpdateRun::DownloadOne(std::size_t n, Downl
   view_.ShowProgressBar(true);
   if (!target->CreateTemporary(&error)) return abandon(error);
   auto work = [this](std::int64_t received) { IdHTTP1Work(received); };
-  HttpAnswer get = HttpGetToFile(url, target->temporaryFd(), setup_.timeouts, work, listed->size,
-                                 FileDeadlineSeconds(listed->size, setup_.timeouts), cancel_);
-  if (get.writeErrno != 0)
+  HttpResponse get = HttpGetToFile(url, target->temporaryFd(), setup_.timeouts, work, listed->size,
+                                   FileDeadlineSeconds(listed->size, setup_.timeouts), cancel_);
+  if (get.WriteErrno != 0)
     return abandon("cannot write " + setup_.launcherFolder + entry + ": " +
-                   std::strerror(get.writeErrno));
-  if (!get.ok) return transferFailed(get.error);
+                   std::strerror(get.WriteErrno));
+  if (!get.Ok()) return transferFailed(get.Error);
 
   const char* mismatch = nullptr;
   bool checkFailed = false;

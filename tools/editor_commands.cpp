@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "client/editor/editor_session.h"
+#include "client/editor/lossless_turn.h"
 #include "client/editor/photo_file.h"
+#include "client/editor/photo_save.h"
 #include "client/editor/stamp_text.h"
-#include "client/editor/upright_metadata.h"
+#include "client/metadata/exif.h"
 #include "tools/tool_command.h"
 
 #ifdef BRIMVALE_TOOL_QT
@@ -49,6 +51,44 @@ const std::map<std::string, Step>& Steps() {
 }
 
 constexpr const char* kCaptionPrefix = "caption:";
+constexpr const char* kKeepOriginal = "--keep-original";
+
+// The orientation of a turn or mirror step, 0 for any other.
+int TurnOf(const std::string& op) {
+  if (op == "rotate-left") return OrientationOfRotate(90);
+  if (op == "rotate-right") return OrientationOfRotate(-90);
+  if (op == "rotate-180") return OrientationOfRotate(-180);
+  if (op == "flip-h") return kOrientationMirrorLeftRight;
+  if (op == "flip-v") return kOrientationMirrorTopBottom;
+  return 0;
+}
+
+// Only turns and mirrors: the turned photo's coefficients are written without decoding.
+// False when that cannot be done exactly (the picture is then decoded and encoded).
+bool TryLosslessTurn(const std::string& in, const std::string& out, const Args& ops,
+                     const PhotoSaveOptions& options, int& status) {
+  SaveSource source{in, std::nullopt, StampOfFile(in)};
+  int turn = IsJpegFile(in) ? ReadPhotoOrientation(in) : 0;
+  for (const std::string& op : ops) {
+    const int step = TurnOf(op);
+    if (step == 0 || turn == 0) return false;
+    turn = ComposeOrientations(turn, step);
+  }
+  if (turn == 0) return false;
+  source.turn = turn;
+  std::string error;
+  switch (SavePhoto(source, out, nullptr, options, &error)) {
+    case SaveResult::kNeedsPicture:
+      return false;
+    case SaveResult::kFailed:
+      std::cerr << "brimvale-tool adjust: cannot write " << out << ": " << error << "\n";
+      status = 1;
+      return true;
+    default:
+      status = 0;
+      return true;
+  }
+}
 
 bool IsTextOp(const std::string& op) { return op == "date" || op.rfind(kCaptionPrefix, 0) == 0; }
 
@@ -70,8 +110,8 @@ bool MayStepBack(const Args& ops) {
   const std::pair<const char*, const char*> counted[] = {
       {"brighter", "darker"}, {"softer", "sharper"}, {"warmer", "cooler"}};
   auto has = [&ops](const char* name) {
-    for (std::size_t i = 2; i < ops.size(); ++i)
-      if (ops[i] == name) return true;
+    for (const std::string& op : ops)
+      if (op == name) return true;
     return false;
   };
   if (has("undo") || has("colour-reset")) return true;
@@ -80,16 +120,24 @@ bool MayStepBack(const Args& ops) {
   return false;
 }
 
-int RunAdjust(const Args& args) {
+int RunAdjust(const Args& given) {
+  Args args;
+  PhotoSaveOptions options;
+  for (const std::string& a : given) {
+    if (a == kKeepOriginal)
+      options.keepOriginal = true;  // OUT's first original is kept in ORIGIN beside it
+    else
+      args.push_back(a);
+  }
   if (args.size() < 2) {
-    std::cerr << "usage: brimvale-tool adjust IN OUT OP...\n";
+    std::cerr << "usage: brimvale-tool adjust IN OUT OP... [--keep-original]\n";
     return 2;
   }
-  const std::string& in = args[0];
-  const std::string& out = args[1];
+  const std::string in = args[0];
+  const std::string out = args[1];
+  const Args ops(args.begin() + 2, args.end());
   bool needsText = false;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    const std::string& op = args[i];
+  for (const std::string& op : ops) {
     if (IsTextOp(op)) {
       needsText = true;
     } else if (!Steps().count(op)) {
@@ -97,6 +145,8 @@ int RunAdjust(const Args& args) {
       return 2;
     }
   }
+  int status = 0;
+  if (TryLosslessTurn(in, out, ops, options, status)) return status;
   TextPainter paintText;
   OtherImageCodec codec;  // PNG and GIF only with Qt's readers
 #ifdef BRIMVALE_TOOL_QT
@@ -115,10 +165,9 @@ int RunAdjust(const Args& args) {
     std::cerr << "brimvale-tool adjust: cannot open " << in << ": " << error << "\n";
     return 2;
   }
-  if (!MayStepBack(args)) session.SetHistoryLimit(0);
+  if (!MayStepBack(ops)) session.SetHistoryLimit(0);
   const FontSpec font;  // the fonts' start values: 굴림체, size choice "20", black
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    const std::string& op = args[i];
+  for (const std::string& op : ops) {
     if (op == "date") {
       std::string date;
       if (!ExifDateText(in, date, &error)) {
@@ -140,9 +189,11 @@ int RunAdjust(const Args& args) {
       Steps().at(op)(session);
     }
   }
+  SaveSource source = session.SourceForSave();
+  source.turn.reset();  // tried above: the picture is encoded
   session.BurnIn();
-  if (!SaveEditorImage(out, session.Photo(), UprightSegments(ReadKeptMetadata(in), session.Photo()),
-                       &error, session.Codec())) {
+  options.codec = session.Codec();
+  if (SavePhoto(source, out, &session.Photo(), options, &error) == SaveResult::kFailed) {
     std::cerr << "brimvale-tool adjust: cannot write " << out << ": " << error << "\n";
     return 1;
   }
@@ -150,7 +201,9 @@ int RunAdjust(const Args& args) {
 }
 
 const Registrar kAdjust(
-    "adjust", "adjust IN OUT OP...   (rotate-left, brighter, sepia, date, caption:TEXT, undo, ...)",
+    "adjust",
+    "adjust IN OUT OP... [--keep-original]   (rotate-left, brighter, sepia, date, caption:TEXT, "
+    "undo, ...)",
     RunAdjust);
 
 }  // namespace

@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "client/library/photo_file_rule.h"
+#include "client/library/preview_check.h"
 #include "client/library/thumbnail.h"
 #include "client/library/thumbnail_loader.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "client/service/size_info.h"
 #include "client/upload/image_prep.h"
+#include "common/atomic_file.h"
 #include "common/settings.h"
-#include "common/staged_file.h"
 #include "tools/tool_command.h"
 
 namespace brimvale::tool {
@@ -48,7 +49,11 @@ int RunThumbnail(const Args& args) {
   PhotoItem r;
   r.FullPath = args[0];
   ThumbnailSource source = ThumbnailSource::kNone;
-  if (!ToolThumbnailMaker()->Make(args[0], r, ToolSizeTable(), &source)) {
+  bool replaced = false;
+  // As the loader ends: a picture from the embedded preview only once it proved to show the
+  // photo's own pixels.
+  if (!MakeCheckedThumbnail(*ToolThumbnailMaker(), args[0], r, ToolSizeTable(), &source,
+                            &replaced)) {
     std::cerr << "brimvale-tool thumbnail: cannot make a thumbnail of " << args[0]
               << " (missing or not a decodable picture)\n";
     return 1;
@@ -71,7 +76,8 @@ int RunThumbnail(const Args& args) {
                       {"resolution", r.ResolutionText.get()},
                       {"thumbBytes", r.ThumbBytes},
                       {"Quality", r.Quality},
-                      {"source", ThumbnailSourceName(source)}};
+                      {"source", ThumbnailSourceName(source)},
+                      {"replaced", replaced}};
   std::cout << j.dump() << "\n";
   return 0;
 }
@@ -107,11 +113,17 @@ int RunThumbnails(const Args& args) {
   std::condition_variable cv;
   std::size_t served = 0;
   std::array<std::uint64_t, 4> sources{};
-  // Where each photo's picture came from: the count that grew while it was made.
+  std::uint64_t replaced = 0;
+  // Where each photo's picture came from: the count that grew while it was made (a stale
+  // preview made again counts for its last making).
   std::map<const PhotoItem*, ThumbnailSource> sourceOf;
   std::array<std::uint64_t, 4> seen{};
   TLocalFunc* running = nullptr;
-  auto start = std::chrono::steady_clock::now();
+  auto since = [start = std::chrono::steady_clock::now()] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  };
+  double shownMs = 0;
   {
     TLocalFunc loader(
         ExplorerMode, ToolSizeTable(),
@@ -129,18 +141,30 @@ int RunThumbnails(const Args& args) {
     // Newest request first: request the last name first so the folder is served in order.
     for (auto it = items.rbegin(); it != items.rend(); ++it) loader.RequestThumbnail(it->get());
     loader.Start();
-    std::unique_lock<std::mutex> hold(m);
-    cv.wait(hold, [&] { return served == items.size(); });
+    {
+      std::unique_lock<std::mutex> hold(m);
+      cv.wait(hold, [&] { return served >= items.size(); });
+    }
+    shownMs = since();
+    // Then the checks of the previews, and as the window does, the stale ones made again.
+    for (;;) {
+      loader.WaitIdle();
+      const std::vector<PhotoItem*> back = loader.Checks().ResetReplaced();
+      if (back.empty()) break;
+      for (PhotoItem* r : back) loader.RequestThumbnail(r);
+    }
     sources = loader.SourceCounts();
+    replaced = loader.Checks().ReplacedCount();
   }
-  double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms = since();
   std::size_t failures = 0;
   for (const auto& r : items) failures += r->IsThumbReady() ? 0 : 1;
   nlohmann::json j = {
       {"count", items.size()},
       {"failures", failures},
       {"milliseconds", std::round(ms * 10) / 10},
+      {"shownMilliseconds", std::round(shownMs * 10) / 10},
+      {"replaced", replaced},
       {"photosPerSecond", ms > 0 ? std::round(items.size() * 1000.0 / ms * 10) / 10 : 0.0},
       {"sources",
        {{"cache", sources[static_cast<std::size_t>(ThumbnailSource::kCache)]},

@@ -46,12 +46,12 @@ int FetchCommand(const Args& args) {
   }
   Settings settings = ReadSettings();
   for (const std::string& warning : settings.Warnings) std::cerr << "warning: " << warning << "\n";
-  DocumentResult doc = GetDocument(EndpointFromSettings(settings), args[0]);
-  if (!doc.ok) {
-    std::cerr << "brimvale-tool fetch: " << doc.error << "\n";
+  HttpResponse doc = GetDocument(EndpointFromSettings(settings), args[0]);
+  if (!doc.Ok()) {
+    std::cerr << "brimvale-tool fetch: " << doc.Error << "\n";
     return 1;
   }
-  std::string text = Cp949ToUtf8Lenient(doc.body);
+  std::string text = Cp949ToUtf8Lenient(doc.Body);
   std::cout << text;
   if (!text.empty() && text.back() != '\n') std::cout << "\n";
   return 0;

@@ -1,5 +1,5 @@
-// brimvale-tool submit --cart FILE [--finish glossy|matte] [--retries N]: the upload window's
-// run without a window, for scripts.
+// brimvale-tool submit --cart FILE [--finish glossy|matte] [--retries N] [--resume]: the
+// upload window's run without a window, for scripts; --resume continues the journal's order.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -16,6 +16,8 @@
 #include "client/service/endpoint_from_settings.h"
 #include "client/service/size_info.h"
 #include "client/service/upload_info.h"
+#include "client/upload/order_journal.h"
+#include "client/upload/order_resume.h"
 #include "client/upload/upload_run.h"
 #include "common/settings.h"
 #include "tools/tool_command.h"
@@ -24,19 +26,25 @@ namespace brimvale::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brimvale-tool submit --cart FILE [--finish glossy|matte] [--retries N]\n";
+    "usage: brimvale-tool submit --cart FILE [--finish glossy|matte] [--retries N] [--resume]\n";
 constexpr int kExitFailed = 1;
 constexpr int kExitBadInput = 2;
 
 struct SubmitOptions {
   std::string cart;
-  UploadFinish finish = UploadFinish::Glossy;  // the order screen's default
+  PaperFinish finish = PaperFinish::Glossy;  // the order screen's default
+  bool finishGiven = false;
   int retries = 0;
+  bool resume = false;
 };
 
 bool ParseOptions(const Args& args, SubmitOptions& o, std::string& error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--resume") {
+      o.resume = true;
+      continue;
+    }
     if (i + 1 >= args.size() || (a != "--cart" && a != "--finish" && a != "--retries")) {
       error = i + 1 >= args.size() && (a == "--cart" || a == "--finish" || a == "--retries")
                   ? a + " needs a value"
@@ -51,7 +59,8 @@ bool ParseOptions(const Args& args, SubmitOptions& o, std::string& error) {
         error = "--finish is glossy or matte, not " + v;
         return false;
       }
-      o.finish = v == "glossy" ? UploadFinish::Glossy : UploadFinish::Matte;
+      o.finish = v == "glossy" ? PaperFinish::Glossy : PaperFinish::Matte;
+      o.finishGiven = true;
     } else {
       auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.retries);
       if (ec != std::errc() || end != v.data() + v.size() || o.retries < 0) {
@@ -126,19 +135,19 @@ class SubmitObserver : public UploadObserver {
  public:
   SubmitObserver(SubmitAsker& asker, std::size_t count) : asker_(asker), count_(count) {}
   void OnPhotoStart(std::size_t, const PhotoItem&) override { asker_.NewPhoto(); }
-  void OnAttemptEnd(std::size_t index, const PhotoItem& photo,
-                    const UploadAttempt& attempt) override {
+  void OnAttemptEnd(std::size_t index, const PhotoItem& photo, const std::string& sentPath,
+                    const HttpResponse& attempt) override {
     struct stat st {};
     // The file that went: a reduced copy is still there while its attempts are told.
-    const std::string& sent = attempt.PhotoPath.empty() ? photo.FullPath : attempt.PhotoPath;
+    const std::string& sent = sentPath.empty() ? photo.FullPath : sentPath;
     const long long bytes = ::stat(sent.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
     std::cerr << "photo " << index + 1 << "/" << count_ << " " << photo.FileName << " " << bytes
               << " bytes: ";
-    if (attempt.Accepted())
+    if (UploadAccepted(attempt))
       std::cerr << "ok";
-    else if (attempt.Outcome == UploadOutcome::Answered)
-      std::cerr << "not accepted, the service answered \"" << attempt.Answer << "\"";
-    else if (attempt.Outcome == UploadOutcome::Canceled)
+    else if (attempt.Ok())
+      std::cerr << "not accepted, the service answered \"" << attempt.Body << "\"";
+    else if (attempt.Canceled())
       std::cerr << "canceled";
     else
       std::cerr << "failed: " << attempt.Error;
@@ -184,26 +193,57 @@ int Submit(const Args& args) {
   const ServiceEndpoint endpoint = EndpointFromSettings(settings);
   const std::string workFolder = WorkFolderFor(LocalAppDataPath(true), false);
   ::mkdir(workFolder.c_str(), 0700);
+  const std::string journalPath = OrderJournalPath(workFolder);
 
-  // The order number first: without it nothing can be sent, and an unreachable service is
-  // then told within one connect time-out.
   std::string fetchError;
   DocumentFetcher http = HttpDocumentFetcher(endpoint);
   DocumentFetcher fetch = [&](const std::string& path) {
-    DocumentResult r = http(path);
-    if (!r.ok) fetchError = r.error;
+    HttpResponse r = http(path);
+    if (!r.Ok()) fetchError = r.Error;
     return r;
   };
   SubmitAsker asker(options.retries);
   UploadInfo info;
-  if (!FetchUploadInfo(fetch, "", info, asker)) {
-    std::cerr << "brimvale-tool submit: no order number from the service"
-              << (fetchError.empty() ? "" : ": " + fetchError) << "\n";
-    return kExitFailed;
-  }
-  if (info.UploadUrl.empty()) {
-    std::cerr << "brimvale-tool submit: the service gave no upload address\n";
-    return kExitFailed;
+  OrderJournal journal;
+  if (options.resume) {
+    // The order to continue, before anything is asked of the service.
+    switch (ReadOrderJournal(journalPath, journal)) {
+      case JournalRead::Absent:
+        std::cerr << "brimvale-tool submit: there is no unfinished order to continue\n";
+        return kExitBadInput;
+      case JournalRead::Damaged:
+        std::cerr << "brimvale-tool submit: the order journal " << journalPath
+                  << " cannot be read; start a new order with plain submit\n";
+        return kExitBadInput;
+      case JournalRead::Read:
+        break;
+    }
+    info.OrderNo = journal.OrderNo;
+    info.UploadUrl = journal.UploadUrl;
+    info.RedirectUrl = journal.RedirectUrl;
+    if (!options.finishGiven) options.finish = journal.Finish;
+  } else {
+    // A new order: an unfinished one is given up.
+    RemoveOrderJournal(journalPath);
+    // The order number first: without it nothing can be sent, and an unreachable service is
+    // then told within one connect time-out.
+    if (!FetchUploadInfo(fetch, "", info, asker)) {
+      std::cerr << "brimvale-tool submit: no order number from the service"
+                << (fetchError.empty() ? "" : ": " + fetchError) << "\n";
+      return kExitFailed;
+    }
+    if (info.UploadUrl.empty()) {
+      std::cerr << "brimvale-tool submit: the service gave no upload address\n";
+      return kExitFailed;
+    }
+    journal.OrderNo = info.OrderNo;
+    journal.UploadUrl = info.UploadUrl;
+    journal.RedirectUrl = info.RedirectUrl;
+    journal.Finish = options.finish;
+    // From here on the order can be continued, whatever becomes of this run.
+    std::string error;
+    if (!WriteOrderJournal(journalPath, journal, &error))
+      std::cerr << "submit: the order journal was not written: " << error << "\n";
   }
 
   UploadRunSetup setup;
@@ -223,12 +263,32 @@ int Submit(const Args& args) {
                  "sizes\n";
     return kExitBadInput;
   }
+  if (options.resume) {
+    const ResumePlan plan = PlanResume(journal, lists.UploadList, setup.Sizes, options.finish);
+    if (plan.Kind != ResumeKind::Resumable) {
+      std::string names;
+      for (const std::string& n : plan.Changed) names += (names.empty() ? "" : ", ") + n;
+      std::cerr << "brimvale-tool submit: order " << journal.OrderNo << " cannot be continued: "
+                << (plan.Kind == ResumeKind::Refused
+                        ? "the service did not accept " + names
+                        : "photos it holds were removed from the cart or changed (" + names + ")")
+                << "; nothing was sent\n";
+      return kExitBadInput;
+    }
+    lists.UploadList = plan.Remaining;
+    setup.DonePhotos = plan.AtService;
+    setup.DoneBytes = plan.DoneBytes;
+    std::cerr << "order " << journal.OrderNo << ": continuing, " << plan.AtService << " of "
+              << plan.Total << " photos already at the service\n";
+  }
   setup.OrderNo = info.OrderNo;
   setup.UploadUrl = info.UploadUrl;
   setup.Finish = options.finish;
   setup.WorkFolder = workFolder;
   setup.Timeouts.ConnectSeconds = endpoint.ConnectTimeoutSeconds;
   setup.Timeouts.StallSeconds = endpoint.StallTimeoutSeconds;
+  setup.JournalPath = journalPath;
+  setup.Journal = std::move(journal);
   UploadRun run(std::move(setup));
   std::cerr << "order " << info.OrderNo << ": " << run.PhotoCount() << " photos, "
             << run.GrandTotal() << " bytes\n";
@@ -247,18 +307,25 @@ int Submit(const Args& args) {
   gRunning.store(nullptr);
 
   if (result != kResultOk) {
+    const bool refused = run.Journal().Refused() != nullptr;
     std::cerr << "brimvale-tool submit: " << run.OkCount() << " of " << run.PhotoCount()
               << " photos accepted" << (run.Canceled() ? " (stopped)" : "") << "; order "
-              << info.OrderNo << " is not complete\n";
+              << info.OrderNo << " is not complete"
+              << (refused ? "; start a new order with plain submit"
+                          : "; submit --resume continues it")
+              << "\n";
     return kExitFailed;
   }
-  std::cout << info.OrderNo << "\n" << info.RedirectUrl << "\n";
+  std::cout << info.OrderNo << "\n" << info.RedirectUrl << "\n" << std::flush;
+  // Handed back: nothing is left to continue.
+  RemoveOrderJournal(journalPath);
   return 0;
 }
 
 const Registrar submit("submit",
-                       "submit --cart FILE [--finish glossy|matte] [--retries N]  sends the "
-                       "cart's photos with prints to the service",
+                       "submit --cart FILE [--finish glossy|matte] [--retries N] [--resume]  sends "
+                       "the cart's photos with prints to the service (--resume: only the rest of "
+                       "the unfinished order)",
                        Submit);
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "client/editor/lossless_turn.h"
 #include "client/editor/photo_file.h"
+#include "client/metadata/exif.h"
+#include "client/metadata/orientation.h"
 
 namespace brimvale {
 
@@ -15,6 +18,34 @@ void EditorSession::ClearForOpen() {
   history_.Clear();
   BrightnessLevel = SoftenLevel = ToneLevel = 0;
   EditorModified = false;
+  openedPath_.clear();
+  openedStamp_.reset();
+  openedJpeg_ = false;
+  steps_.clear();
+  onlyTurns_ = true;
+}
+
+void EditorSession::NoteOpened(const std::string& path) {
+  openedPath_ = path;
+  openedStamp_ = StampOfFile(path);
+  openedJpeg_ = IsJpegFile(path);
+  openedOrientation_ = openedJpeg_ ? ReadPhotoOrientation(path) : kOrientationUpright;
+  steps_.clear();
+  onlyTurns_ = true;
+}
+
+SaveSource EditorSession::SourceForSave() const {
+  SaveSource source;
+  source.path = openedPath_;
+  source.asOpened = openedStamp_;
+  if (!openedJpeg_ || !onlyTurns_ || HasOverlay() || openedPath_.empty()) return source;
+  int turn = openedOrientation_;
+  for (int step : steps_) {
+    if (step == 0) return source;
+    turn = ComposeOrientations(turn, step);
+  }
+  source.turn = turn;
+  return source;
 }
 
 bool EditorSession::Open(const std::string& path, std::string* error) {
@@ -25,6 +56,7 @@ bool EditorSession::Open(const std::string& path, std::string* error) {
     return false;
   }
   ConvertToRgb(photo_);
+  NoteOpened(path);
   Changed();
   return true;
 }
@@ -45,6 +77,9 @@ bool EditorSession::Reset(const std::string& path, std::string* error) {
   if (ok) {
     ConvertToRgb(fresh);
     photo_ = std::move(fresh);
+    NoteOpened(path);
+  } else {
+    onlyTurns_ = false;
   }
   history_.Clear();
   BrightnessLevel = SoftenLevel = ToneLevel = 0;
@@ -86,6 +121,7 @@ void EditorSession::PixelStep(const std::function<void(Image&)>& step, bool hono
   Image& target = CurrentImage();
   if (target.Empty()) return;
   history_.PushFrame(current_, target);
+  NoteStep(0);
   step(target);
   // The selection is drawn over the photo; on it the step counts only inside the ellipse.
   if (honourSelection && current_ == 0 && !selection_.Empty()) {
@@ -107,6 +143,7 @@ void EditorSession::AddStep(int r, int g, int b) {
   EditorModified = true;
   if (target.Empty()) return;
   history_.PushAdd(current_, target, r, g, b);
+  NoteStep(0);
   AddRgb(target, r, g, b);
   Changed();
 }
@@ -116,6 +153,9 @@ void EditorSession::MoveStep(UndoKind kind, int degrees) {
   current_ = 0;  // turns and mirrors always act on the photo
   if (photo_.Empty()) return;
   history_.PushMove(0, kind, degrees);
+  NoteStep(kind == UndoKind::kRotate           ? OrientationOfRotate(degrees)
+           : kind == UndoKind::kFlipHorizontal ? kOrientationMirrorLeftRight
+                                               : kOrientationMirrorTopBottom);
   switch (kind) {
     case UndoKind::kRotate:
       RotateImage(photo_, degrees, scratch_);
@@ -160,11 +200,17 @@ void EditorSession::ApplyColourPreset(ColourPreset preset) {
 void EditorSession::ColourReset() {
   EditorModified = true;
   const int p = history_.Count() - ColourMark;
-  if (history_.Restore(p, Layers())) Changed();
+  if (history_.Restore(p, Layers())) {
+    onlyTurns_ = false;  // the steps now differ from the picture
+    Changed();
+  }
 }
 
 void EditorSession::UndoImage() {
-  if (history_.Undo(Layers())) Changed();
+  if (history_.Undo(Layers())) {
+    NoteUndone();
+    Changed();
+  }
 }
 
 void EditorSession::Brighter() {
@@ -244,7 +290,7 @@ void EditorSession::UndoStep() {
         [](const TextObject& a, const TextObject& b) { return a.handle < b.handle; });
     objects_.erase(newest);
   }
-  history_.Undo(Layers());
+  if (history_.Undo(Layers())) NoteUndone();
   Changed();
 }
 
@@ -352,6 +398,7 @@ void EditorSession::TakeBurnedPicture(Image burned) {
   if (HasOverlay() && !photo_.Empty()) {
     history_.Clear();
     photo_ = std::move(burned);
+    onlyTurns_ = false;
   }
   signature_.reset();
   current_ = 0;

@@ -10,6 +10,7 @@
 
 #include "client/editor/adjustments.h"
 #include "client/editor/photo_file.h"
+#include "client/editor/photo_save.h"
 #include "client/editor/stamp_text.h"
 #include "client/editor/undo_history.h"
 #include "client/imaging/image.h"
@@ -113,6 +114,11 @@ class EditorSession {
   // Burns the signature layer and every text object into the photo, then drops them.
   void BurnIn();
 
+  // The file the photo came from, for the save: with the turn that gives the photo from the
+  // file as stored while every edit since it was opened is a turn or a mirror (undone steps
+  // do not count) and nothing is laid over it.
+  SaveSource SourceForSave() const;
+
   // Called after every change of the pictures (the view repaints).
   std::function<void()> onChanged;
 
@@ -124,6 +130,12 @@ class EditorSession {
   void AddStep(int r, int g, int b);
   void Changed();
   void ClearForOpen();
+  void NoteOpened(const std::string& path);
+  // Each undo entry's step, in order: its orientation for a turn or mirror, 0 for any other.
+  void NoteStep(int orientation) { steps_.push_back(orientation); }
+  void NoteUndone() {
+    if (!steps_.empty()) steps_.pop_back();
+  }
 
   OtherImageCodec codec_;
   TextPainter paintText_;
@@ -135,6 +147,12 @@ class EditorSession {
   Image scratch_;
   std::vector<TextObject> objects_;
   int nextHandle_ = 0;
+  std::string openedPath_;     // empty: not opened from a file
+  int openedOrientation_ = 1;  // the file's EXIF Orientation, applied on opening
+  bool openedJpeg_ = false;
+  std::optional<FileStamp> openedStamp_;
+  std::vector<int> steps_;
+  bool onlyTurns_ = true;  // false once a step left no undo entry to follow it by
 };
 
 }  // namespace brimvale

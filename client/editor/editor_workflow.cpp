@@ -4,7 +4,7 @@
 
 #include "client/editor/edit_save_target.h"
 #include "client/editor/photo_file.h"
-#include "client/editor/upright_metadata.h"
+#include "client/editor/photo_save.h"
 
 namespace brimvale {
 
@@ -61,15 +61,14 @@ SaveOutcome EditorWorkflow::SaveEdits(bool reopen) {
   // A photo that is not a JPEG stays as it is; the edit goes into a JPEG beside it.
   const EditSaveTarget target = EditSaveTargetFor(r->FolderPath, r->FileName);
   const std::string& path = target.path;
-  // The metadata is read before the file is replaced; the backup copy likewise.
-  const KeptMetadata kept = ReadKeptMetadata(path);
-  if (KeepOriginal && !IsNt6 && !target.beside)
-    MakeBackupCopy(r->FolderPath, r->FileName);  // failure not told
   const bool burns = session_.HasOverlay();
   Image burned = burns ? session_.BurnedPicture() : Image{};
   const Image& written = burns ? burned : session_.Photo();
+  PhotoSaveOptions options;
+  options.keepOriginal = KeepOriginal && !IsNt6 && !target.beside;  // the photo stays as it is
+  options.codec = session_.Codec();
   std::string error;
-  if (!SaveEditorImage(path, written, UprightSegments(kept, written), &error, session_.Codec())) {
+  if (SavePhoto(session_.SourceForSave(), path, &written, options, &error) == SaveResult::kFailed) {
     if (onError) onError(error);
     return SaveOutcome::kFailed;
   }
@@ -78,6 +77,7 @@ SaveOutcome EditorWorkflow::SaveEdits(bool reopen) {
                MessageButtons::Ok);
     if (onFileAdded) onFileAdded(path);
   } else {
+    RefreshFileFacts(*r);
     r->ThumbReady.store(0, std::memory_order_release);
     r->Reserved1082 = 0;
     if (remakeThumbnail) remakeThumbnail(*r);

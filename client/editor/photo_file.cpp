@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "client/library/upright_picture.h"
 #include "client/metadata/exif.h"
 #include "common/atomic_file.h"
+#include "common/system_error_text.h"
 
 namespace brimvale {
 namespace {
@@ -47,7 +48,7 @@ bool LoadEditorImage(const std::string& path, Image& out, std::string* error,
   {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      if (error) *error = path + ": cannot be opened";
+      if (error) *error = "사진을 열 수 없습니다: " + path + " (" + SystemErrorText(errno) + ")";
       return false;
     }
     head.resize(4);
@@ -123,63 +124,47 @@ std::string ReadExifSegment(const std::string& path) {
   }
 }
 
-bool EncodeJpegWithExif(const Image& image, int quality, const std::string& exifSegment,
-                        std::string& bytes, std::string* error) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* mem = open_memstream(&buffer, &size);
-  if (!mem) {
-    if (error) *error = "out of memory";
-    return false;
-  }
-  bool ok = false;
-  {
-    JpegEncoder enc;
-    if (enc.Begin(mem, image.width, image.height, quality)) {
-      std::vector<std::uint8_t> rgb;
-      const bool bgra = image.format == PixelFormat::kBgra32;
-      if (bgra) rgb.resize(static_cast<std::size_t>(image.width) * 3);
-      ok = true;
-      for (int y = 0; y < image.height && ok; ++y) {
-        const std::uint8_t* row = image.Row(y);
-        if (bgra) {
-          for (int x = 0; x < image.width; ++x) {
-            rgb[3 * x] = row[4 * x + 2];
-            rgb[3 * x + 1] = row[4 * x + 1];
-            rgb[3 * x + 2] = row[4 * x];
-          }
-          row = rgb.data();
-        }
-        ok = enc.WriteRows(&row, 1);
-      }
-      ok = ok && enc.Finish();
-    }
-    if (!ok && error) *error = enc.Error();
-  }
-  std::fclose(mem);
-  if (ok) {
-    bytes.clear();
-    bytes.reserve(size + exifSegment.size());
-    bytes.append(buffer, 2);  // SOI
-    bytes += exifSegment;
-    bytes.append(buffer + 2, size - 2);
-  }
-  std::free(buffer);
-  return ok;
+std::string WithSegments(const std::string& jpeg, const std::string& segments) {
+  if (jpeg.size() < 2) return jpeg;
+  std::string out;
+  out.reserve(jpeg.size() + segments.size());
+  out.append(jpeg, 0, 2);  // SOI
+  out += segments;
+  out.append(jpeg, 2);
+  return out;
 }
 
-bool SaveEditorImage(const std::string& path, const Image& image, const std::string& exifSegment,
-                     std::string* error, const OtherImageCodec& codec) {
+bool EncodeJpegWithExif(const Image& image, const JpegEncoding& encoding,
+                        const std::string& segments, std::string& bytes, std::string* error) {
+  std::string plain;
+  if (!EncodeJpeg(image, encoding, plain, error)) return false;
+  bytes = WithSegments(plain, segments);
+  return true;
+}
+
+bool IsJpegFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[2] = {};
+  return in.read(head, 2) && static_cast<unsigned char>(head[0]) == 0xFF &&
+         static_cast<unsigned char>(head[1]) == 0xD8;
+}
+
+bool HasJpegExtension(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  return ext == "jpg" || ext == "jpeg" || ext == "jpe";
+}
+
+bool HasBmpExtension(const std::string& path) { return LowerExtension(path) == "bmp"; }
+
+bool EncodeForPath(const std::string& path, const Image& image, const JpegEncoding& encoding,
+                   const std::string& segments, std::string& bytes, std::string* error) {
   if (image.Empty()) {
     if (error) *error = "empty picture";
     return false;
   }
-  std::string bytes;
-  if (RefusedAsReadOnly(path, error)) return false;
-  const std::string ext = LowerExtension(path);
-  if (ext == "jpg" || ext == "jpeg" || ext == "jpe") {
+  if (HasJpegExtension(path)) {
     // A JPEG keeps its own profile: the sRGB picture goes back into the colours it names.
-    const std::string head = "\xFF\xD8" + exifSegment + "\xFF\xDA";
+    const std::string head = "\xFF\xD8" + segments + "\xFF\xDA";
     ColourSpace own;
     ReadJpegIccProfile(reinterpret_cast<const std::uint8_t*>(head.data()), head.size(), own.icc);
     Image inOwnColours;
@@ -188,40 +173,29 @@ bool SaveEditorImage(const std::string& path, const Image& image, const std::str
       inOwnColours = image;
       if (ConvertFromSrgb(inOwnColours, own)) encoded = &inOwnColours;
     }
-    if (!EncodeJpegWithExif(*encoded, kEditorJpegQuality, exifSegment, bytes, error)) return false;
-  } else if (ext == "bmp") {
+    return EncodeJpegWithExif(*encoded, encoding, segments, bytes, error);
+  }
+  if (LowerExtension(path) == "bmp") {
     std::vector<std::uint8_t> bmp = EncodeBmp(image);
     bytes.assign(bmp.begin(), bmp.end());
-  } else if (codec.save) {
-    return codec.save(path, image, error);
-  } else {
-    if (error) *error = path + ": no writer for this file type";
+    return true;
+  }
+  if (error) *error = path + ": no writer for this file type";
+  return false;
+}
+
+bool SaveEditorImage(const std::string& path, const Image& image, const std::string& segments,
+                     std::string* error, const OtherImageCodec& codec) {
+  if (image.Empty()) {
+    if (error) *error = "empty picture";
     return false;
   }
+  if (RefusedAsReadOnly(path, error)) return false;
+  const std::string ext = LowerExtension(path);
+  if (!HasJpegExtension(path) && ext != "bmp" && codec.save) return codec.save(path, image, error);
+  std::string bytes;
+  if (!EncodeForPath(path, image, JpegEncoding{}, segments, bytes, error)) return false;
   return ReplacePhotoFile(path, bytes, error);
-}
-
-std::string BackupFileName(const std::string& fileName) {
-  if (fileName.size() < 4) return fileName + "_bak";
-  const std::size_t cut = fileName.size() - 4;
-  return fileName.substr(0, cut) + "_bak" + fileName.substr(cut);
-}
-
-bool MakeBackupCopy(const std::string& folderPath, const std::string& fileName,
-                    std::string* error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path folder = fs::path(folderPath) / "ORIGIN";
-  fs::create_directory(folder, ec);
-  const fs::path target = folder / BackupFileName(fileName);
-  fs::remove(target, ec);
-  ec.clear();
-  fs::copy_file(fs::path(folderPath) / fileName, target, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    if (error) *error = ec.message();
-    return false;
-  }
-  return true;
 }
 
 }  // namespace brimvale

@@ -1,16 +1,15 @@
 #pragma once
-// Reading a photo into the editor and writing it back: JPEG at the editor's quality with the
-// original's EXIF block kept, BMP by our own writer, other formats through a codec the window
-// layer passes in. Every write goes through a temporary file and a rename.
+// Reading a photo into the editor and writing a picture out: JPEG with the segments it keeps,
+// BMP by our own writer, other formats through a codec the window layer passes in. Every write
+// goes through a temporary file and a rename.
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "client/editor/jpeg_encoding.h"
 #include "client/imaging/image.h"
 
 namespace brimvale {
-
-constexpr int kEditorJpegQuality = 95;
 
 // Codecs for formats other than JPEG and BMP (PNG, GIF); without one such files are refused.
 struct OtherImageCodec {
@@ -30,24 +29,31 @@ void ConvertToRgb(Image& image);
 // The APP1 "Exif" segment of a JPEG file, marker and length included; empty when none.
 std::string ReadExifSegment(const std::string& path);
 
-// Encodes image as JPEG bytes; non-empty exifSegment bytes (whole segments: EXIF, colour
-// profile) are placed right after the start marker.
-bool EncodeJpegWithExif(const Image& image, int quality, const std::string& exifSegment,
-                        std::string& bytes, std::string* error = nullptr);
+// Places whole segments (EXIF, colour profile, ...) right after the start marker of jpeg.
+std::string WithSegments(const std::string& jpeg, const std::string& segments);
+
+// Encodes image as JPEG bytes with the segments right after the start marker.
+bool EncodeJpegWithExif(const Image& image, const JpegEncoding& encoding,
+                        const std::string& segments, std::string& bytes,
+                        std::string* error = nullptr);
+
+// True when the file at path starts as a JPEG does.
+bool IsJpegFile(const std::string& path);
+
+// True when path names a JPEG by its extension (jpg, jpeg, jpe).
+bool HasJpegExtension(const std::string& path);
+bool HasBmpExtension(const std::string& path);
+
+// The bytes of image in the format of path's extension: JPEG (with segments) or BMP. False
+// for other formats (the codec writes those itself) and when encoding fails.
+bool EncodeForPath(const std::string& path, const Image& image, const JpegEncoding& encoding,
+                   const std::string& segments, std::string& bytes, std::string* error);
 
 // Writes image to path in the format of its extension (jpg/jpeg, bmp, else the codec),
-// atomically. A JPEG carries exifSegment (see UprightSegments: the metadata of the file being
-// replaced, read before the write) right after its start marker.
-bool SaveEditorImage(const std::string& path, const Image& image, const std::string& exifSegment,
+// atomically, a JPEG at the editor's default encoding. A JPEG carries segments (see
+// UprightSegments: the metadata of the file being replaced, read before the write) right
+// after its start marker.
+bool SaveEditorImage(const std::string& path, const Image& image, const std::string& segments,
                      std::string* error = nullptr, const OtherImageCodec& codec = {});
-
-// The backup name: the file name without its last four characters, "_bak", those four
-// (IMG_0001.JPG gives IMG_0001_bak.JPG).
-std::string BackupFileName(const std::string& fileName);
-
-// Copies folderPath + fileName into folderPath + "ORIGIN/" under the backup name, making the
-// folder when needed and replacing an earlier copy. False when it could not.
-bool MakeBackupCopy(const std::string& folderPath, const std::string& fileName,
-                    std::string* error = nullptr);
 
 }  // namespace brimvale

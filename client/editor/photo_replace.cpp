@@ -1,12 +1,12 @@
 #include "client/editor/photo_replace.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <vector>
+
+#include "common/atomic_file.h"
+#include "common/system_error_text.h"
 
 namespace brimvale {
 namespace {
@@ -16,11 +16,6 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-bool Fail(std::string* error, const std::string& text, int err) {
-  if (error) *error = text + " (" + std::strerror(err) + ")";
-  return false;
 }
 
 }  // namespace
@@ -40,58 +35,34 @@ bool RefusedAsReadOnly(const std::string& path, std::string* error) {
   return true;
 }
 
-bool ReplacePhotoFile(const std::string& path, std::string_view bytes, std::string* error) {
+bool ReplacePhotoFile(const std::string& path, std::string_view bytes, std::string* error,
+                      std::optional<timespec> modified) {
   if (RefusedAsReadOnly(path, error)) return false;
-  struct stat old {};
-  const bool existed = ::stat(path.c_str(), &old) == 0;
-  // A short name of our own: the photo's name plus a suffix could pass the name limit.
-  const std::string folder = FolderOf(path);
-  std::string tmpl = folder + "/.brimvale-save-XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0)
-    return Fail(error, "폴더에 임시 파일을 만들 수 없어 저장하지 않았습니다: " + folder, errno);
-  const std::string tmp(name.data());
-  const auto abandon = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return Fail(error, "사진을 저장하지 못했습니다: " + path, err);
-  };
-  if (existed) {
-    // The group first: changing it may clear the set-group bit the mode then puts back.
-    if (old.st_gid != ::getegid() && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-      // Not a group of ours: the file takes our group, as any file we make.
+  StagedFileOptions options;
+  options.keepModeAndGroup = true;
+  options.shortTemporaryName = true;  // the photo's name plus a suffix could pass the limit
+  options.followSymlink = true;
+  options.durable = true;
+  options.modified = modified;
+  StagedFile file;
+  if (!file.Open(path, nullptr, options)) {
+    if (error) {
+      struct stat link {};
+      if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && file.TargetPath() == path)
+        *error = "링크가 가리키는 사진이 없어 저장하지 않았습니다: " + path + " (" +
+                 SystemErrorText(file.ErrorCode()) + ")";
+      else
+        *error =
+            "폴더에 임시 파일을 만들 수 없어 저장하지 않았습니다: " + FolderOf(file.TargetPath()) +
+            " (" + SystemErrorText(file.ErrorCode()) + ")";
     }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return abandon(errno);
-  } else if (::fchmod(fd, 0644) != 0) {
-    return abandon(errno);
+    return false;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return abandon(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    return Fail(error, "사진을 저장하지 못했습니다: " + path, err);
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    return Fail(error, "사진을 저장하지 못했습니다: " + path, err);
-  }
-  // The rename is durable only once the folder is flushed.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (!file.Write(bytes, nullptr) || !file.Commit(nullptr)) {
+    if (error)
+      *error =
+          "사진을 저장하지 못했습니다: " + path + " (" + SystemErrorText(file.ErrorCode()) + ")";
+    return false;
   }
   return true;
 }

@@ -5,12 +5,13 @@
 #include "client/editor/edit_save_target.h"
 #include "client/editor/editor_session.h"
 #include "client/editor/photo_file.h"
-#include "client/editor/upright_metadata.h"
+#include "client/editor/photo_save.h"
 
 namespace brimvale {
 
 bool StampFile(const std::string& path, const std::string& text, const StampStyle& style,
-               std::string* error, const OtherImageCodec& codec, std::string* savedTo) {
+               std::string* error, const OtherImageCodec& codec, bool keepOriginal,
+               std::string* savedTo) {
   if (!style.paintText) {
     if (error) *error = "no text painter";
     return false;
@@ -30,8 +31,11 @@ bool StampFile(const std::string& path, const std::string& text, const StampStyl
   const EditSaveTarget target =
       EditSaveTargetFor(path.substr(0, slash + 1), path.substr(slash + 1));
   if (savedTo) *savedTo = target.path;
-  return SaveEditorImage(target.path, image, UprightSegments(ReadKeptMetadata(target.path), image),
-                         error, codec);
+  PhotoSaveOptions options;
+  options.keepOriginal = keepOriginal && !target.beside;
+  options.codec = codec;
+  return SavePhoto(SaveSource{path, std::nullopt, std::nullopt}, target.path, &image, options,
+                   error) != SaveResult::kFailed;
 }
 
 StampBatch::StampBatch(const PhotoList& photos, int skipIndex, StampTextFor textFor,
@@ -52,6 +56,7 @@ void StampBatch::Step() {
   std::string text, error;
   if (k == skipIndex_) {
     ++result_.skipped;
+    result_.leftOut.push_back(r.FileName + ": " + kLeftOutUnderEdits);
     return;
   }
   if (!textFor_(r, text, error)) {
@@ -64,7 +69,7 @@ void StampBatch::Step() {
   }
   const std::string photo = r.FolderPath + r.FileName;
   std::string savedTo;
-  if (!StampFile(photo, text, style_, &error, hooks_.codec, &savedTo)) {
+  if (!StampFile(photo, text, style_, &error, hooks_.codec, hooks_.keepOriginal, &savedTo)) {
     result_.failed.push_back(r.FileName + ": " + error);
     return;
   }
@@ -73,6 +78,7 @@ void StampBatch::Step() {
     result_.savedBeside.push_back(savedTo);
     return;
   }
+  RefreshFileFacts(r);
   r.ThumbReady.store(0, std::memory_order_release);
   r.Reserved1082 = 0;
   if (hooks_.remakeThumbnail) hooks_.remakeThumbnail(r);

@@ -25,20 +25,27 @@ struct BatchResult {
   int stamped = 0;
   int skipped = 0;
   std::vector<std::string> failed;       // "name: reason"
+  std::vector<std::string> leftOut;      // "name: why": photos left alone that the user would miss
   std::vector<std::string> savedBeside;  // new files beside photos that are not JPEGs
 };
+
+// Why the photo open in the editor was left out of a batch.
+inline constexpr const char* kLeftOutUnderEdits =
+    "편집 중인 사진에 저장하지 않은 편집 내용이 있어 제외했습니다. 편집 내용을 저장한 뒤 다시 "
+    "적용하세요.";
 
 struct BatchHooks {
   std::function<void(int done, int total)> progress;
   std::function<void(PhotoItem&)> remakeThumbnail;
-  OtherImageCodec codec;  // the photos neither JPEG nor BMP (none: they fail)
+  OtherImageCodec codec;      // the photos neither JPEG nor BMP (none: they fail)
+  bool keepOriginal = false;  // each photo's first original is kept in "ORIGIN" before its write
 };
 
 // Stamps text onto one picture file (loaded, stamped, written back; a photo that is not a JPEG
 // into a new JPEG beside it, whose path savedTo gets).
 bool StampFile(const std::string& path, const std::string& text, const StampStyle& style,
                std::string* error = nullptr, const OtherImageCodec& codec = {},
-               std::string* savedTo = nullptr);
+               bool keepOriginal = false, std::string* savedTo = nullptr);
 
 // The text for a photo; false (error set) when it has none to give.
 using StampTextFor = std::function<bool(PhotoItem&, std::string& text, std::string& error)>;

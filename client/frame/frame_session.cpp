@@ -30,11 +30,6 @@ void FrameSession::ThumbnailShown(PhotoItem* item) {
   pictures_.Trim([&pinned](const PhotoItem* r) { return pinned.count(r) > 0; });
 }
 
-void FrameSession::Create(const EnvironmentInputs& inputs) {
-  CreateWithoutDocuments(inputs);
-  CompleteStartup(FetchDocuments(CancelToken{}));
-}
-
 void FrameSession::CreateWithoutDocuments(const EnvironmentInputs& inputs) {
   env_ = SetUpEnvironment(inputs);
   env_.StartupDone = false;
@@ -57,9 +52,16 @@ void FrameSession::CompleteStartup(FetchedDocuments fetched) {
   docs_ = CompleteStartupDocuments(std::move(fetched), [this] {
     RemoveStaleCartTemporaries(env_.WorkFolder);
     SweepStaleReducedCopies(env_.WorkFolder);
-    LoadCart(lists_, env_.WorkFolder);
+    cartRecovered_ = LoadCartOrRecovered(lists_, env_.WorkFolder);
   });
+  // From now on every change of the cart outlives a crash.
+  recovery_ = std::make_unique<CartRecovery>(env_.WorkFolder);
+  recovery_->Start(lists_.Cart);
   documentsReady_ = true;
+}
+
+void FrameSession::RecordCartChanges() {
+  if (recovery_ && !closed_) recovery_->Check(lists_.Cart);
 }
 
 void FrameSession::StartLoader(LoaderMode mode) {
@@ -91,6 +93,7 @@ void FrameSession::CloseWith(MessageAsker& cartAsker, bool userPresent) {
   closed_ = true;
   env_.Closing = true;
   loader_.StopThumbnailLoader();
+  loader_.ForgetRecords();  // released below
   lastSaveError_.clear();
   // Closed before the documents came in: the cart file has not been read, so writing the
   // (empty) cart would lose it. It stays as it is for the next start.
@@ -98,7 +101,10 @@ void FrameSession::CloseWith(MessageAsker& cartAsker, bool userPresent) {
     lists_.ReleaseAll();
     return;
   }
-  if (!SaveCart(lists_, env_.WorkFolder, cartAsker, &lastSaveError_) && !lastSaveError_.empty()) {
+  const bool saved = SaveCart(lists_, env_.WorkFolder, cartAsker, &lastSaveError_);
+  // Saved: the recovery file goes. Not saved: it keeps the cart for the next start.
+  if (recovery_) recovery_->Finish(lists_.Cart, saved);
+  if (!saved && !lastSaveError_.empty()) {
     // The cart would be gone at the next start without a word: say so while the user can
     // still note the photos.
     if (userPresent) {

@@ -10,6 +10,7 @@
 #include "client/frame/environment.h"
 #include "client/library/picture_budget.h"
 #include "client/library/thumbnail_loader.h"
+#include "client/order/cart_recovery.h"
 #include "client/order/order_totals.h"
 #include "client/order/photo_lists.h"
 #include "client/service/get_document.h"
@@ -35,15 +36,12 @@ class FrameSession {
   // crop preview and the upload.
   const std::shared_ptr<const ThumbnailMaker>& Thumbnails() const { return thumbnails_; }
 
-  // The plain steps of the main window's creation, in their order: command line and
-  // folders, the lists, the service documents with the cart read between the third
-  // document and the size table, the start values. The loader is started by the window
-  // once it can receive the loader's notices (StartLoader).
-  void Create(const EnvironmentInputs& inputs);
-
-  // The same in two halves, for a window that must not wait on the network: everything but
-  // the documents first; then the fetches (on any thread, ending early once `cancel` is set),
-  // and their completion (the cart, the size table) on the window's thread.
+  // The plain steps of the main window's creation, in two halves so that the window never
+  // waits on the network: command line, folders, lists and start values first; then the
+  // service documents (fetched on any thread, ending early once `cancel` is set), and their
+  // completion on the window's thread, the cart read between the third document and the size
+  // table. The loader is started by the window once it can receive the loader's notices
+  // (StartLoader).
   void CreateWithoutDocuments(const EnvironmentInputs& inputs);
   FetchedDocuments FetchDocuments(const CancelToken& cancel) const;
   void CompleteStartup(FetchedDocuments fetched);
@@ -57,6 +55,8 @@ class FrameSession {
   void StartLoader(LoaderMode mode);
   void StopLoader();
   void RequestThumbnail(PhotoItem* item) { loader_.RequestThumbnail(item); }
+  // On the loader's notices: thumbnails whose preview proved stale are taken back to be remade.
+  void ResetReplacedThumbnails() { loader_.ResetReplacedThumbnails(); }
   // A cell showed item's thumbnail. Beyond a budget, the pictures of records least recently
   // shown and in neither the selection box nor the cart are given back (made again when shown).
   void ThumbnailShown(PhotoItem* item);
@@ -65,6 +65,13 @@ class FrameSession {
 
   // The restored cart answered with OK: empty it and delete the cart file.
   void DiscardRestoredCart();
+
+  // The cart came from the recovery file: the last session did not close cleanly.
+  bool CartRecovered() const { return cartRecovered_; }
+  // A tick of the window's timer: a changed cart goes to the recovery file (written on a
+  // thread of its own). Nothing before the cart is read or after the close.
+  void RecordCartChanges();
+  CartRecovery* Recovery() { return recovery_.get(); }
 
   // The close sequence once the close is allowed: Closing set, loader stopped and waited
   // for, the cart saved (SaveCart asks about a non-empty cart), every record released.
@@ -114,6 +121,8 @@ class FrameSession {
   void CloseWith(MessageAsker& cartAsker, bool userPresent);
 
   std::string lastSaveError_;
+  std::unique_ptr<CartRecovery> recovery_;
+  bool cartRecovered_ = false;
   bool closed_ = false;
   bool documentsReady_ = false;
   std::shared_ptr<const ThumbnailMaker> thumbnails_;

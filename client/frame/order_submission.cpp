@@ -5,6 +5,7 @@
 #include "client/frame/open_in_browser.h"
 #include "client/order/cart_file.h"
 #include "client/order/order_workflow.h"
+#include "client/upload/order_journal.h"
 #include "common/ini_file.h"
 #include "common/ui_texts.h"
 
@@ -45,29 +46,13 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpen
                              IniCreate::IfMissing, error);
 }
 
-SubmitOutcome SubmitOrder(PhotoLists& lists, const SizeTable& sizes, Environment& env,
-                          const DocumentFetcher& fetch, UploadInfo& info, MessageAsker& asker,
-                          PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
-                          const UrlOpener& openInBrowser) {
-  const DocumentResult doc =
-      NeedsUploadInfoFetch(env) ? FetchUploadInfoDocument(fetch) : DocumentResult{};
-  return SubmitFetchedOrder(doc, lists, sizes, env, info, asker, finish, showUploadWindow,
-                            openInBrowser);
-}
-
 bool NeedsUploadInfoFetch(const Environment& env) { return env.UploadInfoOverride.empty(); }
 
-SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
-                                 const SizeTable& sizes, Environment& env, UploadInfo& info,
-                                 MessageAsker& asker, PaperFinish finish,
-                                 const ShowUploadWindowFn& showUploadWindow,
-                                 const UrlOpener& openInBrowser) {
-  if (!ReadUploadInfo(uploadInfoDoc, env.UploadInfoOverride, info, asker))
-    return SubmitOutcome::Stopped;
-  lists.UploadList = BuildUploadList(lists.Cart, sizes);
-  const int result =
-      showUploadWindow ? showUploadWindow(lists.UploadList, info, finish) : kResultCancel;
-  if (result != kResultOk) return SubmitOutcome::Stopped;
+namespace {
+
+// After every photo was accepted: the hand-back, then nothing left to continue or reorder.
+SubmitOutcome CompleteSubmission(PhotoLists& lists, Environment& env, const UploadInfo& info,
+                                 MessageAsker& asker, const UrlOpener& openInBrowser) {
   std::string error;
   if (!HandBackOrder(env, info, openInBrowser, &error)) {
     // The order is on the service already: the user keeps its number from the message.
@@ -81,11 +66,86 @@ SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists
   }
   // A cart file left behind would offer the photos just ordered at the next start, inviting
   // a second, paid order of them.
+  RemoveOrderJournal(OrderJournalPath(env.WorkFolder));
   DiscardCart(lists, env.WorkFolder);
   if (CartPhotoExists(env.CartFile()))
     std::cerr << "Brimvale: the cart file " << env.CartFile() << " could not be removed\n";
   env.ClosingAfterOrder = true;
   return SubmitOutcome::Submitted;
+}
+
+}  // namespace
+
+SubmitOutcome SubmitFetchedOrder(const HttpResponse& uploadInfoDoc, PhotoLists& lists,
+                                 const SizeTable& sizes, Environment& env, UploadInfo& info,
+                                 MessageAsker& asker, PaperFinish finish,
+                                 const ShowUploadWindowFn& showUploadWindow,
+                                 const UrlOpener& openInBrowser) {
+  if (!ReadUploadInfo(uploadInfoDoc, env.UploadInfoOverride, info, asker))
+    return SubmitOutcome::Stopped;
+  UploadStart start;
+  start.Journal.OrderNo = info.OrderNo;
+  start.Journal.UploadUrl = info.UploadUrl;
+  start.Journal.RedirectUrl = info.RedirectUrl;
+  start.Journal.Finish = finish;
+  std::string error;
+  // From here on the order can be continued, should this run not end it.
+  if (!WriteOrderJournal(OrderJournalPath(env.WorkFolder), start.Journal, &error))
+    std::cerr << "Brimvale: the order journal was not written: " << error << "\n";
+  lists.UploadList = BuildUploadList(lists.Cart, sizes);
+  const int result =
+      showUploadWindow ? showUploadWindow(lists.UploadList, info, finish, start) : kResultCancel;
+  if (result != kResultOk) return SubmitOutcome::Stopped;
+  return CompleteSubmission(lists, env, info, asker, openInBrowser);
+}
+
+OrderStartChoice ChooseOrderStart(const PhotoLists& lists, const SizeTable& sizes,
+                                  const Environment& env, PaperFinish finish, MessageAsker& asker) {
+  OrderStartChoice choice;
+  const std::string path = OrderJournalPath(env.WorkFolder);
+  if (ReadOrderJournal(path, choice.Journal) != JournalRead::Read) {
+    RemoveOrderJournal(path);  // a damaged journal cannot be continued
+    return choice;
+  }
+  choice.Plan = PlanResume(choice.Journal, BuildUploadList(lists.Cart, sizes), sizes, finish);
+  switch (choice.Plan.Kind) {
+    case ResumeKind::Refused:  // the service turned a photo down: that order is over
+      break;
+    case ResumeKind::Resumable:
+      if (asker.Ask(kResumeCaption, ResumeQuestionText(choice.Plan), MessageIcon::Question,
+                    MessageButtons::OkCancel) == kResultOk) {
+        choice.Kind = OrderStartKind::Continue;
+        return choice;
+      }
+      break;
+    case ResumeKind::Changed:
+      if (asker.Ask(kResumeCaption, ResumeChangedText(choice.Plan), MessageIcon::Question,
+                    MessageButtons::OkCancel) != kResultOk) {
+        choice.Kind = OrderStartKind::Stop;  // the journal stays: the cart may be mended
+        return choice;
+      }
+      break;
+  }
+  RemoveOrderJournal(path);
+  return choice;
+}
+
+SubmitOutcome SubmitContinuedOrder(const OrderStartChoice& choice, PhotoLists& lists,
+                                   Environment& env, UploadInfo& info, MessageAsker& asker,
+                                   PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
+                                   const UrlOpener& openInBrowser) {
+  info.OrderNo = choice.Journal.OrderNo;
+  info.UploadUrl = choice.Journal.UploadUrl;
+  info.RedirectUrl = choice.Journal.RedirectUrl;
+  UploadStart start;
+  start.Journal = choice.Journal;
+  start.DonePhotos = choice.Plan.AtService;
+  start.DoneBytes = choice.Plan.DoneBytes;
+  lists.UploadList = choice.Plan.Remaining;
+  const int result =
+      showUploadWindow ? showUploadWindow(lists.UploadList, info, finish, start) : kResultCancel;
+  if (result != kResultOk) return SubmitOutcome::Stopped;
+  return CompleteSubmission(lists, env, info, asker, openInBrowser);
 }
 
 }  // namespace brimvale

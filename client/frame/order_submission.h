@@ -10,14 +10,17 @@
 #include "client/order/print_size.h"
 #include "client/service/get_document.h"
 #include "client/service/upload_info.h"
+#include "client/upload/order_resume.h"
 #include "common/message_asker.h"
 
 namespace brimvale {
 
-// The upload window: sends uploadList to uploadInfo's address with the order's paper finish
-// and returns 1 when every photo was accepted, else 2.
-using ShowUploadWindowFn = std::function<int(const PhotoList& uploadList,
-                                             const UploadInfo& uploadInfo, PaperFinish finish)>;
+// The upload window: sends uploadList to uploadInfo's address with the order's paper finish,
+// keeping the order's journal from `start` on, and returns 1 when every photo was accepted,
+// else 2.
+using ShowUploadWindowFn =
+    std::function<int(const PhotoList& uploadList, const UploadInfo& uploadInfo, PaperFinish finish,
+                      const UploadStart& start)>;
 
 // The hand-back after a submitted order: in WebMode RedirectUrl and OrderNo go to the
 // configuration file (CP949, created when missing); otherwise the browser opens RedirectUrl
@@ -28,23 +31,41 @@ bool HandBackOrder(const Environment& env, const UploadInfo& info, const UrlOpen
 
 enum class SubmitOutcome { Stopped, Submitted };
 
-// FetchUploadInfo (it tells the user when it fails), UploadList filled afresh with the photos
-// that have prints under the size table, the upload window, and on success the hand-back
-// (a hand-back that fails tells the user the order number), the cart emptied with its file
-// removed (the next start does not offer the ordered photos again) and ClosingAfterOrder
-// set: the caller then closes the main window. Any stop leaves the cart and its file as they
-// were. Without an upload window no order is sent (the attempt stops as a failed upload
-// would).
-SubmitOutcome SubmitOrder(PhotoLists& lists, const SizeTable& sizes, Environment& env,
-                          const DocumentFetcher& fetch, UploadInfo& info, MessageAsker& asker,
-                          PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
-                          const UrlOpener& openInBrowser);
+// Before an order attempt asks for a new order number: the unfinished order of the journal.
+enum class OrderStartKind { NewOrder, Continue, Stop };
+struct OrderStartChoice {
+  OrderStartKind Kind = OrderStartKind::NewOrder;
+  ResumePlan Plan;
+  OrderJournal Journal;
+};
+// No journal (or one the service refused a photo of): a new order. One whose accepted photos
+// are all in the cart as sent: asks to continue it (OK) or start a new order. One that cannot
+// be continued: says why and asks whether to start a new order (OK) or stop. Starting a new
+// order drops the journal. Reads the cart's records: the loader must rest.
+OrderStartChoice ChooseOrderStart(const PhotoLists& lists, const SizeTable& sizes,
+                                  const Environment& env, PaperFinish finish, MessageAsker& asker);
 
-// The same in two halves for a window: whether the UploadInfo document must be fetched (the
-// command line may give it), the fetch itself on a worker (FetchUploadInfoDocument), and
-// the rest with what the fetch gave, on the window's thread.
+// Continues the journal's order: the upload window sends only the photos not yet accepted,
+// under its order number and address (they become `info`); then the hand-back and the rest as
+// after any submitted order.
+SubmitOutcome SubmitContinuedOrder(const OrderStartChoice& choice, PhotoLists& lists,
+                                   Environment& env, UploadInfo& info, MessageAsker& asker,
+                                   PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
+                                   const UrlOpener& openInBrowser);
+
+// Submitting in two halves, so that the window never waits on the network: whether the
+// UploadInfo document must be fetched (the command line may give it), the fetch itself on a
+// worker (FetchUploadInfoDocument), and then SubmitFetchedOrder on the window's thread with
+// what the fetch gave: ReadUploadInfo (it tells the user when it fails), UploadList filled
+// afresh with the photos that have prints under the size table, the upload window, and on
+// success the hand-back (a hand-back that fails tells the user the order number), the order's
+// journal removed, the cart emptied with its file removed (the next start does not offer the
+// ordered photos again) and ClosingAfterOrder set: the caller then closes the main window.
+// The journal is written as soon as the order number is known. Any stop leaves the cart and
+// its file as they were. Without an upload window no order is sent (the attempt stops as a
+// failed upload would).
 bool NeedsUploadInfoFetch(const Environment& env);
-SubmitOutcome SubmitFetchedOrder(const DocumentResult& uploadInfoDoc, PhotoLists& lists,
+SubmitOutcome SubmitFetchedOrder(const HttpResponse& uploadInfoDoc, PhotoLists& lists,
                                  const SizeTable& sizes, Environment& env, UploadInfo& info,
                                  MessageAsker& asker, PaperFinish finish,
                                  const ShowUploadWindowFn& showUploadWindow,

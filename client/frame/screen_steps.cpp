@@ -4,8 +4,11 @@
 
 namespace brimvale {
 
-RestoredCartAnswer AskAboutRestoredCart(const PhotoLists& lists, MessageAsker& asker) {
+RestoredCartAnswer AskAboutRestoredCart(const PhotoLists& lists, MessageAsker& asker,
+                                        bool recovered) {
   if (lists.Cart.empty()) return RestoredCartAnswer::NoCart;
+  if (recovered)
+    asker.Ask(kCaptionPrintShop, kTextCartRecovered, MessageIcon::Information, MessageButtons::Ok);
   int answer = asker.Ask(kCaptionPrintShop, CartQuestionText(lists.Cart.size()),
                          MessageIcon::Question, MessageButtons::OkCancel);
   return answer == kResultOk ? RestoredCartAnswer::Discard : RestoredCartAnswer::OpenOrder;

@@ -12,8 +12,10 @@ enum class RestoredCartAnswer {
   Discard,    // OK: the cart goes
   OpenOrder,  // Cancel: the order screen opens with it
 };
-// Asks about the cart LoadCart restored, if any.
-RestoredCartAnswer AskAboutRestoredCart(const PhotoLists& lists, MessageAsker& asker);
+// Asks about the cart LoadCart restored, if any. A cart recovered from an interrupted
+// session is first told as such.
+RestoredCartAnswer AskAboutRestoredCart(const PhotoLists& lists, MessageAsker& asker,
+                                        bool recovered = false);
 
 enum class CloseDecision {
   LeaveEditor,  // the editor screen was showing: back to the explorer, the window stays

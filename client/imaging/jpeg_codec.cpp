@@ -14,7 +14,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "common/staged_file.h"
+#include "common/atomic_file.h"
 
 namespace brimvale {
 namespace {

@@ -13,6 +13,7 @@
 #include "client/imaging/fit_size.h"
 #include "client/imaging/image_decoder.h"
 #include "client/imaging/orient_image.h"
+#include "client/imaging/png_file.h"
 #include "client/imaging/resample.h"
 #include "client/library/thumbnail_cache.h"
 #include "client/metadata/orientation.h"
@@ -220,53 +221,38 @@ class ThumbSink final : public ImageSink {
 // (with the preview) nearly always lie in them.
 constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
 
-// The thumbnail from a valid cache entry that covers it. w x h is the photo as stored (from its
-// frame header); 0 x 0 for a picture that is not JPEG, whose size the entry's keys then give.
+// The thumbnail from a valid cache entry that covers it. w x h is the photo as stored, measured
+// from the photo itself: an entry is another program's file and gives only the picture.
 bool CanvasFromCache(ThumbWork& work, const ThumbnailCache& cache, const ThumbnailCache::Key& key,
-                     int& w, int& h, Placement& p) {
+                     int w, int h, Placement& p) {
+  if (w <= 0 || h <= 0) return false;
   Image& entry = work.stored;
-  PngText text;
-  if (!cache.Read(key, CacheSize::kNormal, entry, &text) &&
-      !cache.Read(key, CacheSize::kLarge, entry, &text))
+  if (!cache.Read(key, CacheSize::kNormal, entry) && !cache.Read(key, CacheSize::kLarge, entry))
     return false;
-  int pw = w, ph = h;
-  if (pw <= 0 || ph <= 0) {
-    auto ew = text.find("Thumb::Image::Width"), eh = text.find("Thumb::Image::Height");
-    if (ew == text.end() || eh == text.end()) return false;
-    pw = std::atoi(ew->second.c_str());
-    ph = std::atoi(eh->second.c_str());
-    if (pw <= 0 || ph <= 0) return false;
-    work.orientation = kOrientationUpright;
-  }
-  const Placement place = PlaceFor(pw, ph, work.orientation);
+  const Placement place = PlaceFor(w, h, work.orientation);
   // It must fill the thumbnail (a pixel of rounding aside) and have the photo's shape.
   if (entry.width + 1 < place.fw || entry.height + 1 < place.fh) return false;
-  const GridSize shown = ShownSize(pw, ph, work.orientation);
+  const GridSize shown = ShownSize(w, h, work.orientation);
   if (!HasShapeOf(entry.width, entry.height, shown.width, shown.height,
                   ReducedCopyTolerance(entry.width, entry.height)))
     return false;
-  w = pw;
-  h = ph;
   p = place;
   CanvasFromUpright(work, p, entry);
   return true;
 }
 
 // The thumbnail from the preview the file carries, when it has the photo's shape and fills
-// the thumbnail; with a cache, its normal entry too when the preview is big enough for one.
+// the thumbnail. Nothing goes to the cache: the preview may not show the photo until it is
+// checked.
 bool CanvasFromPreview(ThumbWork& work, ImageDecoder& decoder, ImageSource& source,
-                       const ThumbnailCache* cache, const ThumbnailCache::Key& key,
                        const ImageInfo& info, Placement& p) {
   Image& preview = work.stored;
   if (!decoder.ReadEmbeddedPreview(source, info, preview)) return false;
   const Placement place = PlaceFor(info.width, info.height, work.orientation);
   if (preview.width < place.rw || preview.height < place.rh) return false;
   if (const SrgbConverter* toSrgb = ConverterFor(work, decoder, source)) toSrgb->Convert(preview);
-  const Image& upright = KeptUpright(work);
   p = place;
-  CanvasFromUpright(work, p, upright);
-  if (cache && std::max(upright.width, upright.height) >= static_cast<int>(CacheSize::kNormal))
-    WriteEntries(*cache, key, upright, info.width, info.height, work);
+  CanvasFromUpright(work, p, KeptUpright(work));
   return true;
 }
 
@@ -302,7 +288,7 @@ void GradePhoto(PhotoItem& r, const SizeTable& sizes) {
 }
 
 bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeThumbnail& made,
-                          ThumbnailSource* source) const {
+                          ThumbnailSource* source, ThumbnailRoad road) const {
   if (source) *source = ThumbnailSource::kNone;
   if (sizes.size() > static_cast<std::size_t>(kSizeSlots))
     throw std::length_error("the print-size table has more than 12 rows");
@@ -327,14 +313,16 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
   if (decoder && !check(decoder->Probe(photo, info), decoder->Error())) return false;
   int w = info.width, h = info.height;
   work.orientation = info.orientation;
+  // Pictures the window layer decodes: measured from their own header where it is one we know.
+  if (!decoder && !ProbePngSize(photo.Head(), photo.HeadSize(), w, h)) w = h = 0;
 
   Placement p{};
-  ThumbnailSource road = ThumbnailSource::kDecode;
-  if (cached && CanvasFromCache(work, cache, key, w, h, p)) {
-    road = ThumbnailSource::kCache;
-  } else if (decoder && w > 0 && h > 0 &&
-             CanvasFromPreview(work, *decoder, photo, cached ? &cache : nullptr, key, info, p)) {
-    road = ThumbnailSource::kPreview;
+  ThumbnailSource from = ThumbnailSource::kDecode;
+  if (cached && road != ThumbnailRoad::kPixelsOnly && CanvasFromCache(work, cache, key, w, h, p)) {
+    from = ThumbnailSource::kCache;
+  } else if (road == ThumbnailRoad::kAny && decoder && w > 0 && h > 0 &&
+             CanvasFromPreview(work, *decoder, photo, info, p)) {
+    from = ThumbnailSource::kPreview;
   } else {
     ThumbSink sink(work, p, cached);
     ImageInfo whole;
@@ -384,14 +372,14 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
   for (int i = 0; i < kSizeSlots; ++i)
     made.Quality[i] =
         i < static_cast<int>(sizes.size()) ? GradeQuality(made.Width, made.Height, sizes[i]) : 0;
-  if (source) *source = road;
+  if (source) *source = from;
   return true;
 }
 
 bool ThumbnailMaker::Make(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-                          ThumbnailSource* source) const {
+                          ThumbnailSource* source, ThumbnailRoad road) const {
   MadeThumbnail made;
-  if (!Make(path, sizes, made, source)) return false;
+  if (!Make(path, sizes, made, source, road)) return false;
   ApplyThumbnail(std::move(made), r);
   return true;
 }

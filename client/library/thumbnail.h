@@ -36,6 +36,9 @@ void GradePhoto(PhotoItem& r, const SizeTable& sizes);
 
 enum class ThumbnailSource { kNone, kCache, kPreview, kDecode };
 const char* ThumbnailSourceName(ThumbnailSource source);  // "cache", "preview", "decode"
+// Which sources making may use: any, all but the embedded preview, or the photo's own pixels
+// only (to check a preview against them).
+enum class ThumbnailRoad { kAny, kNoPreview, kPixelsOnly };
 
 // What making a thumbnail measures and draws: the fields of a record it fills.
 struct MadeThumbnail {
@@ -70,14 +73,16 @@ class ThumbnailMaker {
   // decoded; throws on a read error or a size table of more than 12 rows.
   // The picture comes from the cache when it holds a valid entry, else from the photo's
   // embedded preview when that has the photo's shape and is big enough, else from decoding;
-  // `source` tells which (kNone on false). With the cache on, the entries are written (a
-  // failure entry for a photo that cannot be decoded, which is then not tried again until the
-  // file changes).
+  // `source` tells which (kNone on false); `road` leaves out the preview, or the preview and
+  // the cache. The size is always measured from the photo, never from a cache entry. With the
+  // cache on, the entries are written from a decoded picture only, never from a preview, which
+  // may not show the photo (a failure entry for a photo that cannot be decoded, which is then
+  // not tried again until the file changes).
   bool Make(const std::string& path, const SizeTable& sizes, MadeThumbnail& made,
-            ThumbnailSource* source = nullptr) const;
+            ThumbnailSource* source = nullptr, ThumbnailRoad road = ThumbnailRoad::kAny) const;
   // The same, written into r (ApplyThumbnail) by a caller that owns r alone.
   bool Make(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-            ThumbnailSource* source = nullptr) const;
+            ThumbnailSource* source = nullptr, ThumbnailRoad road = ThumbnailRoad::kAny) const;
 
  private:
   ThumbnailCache cache_;

@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "client/library/file_uri.h"
 #include "client/library/md5.h"
-#include "common/staged_file.h"
+#include "common/atomic_file.h"
 
 #ifndef BRIMVALE_VERSION_TEXT
 #define BRIMVALE_VERSION_TEXT "0"
@@ -60,6 +61,16 @@ bool MakeFolders(const std::string& path) {
   return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// The path with every link resolved; empty when it cannot be resolved (gone meanwhile).
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+bool Inside(const std::string& path, const std::string& folder) {
+  return !folder.empty() && path.compare(0, folder.size() + 1, folder + "/") == 0;
+}
+
 }  // namespace
 
 std::string ThumbnailFailureFolder() {
@@ -76,7 +87,10 @@ bool ThumbnailCache::KeyFor(const std::string& path, Key& key) const {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const std::string canonical = CanonicalFilePath(path);
-  if (canonical.compare(0, root_.size() + 1, root_ + "/") == 0) return false;
+  if (Inside(canonical, root_)) return false;
+  // Through links too: a photo reached by a link into the cache is a thumbnail all the same.
+  const std::string real = RealPath(path);
+  if (real.empty() || Inside(real, RealPath(root_))) return false;
   key.uri = FileUriOf(canonical);
   key.md5 = Md5Hex(key.uri);
   key.size = st.st_size;
@@ -132,7 +146,7 @@ bool ThumbnailCache::WriteEntry(const Key& key, const std::string& folder, const
   text["Thumb::Size"] = std::to_string(key.size);
   text["Software"] = "Brimvale";
   StagedFile out;
-  if (!out.Open(path, nullptr, 0600)) return false;
+  if (!out.Open(path, nullptr, {.mode = 0600})) return false;
   if (!WritePng(out.File(), rgb, text)) return false;
   return out.Commit(nullptr);
 }

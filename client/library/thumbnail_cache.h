@@ -32,15 +32,16 @@ class ThumbnailCache {
     std::int64_t size = 0;
     std::int64_t mtime = 0;  // whole seconds
   };
-  // False when the cache is off, the file is not a regular file, or it lies inside the cache
-  // (thumbnails of thumbnails are never stored).
+  // False when the cache is off, the file is not a regular file, or it lies inside the cache,
+  // links resolved (thumbnails of thumbnails are never stored).
   bool KeyFor(const std::string& path, Key& key) const;
 
   std::string EntryPath(const Key& key, CacheSize size) const;
   std::string FailurePath(const Key& key) const;
 
-  // The entry's picture when it exists, decodes, and names this very file as it is now; its
-  // text keys in `text` (Thumb::Image::Width and ::Height may give the photo's size).
+  // The entry's picture when it exists, is a regular file, decodes, and names this very file as
+  // it is now; its text keys in `text`. Only the picture is to be believed: sizes in the keys
+  // are another program's claim.
   bool Read(const Key& key, CacheSize size, Image& rgb, PngText* text = nullptr) const;
   // True when our own failure entry for this file as it is now exists: it could not be decoded.
   bool HasFailure(const Key& key) const;

@@ -1,7 +1,5 @@
 #include "client/library/thumbnail_loader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <exception>
 
@@ -10,11 +8,13 @@
 namespace brimvale {
 
 TLocalFunc::TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify,
-                       std::shared_ptr<const ThumbnailMaker> maker)
+                       std::shared_ptr<const ThumbnailMaker> maker,
+                       std::shared_ptr<PreviewCheckQueue> checks)
     : mode_(mode),
       sizes_(std::move(sizes)),
       maker_(maker ? std::move(maker) : std::make_shared<const ThumbnailMaker>()),
-      notify_(std::move(notify)) {}
+      notify_(std::move(notify)),
+      checks_(checks ? std::move(checks) : std::make_shared<PreviewCheckQueue>()) {}
 
 TLocalFunc::~TLocalFunc() {
   Terminate();
@@ -44,6 +44,14 @@ void TLocalFunc::Terminate() {
     stop_.store(true);
   }
   wake_.notify_all();
+  idle_.notify_all();
+}
+
+void TLocalFunc::WaitIdle() {
+  std::unique_lock<std::mutex> hold(lock_);
+  if (!worker_.joinable()) return;
+  idle_.wait(hold,
+             [this] { return stop_.load() || (!busy_ && queue_.empty() && checks_->Empty()); });
 }
 
 void TLocalFunc::WaitFor() {
@@ -59,17 +67,33 @@ void TLocalFunc::Execute() {
   // Idle, the worker sleeps on the queue instead of polling it; it takes records one at a
   // time, so the newest request is always served next. A record leaves the queue when its
   // making starts, so a request made meanwhile (after a save) queues it again.
+  // Checks of previews come only when no request waits, newest first: the cells on screen
+  // are checked first and a request waits for one check at most.
   while (!stop_.load()) {
     PhotoItem* record = nullptr;
+    PreviewCheckQueue::Check check;
     {
       std::unique_lock<std::mutex> hold(lock_);
-      wake_.wait(hold, [this] { return stop_.load() || !queue_.empty(); });
+      busy_ = false;
+      if (queue_.empty() && checks_->Empty()) idle_.notify_all();
+      wake_.wait(hold, [this] { return stop_.load() || !queue_.empty() || !checks_->Empty(); });
       if (stop_.load()) break;
-      record = queue_.front();
-      queue_.pop_front();
+      busy_ = true;
+      if (!queue_.empty()) {
+        record = queue_.front();
+        queue_.pop_front();
+      } else if (!checks_->Take(check)) {
+        continue;
+      }
     }
-    Process(record);
+    if (record)
+      Process(record);
+    else
+      CheckPreview(check);
   }
+  std::lock_guard<std::mutex> hold(lock_);
+  busy_ = false;
+  idle_.notify_all();
 }
 
 std::array<std::uint64_t, 4> TLocalFunc::SourceCounts() const {
@@ -92,9 +116,13 @@ void TLocalFunc::Process(PhotoItem* r) {
     } else {
       bool made = false;
       ThumbnailSource source = ThumbnailSource::kNone;
+      const PhotoFileStamp stamp = PhotoStampOf(r->FullPath);
+      // A preview found stale is not shown again (the cache holds the checked picture).
+      const ThumbnailRoad road =
+          checks_->PreviewIsStale(r, stamp) ? ThumbnailRoad::kNoPreview : ThumbnailRoad::kAny;
       try {
         // Claimed: no other thread reads or writes the record's fields meanwhile.
-        made = maker_->Make(r->FullPath, *r, sizes_, &source);
+        made = maker_->Make(r->FullPath, *r, sizes_, &source, road);
       } catch (const std::exception&) {
         made = false;  // a read error or a bad size table: the record stays without thumbnail
       }
@@ -102,6 +130,8 @@ void TLocalFunc::Process(PhotoItem* r) {
       std::uint8_t claim = kMaking;
       if (made) {
         failed_.erase(r);
+        if (source == ThumbnailSource::kPreview)
+          checks_->Add(r, r->FullPath, stamp, SketchOfThumbnail(r->ThumbStream));
         // After every other field (release); lost when the window reset the record meanwhile.
         r->ThumbReady.compare_exchange_strong(claim, 1, std::memory_order_acq_rel);
       } else {
@@ -112,7 +142,30 @@ void TLocalFunc::Process(PhotoItem* r) {
   }
   // A record that already failed with this very file is dropped quietly: notifying again would
   // make the window repaint, request it again, and spin on the broken file.
-  if (skipped || !notify_) return;
+  if (!skipped) Notify(r);
+}
+
+void TLocalFunc::CheckPreview(PreviewCheckQueue::Check& check) {
+  // A picture taken back meanwhile (the photo was saved) is checked when it is made again.
+  if (stop_.load() || !check.record->IsThumbReady()) return;
+  MadeThumbnail pixels;
+  bool made = false;
+  try {
+    // With the cache on, this writes the entries: a checked picture.
+    made = maker_->Make(check.path, sizes_, pixels, nullptr, ThumbnailRoad::kPixelsOnly);
+  } catch (const std::exception&) {
+    return;  // unreadable just now: the picture shown stays, unchecked
+  }
+  // A preview of a photo that does not decode at all shows nothing that can be printed.
+  const bool same =
+      made && PreviewShowsPhoto(check.preview, PictureOfThumbnail(pixels.ThumbStream));
+  check.stamp = PhotoStampOf(check.path);
+  checks_->Checked(check, same);
+  if (!same) Notify(check.record);
+}
+
+void TLocalFunc::Notify(PhotoItem* r) {
+  if (!notify_) return;
   try {
     if (mode_ == OrderMode)
       notify_(MsgCardChanged, r->CardIndex, r);
@@ -123,37 +176,15 @@ void TLocalFunc::Process(PhotoItem* r) {
   }
 }
 
-namespace {
-
-bool StampOf(const std::string& path, std::int64_t& size, std::int64_t& mtime) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    size = -1;
-    mtime = 0;
-    return false;
-  }
-  size = st.st_size;
-  mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  return true;
-}
-
-}  // namespace
-
 bool TLocalFunc::SkipKnownFailure(PhotoItem* r) {
   auto it = failed_.find(r);
   if (it == failed_.end()) return false;
-  FileStamp now;
-  StampOf(r->FullPath, now.size, now.mtime);
-  if (now.size == it->second.size && now.mtime == it->second.mtime) return true;
+  if (PhotoStampOf(r->FullPath) == it->second) return true;
   failed_.erase(it);  // the file changed: worth another try
   return false;
 }
 
-void TLocalFunc::RememberFailure(PhotoItem* r) {
-  FileStamp stamp;
-  StampOf(r->FullPath, stamp.size, stamp.mtime);
-  failed_[r] = stamp;
-}
+void TLocalFunc::RememberFailure(PhotoItem* r) { failed_[r] = PhotoStampOf(r->FullPath); }
 
 bool PublishThumbnail(PhotoItem& r, MadeThumbnail&& made) {
   std::uint8_t idle = 0;
@@ -168,7 +199,7 @@ bool PublishThumbnail(PhotoItem& r, MadeThumbnail&& made) {
 void ThumbnailLoaderSlot::StartThumbnailLoader(LoaderMode mode, const SizeTable& sizes,
                                                LoaderNotify notify) {
   if (loader_) return;
-  loader_ = std::make_unique<TLocalFunc>(mode, sizes, std::move(notify), maker_);
+  loader_ = std::make_unique<TLocalFunc>(mode, sizes, std::move(notify), maker_, checks_);
   loader_->Start();
 }
 

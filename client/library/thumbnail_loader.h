@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/library/preview_check_queue.h"
 #include "client/library/thumbnail.h"
 #include "client/order/photo_item.h"
 #include "client/order/print_size.h"
@@ -39,8 +40,13 @@ class TLocalFunc {
   // Created suspended: requests made before Start are queued and served once it runs.
   // The size table is copied; it grades every record the worker measures. The thumbnails
   // come from maker (none: a maker without cache or other decoder).
+  // A thumbnail made from an embedded preview is shown at once and queued in `checks` (none: a
+  // queue of its own); when no request waits, the worker checks it against the photo's own
+  // pixels, and where they differ it notifies again after checks->Checked: the window thread
+  // then takes the stale pictures back (ResetReplaced) and their next painting asks again.
   TLocalFunc(LoaderMode mode, SizeTable sizes, LoaderNotify notify,
-             std::shared_ptr<const ThumbnailMaker> maker = nullptr);
+             std::shared_ptr<const ThumbnailMaker> maker = nullptr,
+             std::shared_ptr<PreviewCheckQueue> checks = nullptr);
   ~TLocalFunc();  // sets the stop flag and waits for the worker
   TLocalFunc(const TLocalFunc&) = delete;
   TLocalFunc& operator=(const TLocalFunc&) = delete;
@@ -52,6 +58,10 @@ class TLocalFunc {
   void Terminate();
   // Waits until the worker has ended (returns at once when it never started).
   void WaitFor();
+  // Waits until the worker has nothing to do: no request and no check waiting or running
+  // (returns at once when it never started or was stopped).
+  void WaitIdle();
+  PreviewCheckQueue& Checks() const { return *checks_; }
 
   LoaderMode Mode() const { return mode_; }
   // Records made so far by where their picture came from, indexed by ThumbnailSource
@@ -64,6 +74,8 @@ class TLocalFunc {
  private:
   void Execute();
   void Process(PhotoItem* record);
+  void CheckPreview(PreviewCheckQueue::Check& check);
+  void Notify(PhotoItem* record);
   bool SkipKnownFailure(PhotoItem* record);
   void RememberFailure(PhotoItem* record);
 
@@ -74,18 +86,17 @@ class TLocalFunc {
 
   mutable std::mutex lock_;  // guards queue_
   std::condition_variable wake_;
+  std::condition_variable idle_;
+  bool busy_ = false;  // guarded by lock_: a record or a check in hand
   std::deque<PhotoItem*> queue_;
+  const std::shared_ptr<PreviewCheckQueue> checks_;
   std::atomic<bool> stop_{false};
   std::array<std::atomic<std::uint64_t>, 4> sources_{};
   std::thread worker_;
 
   // Worker thread only: records whose file could not be made into a thumbnail, with the file's
   // size and time then, so a repeated paint request does not decode a broken file over and over.
-  struct FileStamp {
-    std::int64_t size = -1;
-    std::int64_t mtime = 0;
-  };
-  std::unordered_map<PhotoItem*, FileStamp> failed_;
+  std::unordered_map<PhotoItem*, PhotoFileStamp> failed_;
 };
 
 // Publishes a thumbnail made elsewhere (the upload's) into r through the loader's claim: not
@@ -109,9 +120,16 @@ class ThumbnailLoaderSlot {
   // Forwards to the running worker; does nothing when none runs.
   void RequestThumbnail(PhotoItem* record);
   TLocalFunc* Loader() const { return loader_.get(); }
+  // Window thread, on the worker's notices: takes back the pictures whose check found the
+  // preview stale (see TLocalFunc), so that painting asks for them again.
+  std::vector<PhotoItem*> ResetReplacedThumbnails() { return checks_->ResetReplaced(); }
+  // Before the records are released: the checks still waiting are dropped.
+  void ForgetRecords() { checks_->Forget(); }
 
  private:
   std::shared_ptr<const ThumbnailMaker> maker_;
+  // Outlives each worker: checks left when the screen changes are done by the next one.
+  std::shared_ptr<PreviewCheckQueue> checks_ = std::make_shared<PreviewCheckQueue>();
   std::unique_ptr<TLocalFunc> loader_;
 };
 

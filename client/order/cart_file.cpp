@@ -132,14 +132,18 @@ void LoadCartFile(PhotoLists& lists, const std::string& cartFile) {
 }
 
 std::size_t RemoveStaleCartTemporaries(const std::string& workFolder) {
-  // ReplaceFileAtomically names its temporary file path + ".tmp-XXXXXX" (mkstemp's six).
-  static constexpr std::string_view kPrefix = "order.bin.tmp-";
+  // ReplaceFileAtomically names its temporary file path + ".tmp-XXXXXX" (mkstemp's six); the
+  // cart's recovery file and the order journal are written the same way.
+  static constexpr std::string_view kPrefixes[] = {"order.bin.tmp-", "cart-recovery.bin.tmp-",
+                                                   "order-journal.txt.tmp-"};
   auto isOurs = [](std::string_view name) {
-    if (name.size() != kPrefix.size() + 6 || name.substr(0, kPrefix.size()) != kPrefix)
-      return false;
-    for (char c : name.substr(kPrefix.size()))
-      if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return true;
+    for (std::string_view prefix : kPrefixes) {
+      if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+      for (char c : name.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+      return true;
+    }
+    return false;
   };
   DIR* dir = ::opendir(workFolder.empty() ? "." : workFolder.c_str());
   if (!dir) return 0;

@@ -46,7 +46,8 @@ void LoadCart(PhotoLists& lists, const std::string& workFolder);
 void LoadCartFile(PhotoLists& lists, const std::string& cartFile);
 
 // Removes what saves killed before their rename left beside the cart file: regular files in
-// the working folder itself named "order.bin.tmp-" and six letters or digits. Run at start,
+// the working folder itself named "order.bin.tmp-" (or "cart-recovery.bin.tmp-", or
+// "order-journal.txt.tmp-") and six letters or digits. Run at start,
 // while no save can be under way. Returns how many went.
 std::size_t RemoveStaleCartTemporaries(const std::string& workFolder);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/order/counted_prints.h"
 #include "client/order/order_options.h"
 #include "common/ui_texts.h"
 
@@ -44,23 +45,18 @@ bool RemoveFromCart(PhotoLists& lists, std::size_t k, const SizeTable& sizes, Or
   return true;
 }
 
-bool CheckOrderQuantities(const PhotoLists& lists, int printCount, std::size_t sizeCount,
+bool CheckOrderQuantities(const PhotoLists& lists, int printCount, const SizeTable& sizes,
                           MessageAsker& asker) {
   if (printCount <= 0) {
     asker.Ask(kCaptionPrintShop, kTextSetQuantityFirst, MessageIcon::Information,
               MessageButtons::Ok);
     return false;
   }
-  const std::size_t sizes = std::min<std::size_t>(sizeCount, kSizeSlots);
   std::string names;
   for (const PhotoItem* item : lists.Cart) {
-    long long sum = 0;
-    for (std::size_t i = 0; i < sizes; ++i)
-      if (item->Quantity[i] > 0) sum += item->Quantity[i];
-    if (sum == 0) {
-      if (!names.empty()) names += ",";
-      names += item->FileName;
-    }
+    if (HasCountedPrints(*item, sizes)) continue;
+    if (!names.empty()) names += ",";
+    names += item->FileName;
   }
   if (names.empty()) return true;
   asker.Ask(kCaptionPrintShop, std::string(kTextMissingQuantity) + "\r" + names,

@@ -24,9 +24,9 @@ bool EmptyCart(PhotoLists& lists, MessageAsker& asker);
 bool RemoveFromCart(PhotoLists& lists, std::size_t k, const SizeTable& sizes, OrderTotals& totals,
                     MessageAsker& asker);
 
-// The quantity checks before an order: no prints at all, or photos without any print
-// among the first sizeCount sizes. False (after telling the user) when the order must wait.
-bool CheckOrderQuantities(const PhotoLists& lists, int printCount, std::size_t sizeCount,
+// The quantity checks before an order: no prints at all, or photos without prints that count
+// under the table (HasCountedPrints). False (after telling the user) when the order must wait.
+bool CheckOrderQuantities(const PhotoLists& lists, int printCount, const SizeTable& sizes,
                           MessageAsker& asker);
 
 }  // namespace brimvale

@@ -19,10 +19,14 @@ bool HasCountedPrints(const PhotoItem& photo, const SizeTable& sizes) {
   return std::any_of(counted.begin(), counted.end(), [](std::int32_t q) { return q > 0; });
 }
 
+std::int64_t PrintsPastTable(const PhotoItem& photo, const SizeTable& sizes) {
+  std::int64_t prints = 0;  // a damaged cart file may hold any quantities
+  for (int i = SizeRowCount(sizes); i < kSizeSlots; ++i) prints += std::max(photo.Quantity[i], 0);
+  return prints;
+}
+
 bool HasPrintsPastTable(const PhotoItem& photo, const SizeTable& sizes) {
-  for (int i = SizeRowCount(sizes); i < kSizeSlots; ++i)
-    if (photo.Quantity[i] > 0) return true;
-  return false;
+  return PrintsPastTable(photo, sizes) > 0;
 }
 
 }  // namespace brimvale

@@ -3,6 +3,7 @@
 // prints in slots past the table (the service sent a shorter one, or the built-in one
 // applies). They stay in the record, since the table may come back, but the totals, the
 // checks, the confirmation, the upload and the command line all leave them out alike.
+#include <cstdint>
 #include <string>
 
 #include "client/order/photo_lists.h"
@@ -20,7 +21,9 @@ SizeArray CountedPrints(const PhotoItem& photo, const SizeTable& sizes);
 // True when some row of the table has prints for the photo.
 bool HasCountedPrints(const PhotoItem& photo, const SizeTable& sizes);
 
-// True when the record holds prints in a slot past the table: they are left out.
+// The prints the record holds in slots past the table: they are left out.
+std::int64_t PrintsPastTable(const PhotoItem& photo, const SizeTable& sizes);
+// True when there are any.
 bool HasPrintsPastTable(const PhotoItem& photo, const SizeTable& sizes);
 
 }  // namespace brimvale

@@ -1,8 +1,10 @@
 #pragma once
 // The ten text fields of one photo's upload request, built from its record, the size table,
 // the paper finish and the order number; shared by the upload window and the command line.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "client/order/order_options.h"
 #include "client/order/photo_item.h"
@@ -24,6 +26,20 @@ struct OrderFields {
   std::string sFile;               // the photo's own file name, also when a reduced copy is sent
   bool Reduced = false;            // the photo goes as its reduced copy
   std::int32_t ResizePercent = 0;  // the copy's percentage; 0 when not reduced
+
+  // Name and value of the ten text parts, in sending order.
+  std::array<std::pair<const char*, const std::string*>, 10> TextParts() const {
+    return {{{"sOrderNo", &sOrderNo},
+             {"sSize", &sSize},
+             {"sCnt", &sCnt},
+             {"sTrimInfo", &sTrimInfo},
+             {"sLightType", &sLightType},
+             {"sFullType", &sFullType},
+             {"sBorderType", &sBorderType},
+             {"sReviseType", &sReviseType},
+             {"sDateType", &sDateType},
+             {"sFile", &sFile}}};
+  }
 };
 
 // Whether the photo is sent reduced, and by how much (the upload's own decision).

@@ -1,23 +1,13 @@
 #include "client/service/get_document.h"
 
-#include "common/http_client.h"
+#include "common/service_url.h"
 
 namespace brimvale {
-namespace {
 
-std::string JoinUrl(const std::string& base, const std::string& path) {
-  std::string url = base;
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  if (path.empty() || path.front() != '/') url.push_back('/');
-  return url + path;
-}
-
-}  // namespace
-
-DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& path,
-                           const CancelToken* cancel) {
+HttpResponse GetDocument(const ServiceEndpoint& endpoint, const std::string& path,
+                         const CancelToken* cancel) {
   HttpRequest request;
-  request.Url = JoinUrl(endpoint.ServiceUrl, path);
+  request.Url = JoinServiceUrl(endpoint.ServiceUrl, path);
   request.Limits.ConnectSeconds = endpoint.ConnectTimeoutSeconds;
   request.Limits.StallSeconds = endpoint.StallTimeoutSeconds;
   // A host that trickles bytes never trips the stall time-out; the deadline ends the wait.
@@ -25,21 +15,11 @@ DocumentResult GetDocument(const ServiceEndpoint& endpoint, const std::string& p
   request.Limits.MaxBodyBytes = kMaxDocumentBytes;
   if (cancel) request.Cancel = *cancel;
   HttpResponse response = PerformHttp(request);
-
-  DocumentResult result;
-  result.status = response.Status;
-  if (response.End == HttpEnd::TooLarge) {
-    result.error = "the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes (" +
-                   request.Url + ")";
-    return result;
-  }
-  if (!response.Ok()) {
-    result.error = response.FailureText(request.Url);
-    return result;
-  }
-  result.ok = true;
-  result.body = std::move(response.Body);
-  return result;
+  if (response.End == HttpEnd::TooLarge)
+    response.Error = "the document is larger than " + std::to_string(kMaxDocumentBytes) +
+                     " bytes (" + request.Url + ")";
+  if (!response.Ok()) response.Body.clear();  // an error page is no document
+  return response;
 }
 
 DocumentFetcher HttpDocumentFetcher(ServiceEndpoint endpoint, CancelToken cancel) {

@@ -42,9 +42,9 @@ GuideMenu BuildGuideMenu(std::string_view guideText) {
 }
 
 GuideMenu FetchGuideInfo(const DocumentFetcher& fetch, const std::string& homeUrl) {
-  DocumentResult doc = fetch(kGuideInfoPath);
-  if (!doc.ok) return BuiltInGuideMenu(homeUrl);
-  return BuildGuideMenu(doc.body);
+  HttpResponse doc = fetch(kGuideInfoPath);
+  if (!doc.Ok()) return BuiltInGuideMenu(homeUrl);
+  return BuildGuideMenu(doc.Body);
 }
 
 std::string GuideUrlFor(const GuideMenu& menu, int index) {

@@ -41,9 +41,9 @@ NoticeInfo BuildNoticeInfo(std::string_view noticeText) {
 }
 
 NoticeInfo FetchNoticeInfo(const DocumentFetcher& fetch) {
-  DocumentResult doc = fetch(kNoticeInfoPath);
-  if (!doc.ok) return {};
-  return BuildNoticeInfo(doc.body);
+  HttpResponse doc = fetch(kNoticeInfoPath);
+  if (!doc.Ok()) return {};
+  return BuildNoticeInfo(doc.Body);
 }
 
 }  // namespace brimvale

@@ -2,6 +2,8 @@
 // Where the service's web host is and how long a request may wait on it.
 #include <string>
 
+#include "common/service_url.h"
+
 namespace brimvale {
 
 struct ServiceEndpoint {
@@ -16,10 +18,7 @@ struct ServiceEndpoint {
   int DocumentDeadlineSeconds = 30;
 
   std::string EffectiveHomeUrl() const {
-    if (!HomeUrl.empty()) return HomeUrl;
-    std::string url = ServiceUrl;
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    return url + "/";
+    return HomeUrl.empty() ? JoinServiceUrl(ServiceUrl, "/") : HomeUrl;
   }
 };
 

@@ -99,9 +99,9 @@ std::optional<PrintSize> ParseRow(std::string_view row) {
 }  // namespace
 
 std::string FetchSizeInfo(const DocumentFetcher& fetch) {
-  DocumentResult doc = fetch(kSizeInfoPath);
-  if (!doc.ok) return std::string(kBuiltInSizeTableText);
-  return doc.body;
+  HttpResponse doc = fetch(kSizeInfoPath);
+  if (!doc.Ok()) return std::string(kBuiltInSizeTableText);
+  return doc.Body;
 }
 
 SizeTable BuildSizeTable(std::string_view sizeTableText) {

@@ -9,16 +9,16 @@ namespace brimvale {
 
 bool FetchUploadInfo(const DocumentFetcher& fetch, const std::string& uploadInfoOverride,
                      UploadInfo& info, MessageAsker& asker) {
-  const DocumentResult doc =
-      uploadInfoOverride.empty() ? FetchUploadInfoDocument(fetch) : DocumentResult{};
+  const HttpResponse doc = uploadInfoOverride.empty() ? FetchUploadInfoDocument(fetch)
+                                                      : HttpResponse::Failure("not fetched");
   return ReadUploadInfo(doc, uploadInfoOverride, info, asker);
 }
 
-DocumentResult FetchUploadInfoDocument(const DocumentFetcher& fetch) {
+HttpResponse FetchUploadInfoDocument(const DocumentFetcher& fetch) {
   return fetch(kUploadInfoPath);
 }
 
-bool ReadUploadInfo(const DocumentResult& doc, const std::string& uploadInfoOverride,
+bool ReadUploadInfo(const HttpResponse& doc, const std::string& uploadInfoOverride,
                     UploadInfo& info, MessageAsker& asker) {
   std::vector<std::string> items;
   bool fetched = true;
@@ -27,8 +27,8 @@ bool ReadUploadInfo(const DocumentResult& doc, const std::string& uploadInfoOver
     // or CP949 sequence, so the rule splits it exactly as it would its CP949 form.
     items = SplitItems(uploadInfoOverride, '^');
   } else {
-    fetched = doc.ok;
-    if (doc.ok) items = SplitItemsUtf8(doc.body, '^');
+    fetched = doc.Ok();
+    if (doc.Ok()) items = SplitItemsUtf8(doc.Body, '^');
   }
   if (fetched && items.empty()) return true;
   if (!fetched || items.size() == 1) {

@@ -26,8 +26,8 @@ bool FetchUploadInfo(const DocumentFetcher& fetch, const std::string& uploadInfo
 // The same in two halves, for a window that must not wait on the host: the fetch (on any
 // thread), then the reading of what it gave (on the window's thread). `doc` is not looked
 // at when uploadInfoOverride is not empty.
-DocumentResult FetchUploadInfoDocument(const DocumentFetcher& fetch);
-bool ReadUploadInfo(const DocumentResult& doc, const std::string& uploadInfoOverride,
+HttpResponse FetchUploadInfoDocument(const DocumentFetcher& fetch);
+bool ReadUploadInfo(const HttpResponse& doc, const std::string& uploadInfoOverride,
                     UploadInfo& info, MessageAsker& asker);
 
 }  // namespace brimvale

@@ -13,7 +13,7 @@
 #include "client/metadata/orientation.h"
 #include "client/order/counted_prints.h"
 #include "client/upload/lab_copy.h"
-#include "common/staged_file.h"
+#include "common/atomic_file.h"
 #include "common/utf8.h"
 
 namespace brimvale {

@@ -10,7 +10,7 @@
 #include "client/library/upright_picture.h"
 #include "client/metadata/orientation.h"
 #include "client/upload/image_prep.h"
-#include "common/staged_file.h"
+#include "common/atomic_file.h"
 
 namespace brimvale {
 

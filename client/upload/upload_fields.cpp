@@ -26,7 +26,7 @@ std::string UploadCropEntry(const PhotoItem& r, const PrintSize& size, int index
 }
 
 UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable& sizes,
-                                            const std::string& orderNo, UploadFinish finish,
+                                            const std::string& orderNo, PaperFinish finish,
                                             std::optional<std::int32_t> resizePercent,
                                             bool labCopy) {
   // Prints past the table are left out; with nothing else there is nothing to send.
@@ -34,18 +34,9 @@ UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable&
     throw std::runtime_error(r.FileName + " has prints only in sizes the size table does not have");
   Reduction reduction = ReductionOf(resizePercent);
   reduction.upright = labCopy;
-  const OrderFields o = BuildOrderFields(r, sizes, finish, orderNo, reduction, PhotoOrientation(r));
-  UploadRequestFields f;
-  f.sOrderNo = o.sOrderNo;
-  f.sSize = o.sSize;
-  f.sCnt = o.sCnt;
-  f.sTrimInfo = o.sTrimInfo;
-  f.sLightType = o.sLightType;
-  f.sFullType = o.sFullType;
-  f.sBorderType = o.sBorderType;
-  f.sReviseType = o.sReviseType;
-  f.sDateType = o.sDateType;
-  f.sFile = labCopy ? LabFileName(o.sFile) : o.sFile;
+  UploadRequestFields f{
+      BuildOrderFields(r, sizes, finish, orderNo, reduction, PhotoOrientation(r))};
+  if (labCopy) f.sFile = LabFileName(f.sFile);
   f.PhotoPath = r.FullPath;
   return f;
 }

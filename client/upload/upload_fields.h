@@ -12,9 +12,6 @@
 
 namespace brimvale {
 
-// The paper finish chosen for the whole order ("무광" -> "N", "유광" -> "L").
-using UploadFinish = PaperFinish;
-
 // One "sTrimInfo" entry for size row `index` (see CropEntry); resizePercent is set when the
 // photo is sent as a reduced copy; orientation is the photo's EXIF Orientation.
 std::string UploadCropEntry(const PhotoItem& r, const PrintSize& size, int index,
@@ -27,7 +24,7 @@ std::string UploadCropEntry(const PhotoItem& r, const PrintSize& size, int index
 // Prints in slots past the table are left out (CountedPrints); throws std::runtime_error when
 // the photo has no other prints.
 UploadRequestFields MakeUploadRequestFields(const PhotoItem& r, const SizeTable& sizes,
-                                            const std::string& orderNo, UploadFinish finish,
+                                            const std::string& orderNo, PaperFinish finish,
                                             std::optional<std::int32_t> resizePercent,
                                             bool labCopy = false);
 

@@ -46,13 +46,6 @@ PhotoProblem CheckReadable(const std::string& path) {
   return {};
 }
 
-int PrintsPastTable(const PhotoItem& r, const SizeTable& sizes) {
-  int prints = 0;
-  for (int i = static_cast<int>(sizes.size()); i < kSizeSlots; ++i)
-    if (r.Quantity[i] > 0) prints += r.Quantity[i];
-  return prints;
-}
-
 // The thumbnail picture, by the first road that gives one. A record the loader made (ready:
 // its fields stay put) gives its own; otherwise the maker measures the photo into `made`.
 PhotoProblem MakeThumbnailPicture(const PhotoItem& r, const std::string& path,

@@ -37,7 +37,7 @@ std::string PhotoProblemText(const std::string& fileName, const PhotoProblem& pr
 struct UploadPrepContext {
   const SizeTable* Sizes = nullptr;
   std::string OrderNo;
-  UploadFinish Finish = UploadFinish::Matte;
+  PaperFinish Finish = PaperFinish::Matte;
   const ThumbnailMaker* Thumbnails = nullptr;
 };
 

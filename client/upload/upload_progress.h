@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/progress_percent.h"
+
 namespace brimvale {
 
 // Where the current request is: its bytes on their way, or all taken and the answer awaited.
@@ -41,12 +43,5 @@ constexpr int kStallNoticeSeconds = 3;
 // or, after kStallNoticeSeconds without a byte moving, waiting with the seconds left before
 // the request is given up.
 std::string PhotoBarText(UploadPhase phase, int secondsSinceMove, int stallSeconds);
-
-// x of total in percent, rounded up and held within 0..100 (100 for a total of 0 once
-// anything moved).
-int ProgressPercent(std::int64_t x, std::int64_t total);
-
-// "#,##0.0" megabytes followed by "MB/" and the total the same way and "MB".
-std::string MegabytesOf(std::int64_t x, std::int64_t total);
 
 }  // namespace brimvale

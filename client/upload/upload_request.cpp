@@ -1,9 +1,9 @@
 #include "client/upload/upload_request.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/cp949.h"
-#include "common/http_client.h"
 
 namespace brimvale {
 namespace {
@@ -39,9 +39,11 @@ std::string Cp949ForRequest(const std::string& utf8) {
   return out;
 }
 
-UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestFields& fields,
-                                const UploadTimeouts& timeouts, const CancelToken& cancel,
-                                const UploadSentReport& onSent) {
+bool UploadAccepted(const HttpResponse& answer) { return answer.Ok() && answer.Body == "ok"; }
+
+HttpResponse PostUploadRequest(const std::string& url, const UploadRequestFields& fields,
+                               const UploadTimeouts& timeouts, const CancelToken& cancel,
+                               const UploadSentReport& onSent) {
   HttpRequest request;
   request.Method = HttpMethod::PostForm;
   request.Url = url;
@@ -57,7 +59,8 @@ UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestField
     part.Value = Cp949ForRequest(*value);
     request.Form.push_back(std::move(part));
   }
-  // File parts: streamed from disk as the body is sent; the local path as file name.
+  // File parts: streamed from disk as the body is sent. The file name is the base name only,
+  // as web forms send it: the local path would tell the lab the user's account and folders.
   const std::pair<const char*, const std::string*> files[] = {{"orifile", &fields.PhotoPath},
                                                               {"thumbfile", &fields.ThumbnailPath}};
   for (const auto& [name, path] : files) {
@@ -65,7 +68,7 @@ UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestField
     part.Name = name;
     part.IsFile = true;
     part.FilePath = *path;
-    part.FileName = Cp949ForRequest(*path);
+    part.FileName = Cp949ForRequest(std::filesystem::path(*path).filename().string());
     part.ContentType = "image/jpeg";
     request.Form.push_back(std::move(part));
   }
@@ -74,20 +77,7 @@ UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestField
       onSent(UploadTransfer{p.Sent - p.Unsent, p.SendTotal});
     };
 
-  HttpResponse response = PerformHttp(request);
-  UploadAttempt attempt;
-  attempt.Status = response.Status;
-  attempt.BytesSent = response.Sent;
-  if (response.End == HttpEnd::Canceled) {
-    attempt.Outcome = UploadOutcome::Canceled;
-    attempt.Error = response.Error;
-  } else if (!response.Ok()) {
-    attempt.Error = response.FailureText(url);
-  } else {
-    attempt.Outcome = UploadOutcome::Answered;
-    attempt.Answer = std::move(response.Body);
-  }
-  return attempt;
+  return PerformHttp(request);
 }
 
 }  // namespace brimvale

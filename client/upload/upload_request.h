@@ -7,6 +7,7 @@
 
 #include "client/upload/upload_request_fields.h"
 #include "common/cancel_token.h"
+#include "common/http_client.h"
 
 namespace brimvale {
 
@@ -16,23 +17,10 @@ struct UploadTimeouts {
   int StallSeconds = 60;
 };
 
-enum class UploadOutcome {
-  Answered,  // the service answered with a success status; see Answer
-  Failed,    // no connection, connection lost, a status outside 2xx, a stall, unreadable file
-  Canceled,  // stopped through the cancel token
-};
-
-struct UploadAttempt {
-  UploadOutcome Outcome = UploadOutcome::Failed;
-  std::string Answer;          // the response body (its first 64 KB) when Answered
-  long Status = 0;             // HTTP status, 0 when none came
-  std::string Error;           // why it failed, UTF-8
-  std::int64_t BytesSent = 0;  // request bytes written, framing included
-  std::string PhotoPath;       // the file sent as the photo (its reduced copy when one was made)
-
-  // Only the exact answer "ok" counts as accepted.
-  bool Accepted() const { return Outcome == UploadOutcome::Answered && Answer == "ok"; }
-};
+// Only the exact answer "ok" (to a request answered with a success status) counts as
+// accepted. Any other answer, a status outside 2xx, no connection, a lost connection, a stall
+// or an unreadable file is a failure that a retry may mend; a cancel is none.
+bool UploadAccepted(const HttpResponse& answer);
 
 // The text as the service reads it: CP949, each character CP949 cannot hold as "?".
 std::string Cp949ForRequest(const std::string& utf8);
@@ -47,10 +35,11 @@ struct UploadTransfer {
 using UploadSentReport = std::function<void(const UploadTransfer& transfer)>;
 
 // Posts the request to url and waits for its end, on the calling thread (a worker for a
-// window). Never throws for network or file trouble: those end as Failed with Error set. A
-// cancel through `cancel` aborts the request at once and closes its connection.
-UploadAttempt PostUploadRequest(const std::string& url, const UploadRequestFields& fields,
-                                const UploadTimeouts& timeouts, const CancelToken& cancel,
-                                const UploadSentReport& onSent = {});
+// window); Body holds the first 64 KB of the answer. Never throws for network or file
+// trouble: those end not Ok() with Error set. A cancel through `cancel` aborts the request at
+// once and closes its connection.
+HttpResponse PostUploadRequest(const std::string& url, const UploadRequestFields& fields,
+                               const UploadTimeouts& timeouts, const CancelToken& cancel,
+                               const UploadSentReport& onSent = {});
 
 }  // namespace brimvale

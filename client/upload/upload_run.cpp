@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <future>
+#include <iostream>
 
 #include "client/imaging/jpeg_codec.h"
 #include "client/library/thumbnail_loader.h"
@@ -17,13 +18,22 @@ std::string RetryQuestionText(const std::string& fileName) {
 }
 
 UploadRun::UploadRun(UploadRunSetup setup) : setup_(std::move(setup)) {
+  // A continued order: what the service has already counts as sent.
+  grandTotal_ = sentBytes_ = setup_.DoneBytes;
   for (const PhotoItem* r : setup_.Lists->UploadList) grandTotal_ += r->FileSize;
   photoCount_ = static_cast<int>(setup_.Lists->UploadList.size());
 }
 
-UploadAttempt UploadRun::Attempt(PreparedPhoto& photo, UploadObserver& observer,
-                                 PhotoProblem& problem) {
-  UploadAttempt attempt;
+void UploadRun::SaveJournal() {
+  if (setup_.JournalPath.empty()) return;
+  std::string error;
+  // Without the journal the order can still complete; it only cannot be continued.
+  if (!WriteOrderJournal(setup_.JournalPath, setup_.Journal, &error))
+    std::cerr << "Brimvale: the order journal was not written: " << error << "\n";
+}
+
+HttpResponse UploadRun::Attempt(PreparedPhoto& photo, UploadObserver& observer,
+                                PhotoProblem& problem) {
   UploadRequestFields& fields = photo.Fields;
   std::string folder = setup_.WorkFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -31,8 +41,7 @@ UploadAttempt UploadRun::Attempt(PreparedPhoto& photo, UploadObserver& observer,
   std::string error;
   if (!SaveJpegFile(fields.ThumbnailPath, photo.Thumbnail, kUploadThumbnailQuality, &error)) {
     problem = {PhotoProblemKind::WorkFolder, folder + " (" + error + ")"};
-    attempt.Error = error;
-    return attempt;
+    return HttpResponse::Failure(error);
   }
   struct RemoveAfter {  // the thumbnail file lives for one attempt, whatever happens
     const std::string& path;
@@ -85,12 +94,12 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
 
     for (;;) {
       PhotoProblem problem = photo.Problem;
-      UploadAttempt attempt;
+      HttpResponse attempt;
       if (problem.Kind == PhotoProblemKind::None) attempt = Attempt(photo, observer, problem);
       if (problem.Kind != PhotoProblemKind::None) {
         // Nothing a retry could mend: the photo and the cause are named, and the run ends.
         if (attempt.Error.empty()) attempt.Error = PhotoProblemText(r.FileName, problem);
-        observer.OnAttemptEnd(index, r, attempt);
+        observer.OnAttemptEnd(index, r, {}, attempt);
         if (problem.Kind != PhotoProblemKind::Canceled && !Canceled()) {
           asker.Ask(kUploadCaption, PhotoProblemText(r.FileName, problem), MessageIcon::Warning,
                     MessageButtons::Ok);
@@ -99,17 +108,19 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
         stop = true;
         break;
       }
-      attempt.PhotoPath = photo.Fields.PhotoPath;
-      if (attempt.Outcome == UploadOutcome::Answered) {
+      if (attempt.Ok()) {
         sentBytes_ += currentSize_;
-        if (attempt.Accepted()) ++okCount_;
+        if (UploadAccepted(attempt)) ++okCount_;
+        setup_.Journal.Record(IdentityOf(SentPhotoPath(r)), ValuesOf(photo.Fields),
+                              UploadAccepted(attempt));
+        SaveJournal();
       }
-      observer.OnAttemptEnd(index, r, attempt);
+      observer.OnAttemptEnd(index, r, photo.Fields.PhotoPath, attempt);
       if (Canceled()) {
         stop = true;
         break;
       }
-      if (attempt.Outcome == UploadOutcome::Answered) break;
+      if (attempt.Ok()) break;
       if (asker.Ask(kUploadCaption, RetryQuestionText(r.FileName), MessageIcon::Question,
                     MessageButtons::OkCancel) != kResultOk) {
         stop = true;

@@ -11,6 +11,7 @@
 #include "client/library/thumbnail.h"
 #include "client/order/photo_lists.h"
 #include "client/order/print_size.h"
+#include "client/upload/order_journal.h"
 #include "client/upload/upload_fields.h"
 #include "client/upload/upload_prep.h"
 #include "client/upload/upload_progress.h"
@@ -36,11 +37,19 @@ struct UploadRunSetup {
   SizeTable Sizes;
   std::string OrderNo;
   std::string UploadUrl;
-  UploadFinish Finish = UploadFinish::Matte;
+  PaperFinish Finish = PaperFinish::Matte;
   std::string WorkFolder;  // where the thumbnail files are made; ends in "/"
   UploadTimeouts Timeouts;
   // The thumbnails of photos the loader has not made yet (none: a maker without cache).
   std::shared_ptr<const ThumbnailMaker> Thumbnails;
+  // The order's journal, written whole to JournalPath after every answer (an empty path: none
+  // is kept; whoever fetched the order number wrote its first state). A continued order brings the
+  // journal so far and what of it is at the service: those photos count as done on the whole-order
+  // bar.
+  std::string JournalPath;
+  OrderJournal Journal;
+  int DonePhotos = 0;
+  std::int64_t DoneBytes = 0;
 };
 
 // What the run tells its window (or the command line). All calls on the run's thread, which
@@ -53,10 +62,11 @@ class UploadObserver {
   // The thumbnail file of the coming attempt exists (to be shown; it is deleted afterwards).
   virtual void OnThumbnailFile(const std::string& path) { (void)path; }
   virtual void OnProgress(const UploadProgress& progress) { (void)progress; }
-  // An attempt ended: answered (accepted or not), failed, or canceled.
-  virtual void OnAttemptEnd(std::size_t index, const PhotoItem& photo,
-                            const UploadAttempt& attempt) {
-    (void)index, (void)photo, (void)attempt;
+  // An attempt ended: answered (accepted or not), failed, or canceled. sentPath: the file
+  // sent as the photo (its reduced copy when one was made; empty when none was ready).
+  virtual void OnAttemptEnd(std::size_t index, const PhotoItem& photo, const std::string& sentPath,
+                            const HttpResponse& answer) {
+    (void)index, (void)photo, (void)sentPath, (void)answer;
   }
   // The run is over: both bars at 100.
   virtual void OnFinished() {}
@@ -86,9 +96,12 @@ class UploadRun {
   int PhotoCount() const { return photoCount_; }
   const UploadTimeouts& Timeouts() const { return setup_.Timeouts; }
   int OkCount() const { return okCount_; }
+  // The journal as last written (its photos' answers so far).
+  const OrderJournal& Journal() const { return setup_.Journal; }
 
  private:
-  UploadAttempt Attempt(PreparedPhoto& photo, UploadObserver& observer, PhotoProblem& problem);
+  HttpResponse Attempt(PreparedPhoto& photo, UploadObserver& observer, PhotoProblem& problem);
+  void SaveJournal();
 
   UploadRunSetup setup_;
   std::int64_t grandTotal_ = 0;

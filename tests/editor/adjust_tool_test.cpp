@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "client/editor/adjustments.h"
+#include "client/editor/jpeg_encoding.h"
 #include "client/editor/photo_file.h"
 #include "client/imaging/jpeg_codec.h"
+#include "client/imaging/orient_image.h"
 #include "client/metadata/exif.h"
 #include "editor/editor_fixture.h"
 #include "support/run_tool.h"
@@ -113,7 +115,8 @@ TEST_F(AdjustTool, JpegOutputKeepsTheCaptureDateAndTakesTheDateStamp) {
   Image turned, plain;
   ASSERT_TRUE(DecodeJpegFile(out, 0, 0, turned));
   EXPECT_EQ(turned.width, 1626);
-  ASSERT_EQ(testing::RunTool({"adjust", in, out, "rotate-right"}).status, 0);
+  // The same encode without the stamp (a turn alone would be written without decoding).
+  ASSERT_EQ(testing::RunTool({"adjust", in, out, "rotate-right", "brighter", "darker"}).status, 0);
   ASSERT_TRUE(DecodeJpegFile(out, 0, 0, plain));
   // The stamp darkens the bottom-right corner only.
   long diffCorner = 0, diffTop = 0;
@@ -125,6 +128,86 @@ TEST_F(AdjustTool, JpegOutputKeepsTheCaptureDateAndTakesTheDateStamp) {
     }
   EXPECT_GT(diffCorner, 100000);
   EXPECT_EQ(diffTop, 0);
+}
+
+class AdjustJpeg : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (testing::ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
+  }
+  fs::path Jpeg(const std::string& name, int w, int h) {
+    std::string bytes;
+    EXPECT_TRUE(EncodeJpeg(testing::PatternImage(w, h), {80, ChromaSubsampling::k420}, bytes));
+    testing::WriteFileBytes(dir / name, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    return dir / name;
+  }
+  static Image Decoded(const fs::path& file) {
+    Image im;
+    EXPECT_TRUE(DecodeJpegFile(file.string(), 0, 0, im));
+    return im;
+  }
+  testing::TempDir dir;
+};
+
+// Turns alone are written by moving coefficients: the picture is the original turned (within
+// the decoder's rounding) at the original's quality; sides that are not whole blocks are
+// encoded, never trimmed.
+TEST_F(AdjustJpeg, TurnsAloneAreLosslessAndUnevenSidesAreNotTrimmed) {
+  struct Case {
+    int w, h;
+    std::vector<std::string> ops;
+    int orientation;
+  };
+  for (const Case& c :
+       {Case{64, 32, {"rotate-right"}, 6}, Case{64, 32, {"flip-h", "rotate-left"}, 5},
+        Case{60, 36, {"rotate-right"}, 6}}) {
+    SCOPED_TRACE(c.w);
+    const fs::path in = Jpeg("in.jpg", c.w, c.h), out = dir / "out.jpg";
+    std::vector<std::string> args = {"adjust", in.string(), out.string()};
+    args.insert(args.end(), c.ops.begin(), c.ops.end());
+    ASSERT_EQ(testing::RunTool(args).status, 0);
+    Image expected;
+    OrientImage(Decoded(in), c.orientation, expected);
+    const Image got = Decoded(out);
+    ASSERT_EQ(got.width, expected.width);
+    ASSERT_EQ(got.height, expected.height);
+    int worst = 0;
+    for (std::size_t i = 0; i < got.pixels.size(); ++i)
+      worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
+    EXPECT_LE(worst, c.w % 16 == 0 ? 3 : 40);
+    EXPECT_EQ(ReadJpegEncoding(out.string())->quality, 80);
+  }
+}
+
+// The reproduction: saving in place through a link writes the photo; the link stays a link.
+TEST_F(AdjustJpeg, InPlaceThroughALinkWritesThePhoto) {
+  fs::create_directory(dir / "link");
+  const fs::path real = Jpeg("real.jpg", 64, 32);
+  fs::create_symlink("../real.jpg", dir / "link" / "alias.jpg");
+  const auto before = testing::ReadFileBytes(real);
+  const std::string alias = (dir / "link" / "alias.jpg").string();
+  ASSERT_EQ(testing::RunTool({"adjust", alias, alias, "brighter"}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(alias));
+  EXPECT_NE(testing::ReadFileBytes(real), before);
+}
+
+// --keep-original: the first original is kept and never replaced; a refused save makes none.
+TEST_F(AdjustJpeg, KeepOriginalKeepsTheFirstOriginalOnly) {
+  const fs::path photo = Jpeg("keep.jpg", 64, 32);
+  const auto original = testing::ReadFileBytes(photo);
+  const std::string p = photo.string();
+  ASSERT_EQ(testing::RunTool({"adjust", p, p, "brighter", "--keep-original"}).status, 0);
+  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "keep_bak.jpg"), original);
+  ASSERT_EQ(testing::RunTool({"adjust", p, p, "rotate-right", "--keep-original"}).status, 0);
+  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "keep_bak.jpg"), original);
+
+  const fs::path locked = Jpeg("locked.jpg", 64, 32);
+  fs::permissions(locked, fs::perms(0444));
+  EXPECT_EQ(
+      testing::RunTool({"adjust", locked.string(), locked.string(), "brighter", "--keep-original"})
+          .status,
+      1);
+  EXPECT_FALSE(fs::exists(dir / "ORIGIN" / "locked_bak.jpg"));
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "client/editor/photo_file.h"
 #include "client/imaging/jpeg_codec.h"
+#include "common/atomic_file.h"
 #include "editor/editor_fixture.h"
 #include "support/scripted_asker.h"
 #include "support/test_support.h"
@@ -79,11 +83,10 @@ TEST_F(Workflow, SavingMakesTheBackupAndRemakesTheThumbnail) {
   EXPECT_EQ(remade, 1);
   EXPECT_FALSE(session.EditorModified);
   EXPECT_EQ(session.History().Count(), 0);  // reopened afresh
-  // A second save keeps the once-edited photo as the backup.
-  const auto once = testing::ReadFileBytes(dir / "IMG_0001.JPG");
+  // The first original is kept: a second save leaves the backup as it was.
   session.FlipH();
   ASSERT_EQ(flow.SaveEdits(true), SaveOutcome::kSaved);
-  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "IMG_0001_bak.JPG"), once);
+  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "IMG_0001_bak.JPG"), original);
 }
 
 TEST_F(Workflow, NoBackupWhenTheBoxIsClearOrOnNt6) {
@@ -198,6 +201,76 @@ TEST_F(Workflow, DateFromExifIsRefusedWhenThePhotoHasNone) {
   ASSERT_EQ(session.Objects().size(), 1u);
   EXPECT_EQ(session.Objects()[0].text, "2024.05.06");
   EXPECT_EQ(session.Objects()[0].font.size, 24 / 40);
+}
+
+// The backup is kept whole or the save does not happen: every way it can fail stops the save
+// with a message naming the photo and the cause, leaves the photo and the edits as they were,
+// and leaves nothing in ORIGIN. A save that is refused or fails leaves no backup either.
+TEST_F(Workflow, ASaveGoesOnOnlyWithItsBackupAndLeavesNoneWhenItFails) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir)> arrange;
+    std::string cause;  // in the message; empty: the save is refused before any backup
+    bool backupFails;
+  };
+  const auto faultOn = [](const char* part, int err) {
+    return [part, err](const fs::path&) {
+      SetWriteFaultHookForTests([part, err](const std::string& path) {
+        return path.find(part) != std::string::npos ? err : 0;
+      });
+    };
+  };
+  const std::vector<Case> cases = {
+      {"ORIGIN is a plain file",
+       [](const fs::path& d) { testing::WriteFileBytes(d / "ORIGIN", {0}); },
+       std::strerror(ENOTDIR), true},
+      {"the disk fills while the backup is written", faultOn("ORIGIN", ENOSPC),
+       std::string("디스크 공간이 부족합니다 (") + std::strerror(ENOSPC) + ")", true},
+      {"the disk fills while the photo is written", faultOn("IMG_0001.JPG", ENOSPC),
+       std::string("디스크 공간이 부족합니다 (") + std::strerror(ENOSPC) + ")", false},
+      {"the photo is read-only",
+       [](const fs::path& d) { fs::permissions(d / "IMG_0001.JPG", fs::perms(0444)); }, "읽기 전용",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir here;
+    fs::copy_file(dir / "IMG_0001.JPG", here / "IMG_0001.JPG");
+    testing::PhotoFolder photos;
+    photos.Add(here / "IMG_0001.JPG");
+    flow.SetPhotos(&photos.list);
+    std::vector<std::string> errors;
+    flow.onError = [&](const std::string& e) { errors.push_back(e); };
+    flow.EnterEditor(0);
+    session.Rotate(90);
+    const Image turned = session.Photo();
+    const auto before = testing::ReadFileBytes(here / "IMG_0001.JPG");
+    c.arrange(here.path());
+    asker.answers = {kResultOk};
+    EXPECT_EQ(flow.SaveEdits(true), SaveOutcome::kFailed);
+    SetWriteFaultHookForTests({});
+    EXPECT_EQ(testing::ReadFileBytes(here / "IMG_0001.JPG"), before);
+    EXPECT_TRUE(session.EditorModified);
+    EXPECT_TRUE(testing::SamePixels(session.Photo(), turned));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find((here / "IMG_0001.JPG").string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.cause), std::string::npos) << errors[0];
+    if (c.backupFails) {
+      EXPECT_NE(errors[0].find("ORIGIN"), std::string::npos) << errors[0];
+    }
+    if (fs::is_directory(here / "ORIGIN")) {
+      EXPECT_TRUE(fs::is_empty(here / "ORIGIN")) << "a backup or a fragment was left";
+    }
+  }
+}
+
+TEST_F(Workflow, ASaveShowsTheFileAsItNowIs) {
+  flow.EnterEditor(0);
+  folder.list[0]->FileSize = 1;
+  session.Brighter();
+  ASSERT_EQ(flow.SaveEdits(true), SaveOutcome::kSaved);
+  EXPECT_EQ(folder.list[0]->FileSize,
+            static_cast<std::int64_t>(fs::file_size(dir / "IMG_0001.JPG")));
 }
 
 }  // namespace

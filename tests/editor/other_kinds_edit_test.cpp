@@ -81,33 +81,57 @@ TEST_F(OtherKinds, SavingAnEditedHeicLeavesItAndTellsWhereTheEditWent) {
 }
 
 TEST_F(OtherKinds, AnAdobeRgbJpegIsEditedInSrgbAndKeepsItsProfile) {
-  const std::string path = (dir / "adobe.jpg").string();
-  ASSERT_TRUE(testing::WriteJpegWithProfile(path, reference, Gamut::kAdobeRgb));
-  const auto original = testing::ReadFileBytes(path);
-  std::vector<std::uint8_t> ownIcc;
-  ASSERT_TRUE(ReadJpegIccProfile(original.data(), original.size(), ownIcc));
-  testing::PhotoFolder folder;
-  folder.Add(dir / "adobe.jpg");
-  EditorSession session;
-  testing::ScriptedAsker asker;
-  EditorWorkflow flow{session, asker};
-  flow.SetPhotos(&folder.list);
-  flow.EnterEditor(0);
-  EXPECT_LT(testing::MeanDifference(session.Photo(), reference), 3.0);  // true colours shown
-  session.Rotate(180);
-  session.Rotate(180);
-  session.EditorModified = true;
-  ASSERT_EQ(flow.SaveEdits(false), SaveOutcome::kSaved);
+  // Turns alone keep the coefficients; any other edit encodes the sRGB picture, which must go
+  // back into the photo's own colours.
+  struct Case {
+    const char* name;
+    void (*edit)(EditorSession&);
+    bool lossless;
+  };
+  const Case cases[] = {
+      {"turned round and back",
+       [](EditorSession& s) {
+         s.Rotate(180);
+         s.Rotate(180);
+       },
+       true},
+      {"brightened", [](EditorSession& s) { s.Brighter(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / "adobe.jpg").string();
+    ASSERT_TRUE(testing::WriteJpegWithProfile(path, reference, Gamut::kAdobeRgb));
+    const auto original = testing::ReadFileBytes(path);
+    std::vector<std::uint8_t> ownIcc;
+    ASSERT_TRUE(ReadJpegIccProfile(original.data(), original.size(), ownIcc));
+    Image originalPixels;
+    ASSERT_TRUE(DecodeJpegFile(path, 0, 0, originalPixels));
+    testing::PhotoFolder folder;
+    folder.Add(dir / "adobe.jpg");
+    EditorSession session;
+    testing::ScriptedAsker asker;
+    EditorWorkflow flow{session, asker};
+    flow.SetPhotos(&folder.list);
+    flow.EnterEditor(0);
+    EXPECT_LT(testing::MeanDifference(session.Photo(), reference), 3.0);  // true colours shown
+    c.edit(session);
+    const Image shown = session.Photo();  // the sRGB picture the save writes
+    session.EditorModified = true;
+    ASSERT_EQ(flow.SaveEdits(false), SaveOutcome::kSaved);
 
-  const auto bytes = testing::ReadFileBytes(path);
-  ColourSpace kept;
-  ASSERT_TRUE(ReadJpegIccProfile(bytes.data(), bytes.size(), kept.icc));
-  EXPECT_EQ(kept.icc, ownIcc);
-  Image stored;
-  ASSERT_TRUE(DecodeJpegFile(path, 0, 0, stored));
-  // The numbers stored are Adobe RGB's again, not sRGB's under an Adobe RGB label.
-  EXPECT_LT(testing::MeanDifference(stored, testing::InGamut(reference, Gamut::kAdobeRgb)), 4.0);
-  EXPECT_GT(testing::MeanDifference(stored, reference), 5.0);
+    const auto bytes = testing::ReadFileBytes(path);
+    ColourSpace kept;
+    ASSERT_TRUE(ReadJpegIccProfile(bytes.data(), bytes.size(), kept.icc));
+    EXPECT_EQ(kept.icc, ownIcc);
+    Image stored;
+    ASSERT_TRUE(DecodeJpegFile(path, 0, 0, stored));
+    if (c.lossless) {
+      EXPECT_EQ(stored.pixels, originalPixels.pixels);
+    }
+    // The numbers stored are Adobe RGB's again, not sRGB's under an Adobe RGB label.
+    EXPECT_LT(testing::MeanDifference(stored, testing::InGamut(shown, Gamut::kAdobeRgb)), 4.0);
+    EXPECT_GT(testing::MeanDifference(stored, shown), 5.0);
+  }
 }
 
 }  // namespace

@@ -18,25 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PhotoFile, BackupNameKeepsTheLastFourCharacters) {
-  EXPECT_EQ(BackupFileName("IMG_0001.JPG"), "IMG_0001_bak.JPG");
-  EXPECT_EQ(BackupFileName("a.jpeg"), "a._bakjpeg");
-}
-
-TEST(PhotoFile, BackupCopyGoesIntoOriginAndIsReplaced) {
-  testing::TempDir dir;
-  testing::WriteFileBytes(dir / "IMG_0001.JPG", {1, 2, 3});
-  const std::string folder = dir.path().string() + "/";
-  ASSERT_TRUE(MakeBackupCopy(folder, "IMG_0001.JPG"));
-  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "IMG_0001_bak.JPG"),
-            (std::vector<unsigned char>{1, 2, 3}));
-  testing::WriteFileBytes(dir / "IMG_0001.JPG", {4, 5});
-  ASSERT_TRUE(MakeBackupCopy(folder, "IMG_0001.JPG"));
-  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "IMG_0001_bak.JPG"),
-            (std::vector<unsigned char>{4, 5}));
-  EXPECT_FALSE(MakeBackupCopy(folder, "missing.JPG"));
-}
-
 TEST(PhotoFile, SavingAJpegKeepsTheCaptureDate) {
   REQUIRE_SHARED_PHOTOS();
   testing::TempDir dir;

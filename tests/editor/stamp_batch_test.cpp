@@ -56,6 +56,9 @@ TEST_F(Batch, CaptionSkipsThePhotoWithUnsavedEdits) {
   EXPECT_EQ(thumbs, 2);
   EXPECT_EQ(lastProgress, 3);
   EXPECT_EQ(testing::ReadFileBytes(dir / "b.jpg"), before);
+  // The photo left out is named, with the reason.
+  ASSERT_EQ(r.leftOut.size(), 1u);
+  EXPECT_EQ(r.leftOut[0], std::string("b.jpg: ") + kLeftOutUnderEdits);
   Image a;
   ASSERT_TRUE(DecodeJpegFile((dir / "a.jpg").string(), 0, 0, a));
   EXPECT_LT(a.Row(79)[3 * 119], 30);  // the corner carries the stamp
@@ -99,6 +102,35 @@ TEST_F(Batch, StampingKeepsTheCaptureDate) {
   TExif exif;
   ASSERT_TRUE(exif.LoadExif((dir / "d.jpg").string()));
   EXPECT_EQ(exif.DateTimeOriginal, "2005:07:19 18:25:29");
+}
+
+TEST_F(Batch, WithTheBoxCheckedEachPhotoIsBackedUpBeforeItIsRewritten) {
+  fs::create_directory(dir / "ORIGIN");
+  testing::WriteFileBytes(dir / "ORIGIN" / "c_bak.jpg", {7, 7});  // an earlier original
+  const auto a = testing::ReadFileBytes(dir / "a.jpg");
+  BatchHooks hooks;
+  hooks.keepOriginal = true;
+  const BatchResult r = CaptionAllInFolder(folder.list, -1, "여행", painter.Style(), hooks);
+  EXPECT_EQ(r.stamped, 3);
+  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "a_bak.jpg"), a);
+  EXPECT_NE(testing::ReadFileBytes(dir / "a.jpg"), a);
+  EXPECT_EQ(testing::ReadFileBytes(dir / "ORIGIN" / "c_bak.jpg"),
+            (std::vector<unsigned char>{7, 7}));
+  // The records show the files as they now are.
+  EXPECT_EQ(folder.list[0]->FileSize, static_cast<std::int64_t>(fs::file_size(dir / "a.jpg")));
+}
+
+TEST_F(Batch, APhotoWhoseBackupCannotBeMadeIsNotRewritten) {
+  testing::WriteFileBytes(dir / "ORIGIN", {0});  // a file where the folder should be
+  const auto a = testing::ReadFileBytes(dir / "a.jpg");
+  BatchHooks hooks;
+  hooks.keepOriginal = true;
+  const BatchResult r = CaptionAllInFolder(folder.list, -1, "여행", painter.Style(), hooks);
+  EXPECT_EQ(r.stamped, 0);
+  ASSERT_EQ(r.failed.size(), 3u);
+  EXPECT_NE(r.failed[0].find("a.jpg"), std::string::npos) << r.failed[0];
+  EXPECT_NE(r.failed[0].find("ORIGIN"), std::string::npos) << r.failed[0];
+  EXPECT_EQ(testing::ReadFileBytes(dir / "a.jpg"), a);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using testing::ScriptedAsker;
 
 // A host that answers nothing: every document falls back to its built-in form.
-DocumentResult Unreachable(const std::string&) { return {false, {}, 0, "unreachable"}; }
+HttpResponse Unreachable(const std::string&) { return HttpResponse::Failure("unreachable"); }
 
 class FrameSessionTest : public ::testing::Test {
  protected:
@@ -49,6 +49,11 @@ class FrameSessionTest : public ::testing::Test {
     std::ofstream(WorkFolder() / "order.bin", std::ios::binary) << EncodeCartRecords(cart);
   }
   fs::path WorkFolder() const { return tmp_.path() / "data" / "brimvale"; }
+  // Both halves of the window's creation, one after the other.
+  void Create(FrameSession& session) {
+    session.CreateWithoutDocuments(inputs_);
+    session.CompleteStartup(session.FetchDocuments(CancelToken{}));
+  }
 
   testing::TempDir tmp_;
   EnvironmentInputs inputs_;
@@ -62,7 +67,7 @@ TEST_F(FrameSessionTest, CreationWithoutServiceUsesBuiltInDocumentsAndRestoresTh
   FrameSession session(asker_, Unreachable, ReadSettings([](const std::string&) {
                          return std::optional<std::string>();
                        }));
-  session.Create(inputs_);
+  Create(session);
   EXPECT_TRUE(session.Env().WebMode);
   EXPECT_EQ(session.Env().UploadInfoOverride, "ORDER^http://127.0.0.1:1/up");
   EXPECT_FALSE(session.Env().StartupDone);
@@ -89,7 +94,7 @@ TEST_F(FrameSessionTest, CloseSequenceStopsTheLoaderSavesTheCartAndReleasesRecor
   FrameSession session(asker_, Unreachable, ReadSettings([](const std::string&) {
                          return std::optional<std::string>();
                        }));
-  session.Create(inputs_);
+  Create(session);
   std::atomic<int> notices{0};
   session.SetLoaderNotify([&](int, std::int32_t, PhotoItem*) { ++notices; });
   session.StartLoader(OrderMode);
@@ -116,7 +121,7 @@ TEST_F(FrameSessionTest, EndingWithoutAUserKeepsTheCart) {
   FrameSession session(asker_, Unreachable, ReadSettings([](const std::string&) {
                          return std::optional<std::string>();
                        }));
-  session.Create(inputs_);
+  Create(session);
   session.Lists().Cart.pop_back();  // the user took one out
   session.RunCloseSequenceKeepingCart();
   EXPECT_TRUE(session.Closed());
@@ -129,7 +134,7 @@ TEST_F(FrameSessionTest, ACartThatCannotBeSavedIsReportedAtClose) {
   FrameSession session(asker_, Unreachable, ReadSettings([](const std::string&) {
                          return std::optional<std::string>();
                        }));
-  session.Create(inputs_);
+  Create(session);
   fs::remove_all(WorkFolder());
   std::ofstream(WorkFolder()) << "not a folder";  // nothing can be written there
   asker_.answers = {kResultCancel};               // keep the cart

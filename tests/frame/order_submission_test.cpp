@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "client/order/cart_file.h"
+#include "client/upload/order_journal.h"
 #include "common/atomic_file.h"
 #include "common/ini_file.h"
 #include "support/scripted_asker.h"
@@ -43,8 +45,11 @@ class OrderSubmissionTest : public ::testing::Test {
   SubmitOutcome Submit(int uploadResult) {
     return SubmitFetchedOrder(
         {}, lists_, sizes_, env_, info_, asker_, PaperFinish::Glossy,
-        [this, uploadResult](const PhotoList& list, const UploadInfo&, PaperFinish) {
+        [this, uploadResult](const PhotoList& list, const UploadInfo&, PaperFinish,
+                             const UploadStart& start) {
           uploaded_ = list;
+          start_ = start;
+          journalDuringUpload_ = fs::exists(JournalPath());
           return uploadResult;
         },
         opener_);
@@ -57,6 +62,20 @@ class OrderSubmissionTest : public ::testing::Test {
   UploadInfo info_;
   ScriptedAsker asker_;
   PhotoList uploaded_;
+  UploadStart start_;
+  bool journalDuringUpload_ = false;
+
+  std::string JournalPath() const { return OrderJournalPath(env_.WorkFolder); }
+  // A journal of order ORD-1 in which the service accepted the first cart photo as it is now.
+  void WriteJournalWithFirstAccepted() {
+    OrderJournal j;
+    j.OrderNo = "ORD-1";
+    j.UploadUrl = "http://127.0.0.1:9/up1";
+    j.RedirectUrl = "none";
+    const PhotoItem& a = *lists_.Cart[0];
+    j.Record(IdentityOf(a.FullPath), SentValuesOf(a, sizes_, "ORD-1", PaperFinish::Glossy), true);
+    ASSERT_TRUE(WriteOrderJournal(JournalPath(), j));
+  }
   UrlOpener opener_ = [](const std::string&) { return true; };
 };
 
@@ -72,6 +91,103 @@ TEST_F(OrderSubmissionTest, SubmittedOrderRemovesTheCartFile) {
   PhotoLists next;
   LoadCart(next, env_.WorkFolder);
   EXPECT_TRUE(next.Cart.empty());
+}
+
+TEST_F(OrderSubmissionTest, TheJournalLivesFromTheOrderNumberUntilTheHandBack) {
+  ASSERT_EQ(Submit(kResultCancel), SubmitOutcome::Stopped);
+  EXPECT_TRUE(journalDuringUpload_);
+  OrderJournal j;
+  ASSERT_EQ(ReadOrderJournal(JournalPath(), j), JournalRead::Read);
+  EXPECT_EQ(j.OrderNo, "ORD-9");
+  EXPECT_EQ(start_.Journal.UploadUrl, "http://127.0.0.1:9/up");
+  ASSERT_EQ(Submit(kResultOk), SubmitOutcome::Submitted);
+  EXPECT_FALSE(fs::exists(JournalPath()));
+}
+
+TEST_F(OrderSubmissionTest, AnUnfinishedOrderIsContinuedWithTheRestUnderItsNumber) {
+  lists_.Cart[1]->Quantity[0] = 1;
+  WriteJournalWithFirstAccepted();
+  asker_.answers = {kResultOk};
+  const OrderStartChoice choice =
+      ChooseOrderStart(lists_, sizes_, env_, PaperFinish::Glossy, asker_);
+  ASSERT_EQ(choice.Kind, OrderStartKind::Continue);
+  ASSERT_EQ(asker_.asked.size(), 1u);
+  EXPECT_EQ(asker_.asked[0].caption, "파일업로드");
+  EXPECT_NE(asker_.asked[0].text.find("주문번호 ORD-1"), std::string::npos);
+  EXPECT_NE(asker_.asked[0].text.find("사진 2장 중 1장"), std::string::npos)
+      << asker_.asked[0].text;
+
+  const PhotoItem* b = lists_.Cart[1];
+  ASSERT_EQ(SubmitContinuedOrder(
+                choice, lists_, env_, info_, asker_, PaperFinish::Glossy,
+                [this](const PhotoList& list, const UploadInfo& info, PaperFinish,
+                       const UploadStart& start) {
+                  uploaded_ = list;
+                  start_ = start;
+                  EXPECT_EQ(info.UploadUrl, "http://127.0.0.1:9/up1");
+                  return kResultOk;
+                },
+                [](const std::string&) { return true; }),
+            SubmitOutcome::Submitted);
+  EXPECT_EQ(uploaded_, PhotoList{const_cast<PhotoItem*>(b)});
+  EXPECT_EQ(info_.OrderNo, "ORD-1");
+  EXPECT_EQ(start_.DonePhotos, 1);
+  EXPECT_EQ(start_.Journal.Photos.size(), 1u);
+  EXPECT_FALSE(fs::exists(JournalPath()));
+  EXPECT_TRUE(env_.ClosingAfterOrder);
+}
+
+TEST_F(OrderSubmissionTest, ANewOrderInsteadDropsTheJournal) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // after the journal was written
+    int answer;
+    OrderStartKind kind;
+    std::size_t boxes;
+    bool journalKept;
+  };
+  const std::vector<Case> cases = {
+      {"declined", [] {}, kResultCancel, OrderStartKind::NewOrder, 1, false},
+      {"quantity changed, new order", [this] { lists_.Cart[0]->Quantity[1] = 3; }, kResultOk,
+       OrderStartKind::NewOrder, 1, false},
+      {"quantity changed, stopped", [this] { lists_.Cart[0]->Quantity[1] = 3; }, kResultCancel,
+       OrderStartKind::Stop, 1, true},
+      {"removed from the cart", [this] { lists_.Cart.erase(lists_.Cart.begin()); }, kResultOk,
+       OrderStartKind::NewOrder, 1, false},
+      {"the photo's file changed",
+       [this] { std::ofstream(lists_.Cart[0]->FullPath, std::ios::app) << "edited"; }, kResultOk,
+       OrderStartKind::NewOrder, 1, false},
+  };
+  const PhotoList original = lists_.Cart;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lists_.Cart = original;
+    lists_.Cart[0]->Quantity[1] = 2;
+    std::ofstream(original[0]->FullPath) << "x";
+    asker_ = ScriptedAsker();
+    WriteJournalWithFirstAccepted();
+    c.change();
+    asker_.answers = {c.answer};
+    const OrderStartChoice choice =
+        ChooseOrderStart(lists_, sizes_, env_, PaperFinish::Glossy, asker_);
+    EXPECT_EQ(choice.Kind, c.kind);
+    ASSERT_EQ(asker_.asked.size(), c.boxes);
+    if (choice.Plan.Kind == ResumeKind::Changed) {
+      EXPECT_NE(asker_.asked[0].text.find("(a.jpg)"), std::string::npos) << asker_.asked[0].text;
+    }
+    EXPECT_EQ(fs::exists(JournalPath()), c.journalKept);
+  }
+
+  // A photo the service refused: that order is over, without a question.
+  asker_ = ScriptedAsker();
+  OrderJournal refused;
+  refused.OrderNo = "ORD-2";
+  refused.Record(IdentityOf(lists_.Cart[0]->FullPath), {}, false);
+  ASSERT_TRUE(WriteOrderJournal(JournalPath(), refused));
+  EXPECT_EQ(ChooseOrderStart(lists_, sizes_, env_, PaperFinish::Glossy, asker_).Kind,
+            OrderStartKind::NewOrder);
+  EXPECT_TRUE(asker_.asked.empty());
+  EXPECT_FALSE(fs::exists(JournalPath()));
 }
 
 TEST_F(OrderSubmissionTest, FailedUploadKeepsCartAndFile) {

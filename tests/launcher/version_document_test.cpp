@@ -101,12 +101,7 @@ TEST(ContentLengthHeader, FirstMatchingLineIsReadAsAWholeNumber) {
   }
 }
 
-TEST(DownloadProgress, PercentRoundsUpAndTextsUseOneDecimal) {
-  EXPECT_EQ(ProgressPercent(0, 1000), 0);
-  EXPECT_EQ(ProgressPercent(1, 1000), 1);
-  EXPECT_EQ(ProgressPercent(570, 1000), 57);
-  EXPECT_EQ(ProgressPercent(999, 1000), 100);
-  EXPECT_EQ(ProgressPercent(2000, 1000), 100);
+TEST(DownloadProgress, TextsUseOneDecimal) {
   EXPECT_EQ(ProgressText(1258291, 3565158), "%  1.2MB/3.4MB");
   EXPECT_EQ(ProgressText(0, 2684354560), "%  0.0MB/2,560.0MB");
 }

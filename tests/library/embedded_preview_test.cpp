@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/imaging/image_formats.h"
+#include "client/library/preview_check.h"
 #include "client/library/thumbnail.h"
 #include "client/library/thumbnail_cache.h"
 #include "library/thumbnail_cache_fixture.h"
@@ -93,8 +94,9 @@ TEST(EmbeddedPreview, IsTurnedUprightByThePhotosTag) {
   EXPECT_FALSE(LoadEmbeddedPreview(decoders, (dir / "absent.jpg").string(), none));
 }
 
-// A preview big enough for the normal entry gives one; the large entry waits for a decode.
-TEST_F(CacheOn, APreviewOfNormalSizeIsKeptInTheCache) {
+// A preview goes to the cache only as the photo's own pixels, once checked: this one (blue,
+// of a grey photo) is shown at first and never kept.
+TEST_F(CacheOn, APreviewIsNotCachedUntilChecked) {
   const fs::path photo = photos_ / "camera.jpg";
   WriteJpegWithPreview(photo, SolidImage(600, 400, 128, 128, 128), JpegBytes(Letterboxed(107)));
   AgeFile(photo);
@@ -105,14 +107,18 @@ TEST_F(CacheOn, APreviewOfNormalSizeIsKeptInTheCache) {
   const ThumbnailCache cache = maker_.Cache();
   ThumbnailCache::Key key;
   ASSERT_TRUE(cache.KeyFor(photo.string(), key));
+  EXPECT_FALSE(fs::exists(cache.EntryPath(key, CacheSize::kNormal)));
+
+  bool replaced = false;
+  ASSERT_TRUE(MakeCheckedThumbnail(maker_, photo.string(), r, {}, &source, &replaced));
+  EXPECT_TRUE(replaced);
   Image entry;
   ASSERT_TRUE(cache.Read(key, CacheSize::kNormal, entry));
   EXPECT_EQ(entry.width, 128);
   EXPECT_EQ(entry.height, 86);
-  EXPECT_FALSE(fs::exists(cache.EntryPath(key, CacheSize::kLarge)));
   ASSERT_TRUE(maker_.Make(photo.string(), r, {}, &source));
   EXPECT_EQ(source, ThumbnailSource::kCache);
-  EXPECT_TRUE(CentreIs(ThumbOf(r.ThumbStream), 20, 40, 220));
+  EXPECT_TRUE(CentreIs(ThumbOf(r.ThumbStream), 128, 128, 128));
 }
 
 }  // namespace

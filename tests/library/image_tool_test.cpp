@@ -57,6 +57,39 @@ TEST(ImageTool, ThumbnailOfEveryRealPhoto) {
   EXPECT_EQ(checked, 30);
 }
 
+// A stale embedded preview is shown first, then replaced: thumbnail prints the checked picture,
+// thumbnails tells how long until every photo had a picture and how many previews differed.
+TEST(ImageTool, PreviewsAreCheckedAgainstThePhotos) {
+  if (ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
+  TempDir dir;
+  WritePhotoWithStalePreview(dir / "stale.jpg");
+  WritePhotoWithOwnPreview(dir / "good.jpg");
+  WriteTestJpeg(dir / "plain.jpg", 640, 480);
+  ToolRun run = RunTool({"thumbnails", dir.path().string()});
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["count"], 3);
+  EXPECT_EQ(j["failures"], 0);
+  EXPECT_EQ(j["replaced"], 1);
+  EXPECT_LE(j["shownMilliseconds"].get<double>(), j["milliseconds"].get<double>());
+
+  struct Case {
+    const char* name;
+    const char* source;
+    bool replaced;
+  } cases[] = {{"stale.jpg", "decode", true}, {"good.jpg", "preview", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto bmp = dir / (std::string(c.name) + ".bmp");
+    run = RunTool({"thumbnail", (dir / c.name).string(), bmp.string()});
+    ASSERT_EQ(run.status, 0) << run.out;
+    j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["source"], c.source);
+    EXPECT_EQ(j["replaced"], c.replaced);
+    EXPECT_FALSE(CentreIs(ThumbOf(ReadFileBytes(bmp)), 20, 40, 220));
+  }
+}
+
 TEST(ImageTool, ThumbnailsOfAFolderCountFailures) {
   if (ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
   TempDir dir;
@@ -82,8 +115,7 @@ TEST(ImageTool, ThumbnailsOfAFolderCountFailures) {
 TEST_F(CacheOn, ToolThumbnailsTellWhereThePicturesCameFrom) {
   if (ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
   const auto dir = photos_.path();
-  WriteJpegWithPreview(dir / "camera.jpg", SolidImage(600, 400, 128, 128, 128),
-                       JpegBytes(SolidImage(150, 100, 20, 40, 220)));
+  WritePhotoWithOwnPreview(dir / "camera.jpg", 600, 400);
   WriteTestJpeg(dir / "plain.jpg", 640, 480);
   WriteFileBytes(dir / "broken.jpg", {'n', 'o'});
   for (const char* name : {"camera.jpg", "plain.jpg", "broken.jpg"}) AgeFile(dir / name);

@@ -13,6 +13,7 @@
 #include "client/imaging/bmp_image.h"
 #include "client/imaging/image.h"
 #include "client/imaging/jpeg_codec.h"
+#include "client/imaging/resample.h"
 #include "client/library/thumbnail.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
@@ -109,6 +110,20 @@ inline void WriteJpegWithPreview(const std::filesystem::path& file, const Image&
   auto seg = ExifWithPreview(preview, orientation);
   bytes.insert(bytes.begin() + 2, seg.begin(), seg.end());
   WriteFileBytes(file, bytes);
+}
+
+// A w x h photo of the pattern carrying a preview of itself, as a camera writes it.
+inline void WritePhotoWithOwnPreview(const std::filesystem::path& file, int w = 640, int h = 480) {
+  Image preview;
+  ResampleImage(PatternImage(w, h), preview, 160, 160 * h / w, ResampleKernel::kAreaAverage);
+  WriteJpegWithPreview(file, PatternImage(w, h), JpegBytes(preview));
+}
+
+// The same with a stale preview: a blue picture the photo does not show.
+inline void WritePhotoWithStalePreview(const std::filesystem::path& file, int w = 640,
+                                       int h = 480) {
+  WriteJpegWithPreview(file, PatternImage(w, h),
+                       JpegBytes(SolidImage(160, 160 * h / w, 20, 40, 220)));
 }
 
 // The thumbnail BMP of a record as an image (32-bit BGRA).

@@ -183,6 +183,10 @@ TEST_F(CacheOn, NothingIsWrittenWhenItMustNotBe) {
   AgeFile(inside);
   ASSERT_TRUE(maker_.Make(inside.string(), r, {}));
   EXPECT_EQ(std::distance(fs::directory_iterator(Thumbnails() / "normal"), {}), 1);
+  // The same photo reached through a link to the cache folder.
+  fs::create_directory_symlink(Thumbnails(), photos_ / "cache-link");
+  ASSERT_TRUE(maker_.Make((photos_ / "cache-link" / "normal" / "x.jpg").string(), r, {}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Thumbnails() / "normal"), {}), 1);
 
   // A photo whose modification second is not over yet: a change later in that second would
   // leave the entry looking valid.

@@ -277,7 +277,8 @@ TEST(CartFile, StaleTemporaryFilesOfTheCartAreRemovedAndNothingElse) {
   WriteText(f.cart(), cartBytes);
   // What a save killed before its rename leaves: order.bin.tmp- and six letters or digits.
   const std::vector<std::string> stale = {"order.bin.tmp-Ab12Cd", "order.bin.tmp-XXXXXX",
-                                          "order.bin.tmp-000000"};
+                                          "order.bin.tmp-000000", "cart-recovery.bin.tmp-a1B2c3",
+                                          "order-journal.txt.tmp-Zz9Yy8"};
   for (const auto& name : stale) WriteText(fs::path(f.work) / name, "half a cart");
   // Not ours, or not a file: left alone.
   const std::vector<std::string> kept = {"order.bin.tmp-abc",    "order.bin.tmp-ABCDEFG",
@@ -291,7 +292,7 @@ TEST(CartFile, StaleTemporaryFilesOfTheCartAreRemovedAndNothingElse) {
   fs::create_symlink(f.dir / "elsewhere.txt", fs::path(f.work) / "order.bin.tmp-Link01");
   WriteText(f.dir / "order.bin.tmp-Beside", "x");  // outside the working folder
 
-  EXPECT_EQ(RemoveStaleCartTemporaries(f.work), 3u);
+  EXPECT_EQ(RemoveStaleCartTemporaries(f.work), 5u);
   for (const auto& name : stale) EXPECT_FALSE(fs::exists(fs::path(f.work) / name)) << name;
   for (const auto& name : kept) EXPECT_TRUE(fs::exists(fs::path(f.work) / name)) << name;
   EXPECT_TRUE(fs::is_directory(fs::path(f.work) / "order.bin.tmp-Folder"));

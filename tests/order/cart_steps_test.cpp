@@ -49,7 +49,8 @@ TEST_F(CartStepsTest, EmptyCartAsksAndClearsQuantitiesOnly) {
 }
 
 TEST_F(CartStepsTest, OrderQuantityChecks) {
-  EXPECT_FALSE(CheckOrderQuantities(lists_, 0, 8, asker_));
+  const SizeTable eight(8), ten(10);
+  EXPECT_FALSE(CheckOrderQuantities(lists_, 0, eight, asker_));
   EXPECT_EQ(asker_.asked.back().text, "인화할 사진의 장수를 먼저 설정해주세요.");
 
   PhotoItem* a = Photo("a.jpg");
@@ -59,15 +60,15 @@ TEST_F(CartStepsTest, OrderQuantityChecks) {
   b->Quantity[0] = -4;  // negative entries do not count
   c->Quantity[9] = 5;   // beyond the table's eight sizes: not counted
   lists_.Cart = {a, b, c};
-  EXPECT_FALSE(CheckOrderQuantities(lists_, 2, 8, asker_));
+  EXPECT_FALSE(CheckOrderQuantities(lists_, 2, eight, asker_));
   EXPECT_EQ(asker_.asked.back().text,
             "수량입력이 안된 이미지가 있습니다.인화를 원치 않으시면 장바구니에서 삭제해주세요!\r"
             "b.jpg,c.jpg");
   EXPECT_EQ(asker_.asked.back().caption, "브림베일사진인화");
-  EXPECT_TRUE(CheckOrderQuantities(lists_, 7, 10, asker_) == false);  // b still has none
+  EXPECT_TRUE(CheckOrderQuantities(lists_, 7, ten, asker_) == false);  // b still has none
   b->Quantity[0] = 1;
   std::size_t before = asker_.asked.size();
-  EXPECT_TRUE(CheckOrderQuantities(lists_, 8, 10, asker_));
+  EXPECT_TRUE(CheckOrderQuantities(lists_, 8, ten, asker_));
   EXPECT_EQ(asker_.asked.size(), before);
 }
 

@@ -42,6 +42,8 @@ TEST_F(PastTableTest, TheRuleItself) {
   EXPECT_FALSE(HasCountedPrints(cart[1], sizes));
   EXPECT_TRUE(HasPrintsPastTable(cart[1], sizes));
   EXPECT_FALSE(HasPrintsPastTable(cart[2], sizes));
+  EXPECT_EQ(PrintsPastTable(cart[1], sizes), 1);
+  EXPECT_EQ(PrintsPastTable(cart[2], sizes), 0);
   cart[2].Quantity[1] = -4;  // never counted as prints
   EXPECT_FALSE(HasCountedPrints(cart[2], sizes));
   // With the full table back the same slots count again.
@@ -59,7 +61,7 @@ TEST_F(PastTableTest, TotalsChecksConfirmationAndUploadLeaveThemOut) {
 
   // b has nothing that can be printed: the order check names it.
   ScriptedAsker asker;
-  EXPECT_FALSE(CheckOrderQuantities(lists, totals.PrintCount, sizes.size(), asker));
+  EXPECT_FALSE(CheckOrderQuantities(lists, totals.PrintCount, sizes, asker));
   ASSERT_EQ(asker.asked.size(), 1u);
   EXPECT_EQ(asker.asked[0].text.substr(asker.asked[0].text.find('\r')), "\rb.jpg");
 

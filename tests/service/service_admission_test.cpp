@@ -92,9 +92,9 @@ TEST_F(AdmissionTest, RequestsFromAnotherSitesPageAreRefused) {
 // The request log shows what was asked, but never the token that arms faults.
 TEST_F(AdmissionTest, TheFaultTokenStaysOutOfTheRequestLog) {
   Site("/doc.asp", "text");
-  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp" + Fault("500")).status, 500);
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp" + Fault("500")).Status, 500);
   ArmFault("500", "/doc.asp");
-  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500&token=wrong-token").status, 403);
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500&token=wrong-token").Status, 403);
   // The service logs a request after answering it.
   std::string log;
   for (int i = 0; i < 100; ++i) {
@@ -143,30 +143,30 @@ TEST_F(AdmissionTest, BodiesOverTheirCapAreRefusedBeforeTheyAreRead) {
   for (const auto& c : cases) EXPECT_EQ(StatusOf(service_->port(), c.head), c.status) << c.name;
   // The service is none the worse.
   Site("/doc.asp", "text");
-  EXPECT_TRUE(GetDocument(Endpoint(), "/doc.asp").ok);
+  EXPECT_TRUE(GetDocument(Endpoint(), "/doc.asp").Ok());
 }
 
 TEST_F(AdmissionTest, FaultsNeedTheTokenPrintedAtStart) {
   Site("/doc.asp", "text");
   ASSERT_EQ(service_->faultToken().size(), 32u);
   for (const std::string& token : {std::string(), "&token=" + std::string(32, '0')}) {
-    EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500" + token).status, 403) << token;
-    EXPECT_EQ(GetDocument(Endpoint(), "/_devservice/fault?mode=500&path=/doc.asp" + token).status,
+    EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500" + token).Status, 403) << token;
+    EXPECT_EQ(GetDocument(Endpoint(), "/_devservice/fault?mode=500&path=/doc.asp" + token).Status,
               403)
         << token;
   }
   // Nothing was armed by the refused requests; the token arms.
-  EXPECT_TRUE(GetDocument(Endpoint(), "/doc.asp").ok);
-  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp" + Fault("500")).status, 500);
+  EXPECT_TRUE(GetDocument(Endpoint(), "/doc.asp").Ok());
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp" + Fault("500")).Status, 500);
   ArmFault("500", "/doc.asp");
-  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp").status, 500);
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp").Status, 500);
 }
 
 TEST_F(AdmissionTest, TheTokenMayBeChosenOnTheCommandLine) {
   StartService({"--fault-token", "chosen-token_1"});
   EXPECT_EQ(service_->faultToken(), "chosen-token_1");
   Site("/doc.asp", "text");
-  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500&token=chosen-token_1").status, 500);
+  EXPECT_EQ(GetDocument(Endpoint(), "/doc.asp?fault=500&token=chosen-token_1").Status, 500);
 
   for (const char* bad : {"short", "has space 12", "semi;colon12"}) {
     DevServiceProcess refused(data_.path(), {"--fault-token", bad});

@@ -25,8 +25,8 @@ TEST_F(ServiceTest, IdleConnectionsNeitherHoldTheServiceNorLinger) {
 
   // The next client is answered at once, with the document or with "busy", not left waiting.
   const auto start = Clock::now();
-  DocumentResult next = GetDocument(Endpoint(3), kSizeInfoPath);
-  EXPECT_TRUE(next.ok || next.status == 503) << next.error;
+  HttpResponse next = GetDocument(Endpoint(3), kSizeInfoPath);
+  EXPECT_TRUE(next.Ok() || next.Status == 503) << next.Error;
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 
   // Those beyond the limit were told so; the others are closed after a few seconds.
@@ -37,8 +37,8 @@ TEST_F(ServiceTest, IdleConnectionsNeitherHoldTheServiceNorLinger) {
   }
   EXPECT_GE(busy, 8);
 
-  DocumentResult after = GetDocument(Endpoint(3), kSizeInfoPath);
-  EXPECT_TRUE(after.ok) << after.error;
+  HttpResponse after = GetDocument(Endpoint(3), kSizeInfoPath);
+  EXPECT_TRUE(after.Ok()) << after.Error;
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ class ServiceTest : public ::testing::Test {
   }
   // Arms a fault for the next request of a path through the control address.
   void ArmFault(const std::string& mode, const std::string& path) {
-    DocumentResult r = GetDocument(Endpoint(), "/_devservice/fault?mode=" + mode + "&path=" + path +
-                                                   "&token=" + service_->faultToken());
-    ASSERT_TRUE(r.ok) << r.error;
+    HttpResponse r = GetDocument(Endpoint(), "/_devservice/fault?mode=" + mode + "&path=" + path +
+                                                 "&token=" + service_->faultToken());
+    ASSERT_TRUE(r.Ok()) << r.Error;
   }
 
   TempDir data_;

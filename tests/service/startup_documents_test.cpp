@@ -71,15 +71,15 @@ TEST_F(ServiceTest, AnOversizedDocumentIsAFailureAndTheBuiltInTableApplies) {
   // A table row padded with blanks up to the cap is still a document; one byte more is not.
   const std::string row = "A4:990:2000:29.7:21:1754:1240|";
   Site(kSizeInfoPath, row + std::string(kMaxDocumentBytes - row.size(), ' '));
-  DocumentResult atCap = GetDocument(Endpoint(), kSizeInfoPath);
-  EXPECT_TRUE(atCap.ok) << atCap.error;
-  EXPECT_EQ(atCap.body.size(), kMaxDocumentBytes);
+  HttpResponse atCap = GetDocument(Endpoint(), kSizeInfoPath);
+  EXPECT_TRUE(atCap.Ok()) << atCap.Error;
+  EXPECT_EQ(atCap.Body.size(), kMaxDocumentBytes);
 
   Site(kSizeInfoPath, row + std::string(kMaxDocumentBytes - row.size() + 1, ' '));
-  DocumentResult over = GetDocument(Endpoint(), kSizeInfoPath);
-  EXPECT_FALSE(over.ok);
-  EXPECT_TRUE(over.body.empty());
-  EXPECT_NE(over.error.find("larger than 1048576 bytes"), std::string::npos) << over.error;
+  HttpResponse over = GetDocument(Endpoint(), kSizeInfoPath);
+  EXPECT_FALSE(over.Ok());
+  EXPECT_TRUE(over.Body.empty());
+  EXPECT_NE(over.Error.find("larger than 1048576 bytes"), std::string::npos) << over.Error;
   EXPECT_EQ(FetchSizeInfo(Fetcher()), kBuiltInSizeTableText);
 }
 

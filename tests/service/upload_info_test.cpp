@@ -1,6 +1,7 @@
 #include "client/service/upload_info.h"
 
 #include "client/service/document_paths.h"
+#include "common/service_url.h"
 #include "service/service_fixture.h"
 
 namespace brimvale::testing {
@@ -30,7 +31,7 @@ TEST_F(ServiceTest, FetchUploadInfoGetsAFreshOrderFromTheService) {
   ASSERT_TRUE(FetchUploadInfo(Fetcher(), "", second, asker));
   EXPECT_TRUE(asker.asked.empty());
   EXPECT_NE(first.OrderNo, second.OrderNo);
-  EXPECT_EQ(first.UploadUrl, service_->url() + "/upload");
+  EXPECT_EQ(first.UploadUrl, JoinServiceUrl(service_->url(), "/upload"));
   EXPECT_EQ(first.RedirectUrl.rfind(service_->url(), 0), 0u) << first.RedirectUrl;
 }
 
@@ -82,7 +83,7 @@ TEST(UploadInfoOverride, IsUsedWithoutNetwork) {
   int fetches = 0;
   DocumentFetcher counting = [&](const std::string&) {
     ++fetches;
-    return DocumentResult{};
+    return HttpResponse::Failure("not fetched");
   };
   struct Case {
     std::string text;

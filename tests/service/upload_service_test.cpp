@@ -93,9 +93,9 @@ class UploadTest : public ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
-    DocumentResult doc = GetDocument(Endpoint(), kUploadInfoPath);
-    ASSERT_TRUE(doc.ok) << doc.error;
-    auto items = SplitItems(doc.body, '^');
+    HttpResponse doc = GetDocument(Endpoint(), kUploadInfoPath);
+    ASSERT_TRUE(doc.Ok()) << doc.Error;
+    auto items = SplitItems(doc.Body, '^');
     ASSERT_GE(items.size(), 2u);
     orderNo_ = items[0];
     uploadUrl_ = items[1];
@@ -152,8 +152,24 @@ TEST_F(UploadTest, AcceptsAWellFormedRequestAndStoresItsFilesAndFields) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
   // A second photo of the same order goes beside the first.
-  EXPECT_EQ(PostRaw(uploadUrl_, Body(WellFormed())).body, "ok");
+  std::vector<Part> other = WellFormed();
+  other[9].value = "other.jpg";
+  EXPECT_EQ(PostRaw(uploadUrl_, Body(other)).body, "ok");
   EXPECT_EQ(Stored().size(), 2u);
+  // The same photo sent again (a resumed order) replaces its earlier upload in its folder.
+  std::vector<Part> again = WellFormed();
+  again[2].value = "3^1^";
+  EXPECT_EQ(PostRaw(uploadUrl_, Body(again)).body, "ok");
+  stored = Stored();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].filename(), "001");
+  const auto replaced = ReadFileBytes(stored[0] / "fields.txt");
+  EXPECT_NE(std::string(replaced.begin(), replaced.end()).find("sCnt=3^1^\n"), std::string::npos);
+  // Another photo of the same name (from another folder) is kept beside it.
+  std::vector<Part> twin = WellFormed();
+  twin[10].value = Jpeg(40000, 'q');
+  EXPECT_EQ(PostRaw(uploadUrl_, Body(twin)).body, "ok");
+  EXPECT_EQ(Stored().size(), 3u);
 }
 
 TEST_F(UploadTest, AcceptsWhatTheHttpClientLibraryBuildsFromFilesOnDisk) {
@@ -399,9 +415,9 @@ TEST(DevServiceStart, StandingRefusalRefusesConnections) {
   ServiceEndpoint e;
   e.ServiceUrl = service.url();
   e.ConnectTimeoutSeconds = 2;
-  DocumentResult r = GetDocument(e, kSizeInfoPath);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("onnect"), std::string::npos) << r.error;
+  HttpResponse r = GetDocument(e, kSizeInfoPath);
+  EXPECT_FALSE(r.Ok());
+  EXPECT_NE(r.Error.find("onnect"), std::string::npos) << r.Error;
   EXPECT_TRUE(service.Stop());
 }
 

@@ -269,6 +269,19 @@ class TestEditorScreen : public QObject {
     QVERIFY(testing::SamePixels(screen_->Session().Photo(), edited));
   }
 
+  // The photo with unsaved edits is left out of a batch, and the user is told which and why.
+  void aBatchSaysWhichPhotoItLeftOut() {
+    screen_->OpenFolderAt(&list_, 1);
+    screen_->Session().Brighter();
+    Find<QLineEdit>("edtText")->setText(QStringLiteral("여행"));
+    asker_.answers = {kResultOk};
+    screen_->CaptionAll();
+    const std::string told =
+        "다음 사진에는 적용하지 않았습니다.\n" + list_[1]->FileName + ": " + kLeftOutUnderEdits;
+    QTRY_COMPARE_WITH_TIMEOUT(asker_.asked.back().text, told, 30000);
+    QVERIFY(screen_->Session().EditorModified);
+  }
+
   // After a turn the picture is fitted again (whole, not clipped), the status line tells the
   // size the save would write, and a date stamp added next lies in view where it will be
   // burnt in. A zoom the user chose is kept.

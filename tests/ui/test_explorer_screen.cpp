@@ -527,6 +527,18 @@ class TestExplorerScreen : public QObject {
     const QImage waiting = paint(false);
     QCOMPARE(QColor(waiting.pixel(centre)), QColor(99, 97, 100));
     QCOMPARE(asked, QList<PhotoItem*>{&r});
+
+    // Remade while no cell showed it (a save from the editor), at the same size: the cell
+    // shows the new picture, not the one it decoded before.
+    r.ThumbStream = BmpOf(red);
+    r.ThumbReady.store(1);
+    QCOMPARE(QColor(paint(false).pixel(centre)), QColor(Qt::red));
+    QImage blue(100, 66, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    r.ThumbReady.store(0);
+    r.ThumbStream = BmpOf(blue);
+    r.ThumbReady.store(1);
+    QCOMPARE(QColor(paint(false).pixel(centre)), QColor(Qt::blue));
   }
 
   void shortensLongNames() {

@@ -31,6 +31,11 @@ using brimvale::testing::TempDir;
 
 namespace {
 
+// The main window's start-up continuation (500 ms after the documents are in).
+constexpr const char* kStartupContinuation = "Timer1";
+// The order confirmation's Cancel button.
+constexpr const char* kConfirmationCancel = "ImageButton3";
+
 // A real JPEG large enough for the first five sizes.
 void WritePhoto(const fs::path& file) { brimvale::testing::WriteSolidJpeg(file, 1300, 1000); }
 
@@ -123,7 +128,8 @@ TTExplore* TestOrderWorkflow::StartWithKeptCart(std::vector<std::string> args) {
     opened_.push_back(a);
     return true;
   };
-  options.uploadWindow = [this](const PhotoList& list, const UploadInfo& info, PaperFinish finish) {
+  options.uploadWindow = [this](const PhotoList& list, const UploadInfo& info, PaperFinish finish,
+                                const UploadStart&) {
     uploaded_.clear();
     finish_ = finish;
     for (const PhotoItem* p : list) uploaded_.push_back(info.OrderNo + ":" + p->FileName);
@@ -135,7 +141,7 @@ TTExplore* TestOrderWorkflow::StartWithKeptCart(std::vector<std::string> args) {
   TTExplore* w = windows_.main;
   if (!QTest::qWaitFor([w] { return w->Session().DocumentsReady(); }, 10000))
     qFatal("the service documents did not come in");
-  QTimer* timer = w->findChild<QTimer*>(QStringLiteral("Timer1"));
+  QTimer* timer = w->findChild<QTimer*>(QLatin1String(kStartupContinuation));
   if (!QTest::qWaitFor([timer] { return !timer->isActive(); }, 5000))
     qFatal("no start-up continuation");
   // The order screen is built once the wait picture has shown.
@@ -222,7 +228,7 @@ void TestOrderWorkflow::orderChecksConfirmationAndWebModeHandBack() {
 
   // The confirmation's Cancel stops as well.
   asker_.asked.clear();
-  AnswerConfirmation("ImageButton3");
+  AnswerConfirmation(kConfirmationCancel);
   w->btnOderNextClick();
   QCOMPARE(asker_.asked.size(), 1u);
   QCOMPARE(rows_, (QStringList{QStringLiteral("3.5x5=3"), QStringLiteral("8x10=1,200")}));

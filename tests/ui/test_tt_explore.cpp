@@ -2,12 +2,14 @@
 // steps, the close question (also on the editor screen), keys, guide menu, busy overlay,
 // window placement, and a second instance of the real program ending at once.
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -34,6 +36,7 @@
 #include "client/frame/window_placement.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/order/cart_file.h"
+#include "client/order/cart_recovery.h"
 #include "client/service/ui/notice_strip.h"
 #include "client/service/ui/web_window.h"
 #include "common/cp949.h"
@@ -52,6 +55,9 @@ using brimvale::testing::ScriptedAsker;
 using brimvale::testing::TempDir;
 
 namespace {
+
+// The main window's start-up continuation (500 ms after the documents are in).
+constexpr const char* kStartupContinuation = "Timer1";
 
 // A small real JPEG, made by Qt's own writer.
 void WritePhoto(const fs::path& file) { brimvale::testing::WriteSolidJpeg(file, 40, 30); }
@@ -85,6 +91,9 @@ class TestTTExplore : public QObject {
   void stalledHostLeavesTheWindowUpAndBusy();
   void busyStartTakesNoInputAndKeepsTheCartWhole();
   void doubleClickOpensThePhotoInTheEditor();
+  void cartChangesOutliveAKilledClient();
+  void handedOverPhotosJoinTheSelectBoxAndTheWindowComesForward();
+  void secondOpenStartHandsThePhotosToTheRunningClient();
 
  private:
   StartupWindows Start(std::vector<std::string> args = {}, bool waitForDocuments = true);
@@ -165,7 +174,7 @@ void TestTTExplore::PrepareCart(const std::vector<std::string>& names) {
 }
 
 void TestTTExplore::WaitForContinuation() {
-  QTimer* timer = windows_.main->findChild<QTimer*>(QStringLiteral("Timer1"));
+  QTimer* timer = windows_.main->findChild<QTimer*>(QLatin1String(kStartupContinuation));
   QVERIFY(timer);
   QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
   QTest::qWait(50);
@@ -282,6 +291,21 @@ void TestTTExplore::nextStepRefusesAnEmptyOrder() {
   QTRY_VERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
   QVERIFY(!w->Busy().WaitWindow()->isVisible());
   QCOMPARE(lists.Cart, (PhotoList{lists.FolderPhotos[0], lists.FolderPhotos[2]}));
+  QVERIFY(lists.SelectBox.empty());
+
+  // The selection box's menu item "사진인화주문" does what the order button does.
+  w->btnOderAddClick();
+  QTRY_VERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
+  lists.SelectBox = {lists.FolderPhotos[1]};
+  w->Explorer()->SelectBoxChanged();
+  QAction* order = nullptr;
+  for (QAction* a : Find<QMenu>(w, "pmSelect")->actions())
+    if (a->text() == QStringLiteral("사진인화주문")) order = a;
+  QVERIFY(order);
+  order->trigger();
+  QTRY_VERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
+  QCOMPARE(lists.Cart.size(), 3u);
+  QCOMPARE(lists.Cart.back(), lists.FolderPhotos[1]);
   QVERIFY(lists.SelectBox.empty());
 }
 
@@ -400,11 +424,9 @@ void TestTTExplore::guideMenuOpensItsAddressAndReturnsToItsTitle() {
 
 void TestTTExplore::noticesMoveInTheTitleStripAndThePopupOpensAtStart() {
   fetch_ = [](const std::string& path) {
-    DocumentResult doc;
-    if (path != "/include/Appinfo/NoticeInfo.asp") return doc;
-    doc.ok = true;
-    doc.body = Utf8ToCp949("첫 알림^http://x/1|popup^http://x/p^420^360").text;
-    return doc;
+    if (path != "/include/Appinfo/NoticeInfo.asp") return HttpResponse::Failure("not here");
+    return HttpResponse::Answer(200,
+                                Utf8ToCp949("첫 알림^http://x/1|popup^http://x/p^420^360").text);
   };
   Start();
   TTExplore* w = windows_.main;
@@ -724,6 +746,94 @@ void TestTTExplore::doubleClickOpensThePhotoInTheEditor() {
   QCOMPARE(w->CurrentScreen(), TTExplore::Screen::Explorer);
   QVERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
   QVERIFY(asker_.asked.empty());
+}
+
+// Changes of the cart reach the recovery file within a second; a client that dies without its
+// close sequence comes back with them, and says so before the cart question.
+void TestTTExplore::cartChangesOutliveAKilledClient() {
+  PrepareCart({"a.jpg", "b.jpg"});
+  asker_.answers = {kResultCancel};  // keep the restored cart
+  Start();
+  WaitForContinuation();
+  TTExplore* w = windows_.main;
+  QCOMPARE(w->Session().Lists().Cart.size(), 2u);
+  const fs::path recovery = CartRecoveryPath((tmp_->path() / "data" / "brimvale").string());
+  QVERIFY(!fs::exists(recovery));  // nothing changed yet
+  w->Session().Lists().Cart[1]->Quantity[0] = 7;
+  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(recovery), 1500);
+  // Killed: the window goes without its close sequence.
+  DestroyWindows();
+
+  asker_ = ScriptedAsker();
+  asker_.answers = {kResultOk, kResultCancel};
+  Start();
+  WaitForContinuation();
+  QCOMPARE(asker_.asked.size(), 2u);
+  QCOMPARE(asker_.asked[0].text, std::string(kTextCartRecovered));
+  QCOMPARE(asker_.asked[0].icon, MessageIcon::Information);
+  QCOMPARE(asker_.asked[1].text,
+           std::string("장바구니에 2개의 이미지가 있습니다. 삭제하시겠습니까?"));
+  QCOMPARE(windows_.main->Session().Lists().Cart[1]->Quantity[0], 7);
+
+  // A clean close saves the cart and removes the recovery file.
+  asker_.answers = {kResultOk, kResultCancel};  // close, keep the cart
+  windows_.main->close();
+  QTRY_VERIFY(windows_.main.isNull());
+  QVERIFY(!fs::exists(recovery));
+  PhotoLists saved;
+  LoadCart(saved, (tmp_->path() / "data" / "brimvale").string());
+  QCOMPARE(saved.Cart.size(), 2u);
+  QCOMPARE(saved.Cart[1]->Quantity[0], 7);
+}
+
+void TestTTExplore::handedOverPhotosJoinTheSelectBoxAndTheWindowComesForward() {
+  Start();
+  WaitForContinuation();
+  TTExplore* w = windows_.main;
+  w->showMinimized();
+  const QString photos = QString::fromStdString((tmp_->path() / "photos").string());
+  w->OpenHandedOverPhotos({photos + "/b.jpg", photos + "/c.jpg", photos + "/gone.jpg"});
+  QVERIFY(!w->isMinimized());
+  QTRY_COMPARE(w->Session().Lists().SelectBox.size(), 2u);
+  QCOMPARE(w->Session().Lists().SelectBox[0]->FileName, std::string("b.jpg"));
+}
+
+void TestTTExplore::secondOpenStartHandsThePhotosToTheRunningClient() {
+  const QString program = QStringLiteral(BRIMVALE_BINARY_DIR "/Brimvale");
+  if (!QFileInfo::exists(program)) QSKIP("the Brimvale program is not built");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(program, {});
+  QVERIFY(first.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(IsLockHeld(kMainWindowLockName), 15000);
+  const fs::path socket = tmp_->path() / "run" / "BRIMVALEVIEWER.open";
+  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(socket), 5000);
+  // Set right after the server listens.
+  QTRY_COMPARE(fs::status(socket).permissions() & fs::perms::all,
+               fs::perms::owner_read | fs::perms::owner_write);
+
+  // Relative paths count from the second start's folder; it ends once the first took them.
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.setWorkingDirectory(QString::fromStdString((tmp_->path() / "photos").string()));
+  second.start(program, {QStringLiteral("--open"), QStringLiteral("a.jpg")});
+  QVERIFY(second.waitForFinished(15000));
+  QCOMPARE(second.exitCode(), 0);
+  QCOMPARE(first.state(), QProcess::Running);
+
+  first.kill();
+  first.waitForFinished();
+  // With no client to take them, the second start says so.
+  QProcess lone;
+  lone.setProcessEnvironment(env);
+  std::optional<InstanceLock> held = InstanceLock::Acquire(kSingleInstanceLockName);
+  QVERIFY(held.has_value());  // a client that holds the lock but takes nothing
+  lone.start(program, {QStringLiteral("--open"), QStringLiteral("/nowhere.jpg")});
+  QVERIFY(lone.waitForFinished(15000));
+  QCOMPARE(lone.exitCode(), 1);
+  QVERIFY(lone.readAllStandardError().contains("could not be handed"));
 }
 
 QTEST_MAIN(TestTTExplore)

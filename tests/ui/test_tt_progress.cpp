@@ -44,10 +44,10 @@ struct Order {
     }
     ServiceEndpoint e;
     e.ServiceUrl = service->url();
-    DocumentResult doc = GetDocument(e, kUploadInfoPath);
-    auto items = SplitItems(doc.body, '^');
-    if (!doc.ok || items.size() < 2) {
-      error = "no UploadInfo: " + doc.error;
+    HttpResponse doc = GetDocument(e, kUploadInfoPath);
+    auto items = SplitItems(doc.Body, '^');
+    if (!doc.Ok() || items.size() < 2) {
+      error = "no UploadInfo: " + doc.Error;
       return;
     }
     fs::create_directories(scratch / "work");
@@ -81,6 +81,11 @@ struct Order {
   }
   bool WorkFolderEmpty() const { return fs::is_empty(scratch / "work"); }
 };
+
+// The upload window's controls by what they are (their object names are the window's own).
+constexpr const char* kCancelButton = "ImageButton1";
+constexpr const char* kThumbnailPicture = "Image1";
+constexpr const char* kBannerPicture = "Image2";
 
 template <typename T>
 T* Child(QWidget& w, const char* name) {
@@ -127,8 +132,8 @@ class TestTTProgress : public QObject {
     QCOMPARE(window.size(), QSize(415, 224));
     QCOMPARE(Child<QProgressBar>(window, "gtotal")->geometry(), QRect(157, 129, 244, 16));
     QCOMPARE(Child<QProgressBar>(window, "gPer")->geometry(), QRect(157, 166, 244, 16));
-    QCOMPARE(Child<QLabel>(window, "Image1")->geometry(), QRect(9, 109, 126, 83));
-    QCOMPARE(Child<QPushButton>(window, "ImageButton1")->geometry(), QRect(330, 190, 71, 25));
+    QCOMPARE(Child<QLabel>(window, kThumbnailPicture)->geometry(), QRect(9, 109, 126, 83));
+    QCOMPARE(Child<QPushButton>(window, kCancelButton)->geometry(), QRect(330, 190, 71, 25));
 
     QCOMPARE(window.exec(), 1);
     QVERIFY(asker.asked.empty());
@@ -152,7 +157,7 @@ class TestTTProgress : public QObject {
     ScriptedAsker asker;  // OK to the cancel question and the warning
     TTProgress window(order.setup, asker, order.service->url(), "none", {});
     QTimer::singleShot(500, &window, [&] {
-      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+      QTest::mouseClick(Child<QPushButton>(window, kCancelButton), Qt::LeftButton);
     });
     const auto start = std::chrono::steady_clock::now();
     QCOMPARE(window.exec(), 2);
@@ -177,7 +182,7 @@ class TestTTProgress : public QObject {
     asker.answers = {kResultCancel};
     TTProgress window(order.setup, asker, order.service->url(), "none", {});
     QTimer::singleShot(300, &window, [&] {
-      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+      QTest::mouseClick(Child<QPushButton>(window, kCancelButton), Qt::LeftButton);
     });
     QCOMPARE(window.exec(), 1);
     QCOMPARE(asker.asked.size(), std::size_t(1));
@@ -199,10 +204,10 @@ class TestTTProgress : public QObject {
     QTimer heartbeat;
     heartbeat.setInterval(20);
     connect(&heartbeat, &QTimer::timeout, &window, [&] {
-      if (Child<QLabel>(window, "Image1")->pixmap().isNull()) return;  // not sending yet
+      if (Child<QLabel>(window, kThumbnailPicture)->pixmap().isNull()) return;  // not sending yet
       if (++ticksWhileSending != 25) return;
       cancelledAt = std::chrono::steady_clock::now();
-      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+      QTest::mouseClick(Child<QPushButton>(window, kCancelButton), Qt::LeftButton);
     });
     heartbeat.start();
     QCOMPARE(window.exec(), 2);
@@ -232,7 +237,7 @@ class TestTTProgress : public QObject {
         return;
       waiting = photoBar->format();
       if (const char* out = std::getenv("BRIMVALE_UPLOAD_STALL_GRAB")) window.grab().save(out);
-      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+      QTest::mouseClick(Child<QPushButton>(window, kCancelButton), Qt::LeftButton);
     });
     poll.start();
     QTimer::singleShot(18000, &window, [&] { window.done(0); });  // the notice never came
@@ -267,7 +272,7 @@ class TestTTProgress : public QObject {
     QTimer::singleShot(300, &window, [&] {
       totalWhenAsked = totalBar->value();
       open.start();
-      QTest::mouseClick(Child<QPushButton>(window, "ImageButton1"), Qt::LeftButton);
+      QTest::mouseClick(Child<QPushButton>(window, kCancelButton), Qt::LeftButton);
     });
     QCOMPARE(window.exec(), 1);
     qInfo("photos of %lld bytes; whole-order bar %d when asked, %d when answered",
@@ -314,7 +319,8 @@ class TestTTProgress : public QObject {
       totalText = Child<QLabel>(window, "lbTotalPrograss")->text();
       photoFormat = Child<QProgressBar>(window, "gPer")->format();
       if (const char* out = std::getenv("BRIMVALE_UPLOAD_GRAB")) window.grab().save(out);
-      QTest::mouseClick(Child<QLabel>(window, "Image2"), Qt::LeftButton, {}, QPoint(100, 200));
+      QTest::mouseClick(Child<QLabel>(window, kBannerPicture), Qt::LeftButton, {},
+                        QPoint(100, 200));
     });
     poll.start();
     QCOMPARE(window.exec(), 1);

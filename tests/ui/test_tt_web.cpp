@@ -32,6 +32,7 @@
 #include "client/service/ui/tt_web.h"
 #include "client/service/ui/web_engine_setup.h"
 #include "client/service/ui/web_window.h"
+#include "common/service_url.h"
 #include "support/dev_service_process.h"
 #include "support/test_support.h"
 
@@ -222,7 +223,7 @@ void TestTTWeb::pricePageFromTheLocalService() {
     });
     QTRY_VERIFY_WITH_TIMEOUT(done, kLoadTimeoutMs);
   });
-  pages_->OpenPricePage(service_->url() + "/");
+  pages_->OpenPricePage(JoinServiceUrl(service_->url(), "/"));
   QVERIFY(loaded);
   QCOMPARE(caption, QStringLiteral("가격정보"));
   QCOMPARE(outer, QSize(670, 510));

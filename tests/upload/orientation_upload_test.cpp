@@ -52,9 +52,9 @@ TEST(OrientedUpload, CropOffsetsFollowThePhotosOwnTag) {
   const SizeTable sizes = BuildSizeTable(kBuiltInSizeTableText);
   EXPECT_EQ(PhotoOrientation(r), 8);
   const UploadRequestFields f =
-      MakeUploadRequestFields(r, sizes, "1", UploadFinish::Glossy, std::nullopt);
+      MakeUploadRequestFields(r, sizes, "1", PaperFinish::Glossy, std::nullopt);
   EXPECT_EQ(f.sTrimInfo, "L_150^");  // see the order fields' table
-  EXPECT_EQ(MakeUploadRequestFields(r, sizes, "1", UploadFinish::Glossy, 67).sTrimInfo, "L_100^");
+  EXPECT_EQ(MakeUploadRequestFields(r, sizes, "1", PaperFinish::Glossy, 67).sTrimInfo, "L_100^");
   EXPECT_EQ(UploadCropEntry(r, sizes[3], 3, std::nullopt, 1), "L_0") << "read as stored";
 }
 

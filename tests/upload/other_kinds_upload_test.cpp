@@ -18,6 +18,8 @@
 #include "client/library/upright_picture.h"
 #include "client/metadata/exif.h"
 #include "client/service/size_info.h"
+#include "client/upload/order_journal.h"
+#include "client/upload/order_resume.h"
 #include "client/upload/reduced_copies.h"
 #include "client/upload/upload_prep.h"
 #include "fixtures/photo_fixtures.h"
@@ -149,6 +151,8 @@ TEST_F(OtherKinds, TheLabGetsAnUprightSrgbJpegNamedJpgWithCropsInItsPixels) {
     EXPECT_EQ(p.Fields.PhotoPath, folder + jpgName);
     EXPECT_EQ(p.Fields.sTrimInfo, k.trim);
     EXPECT_EQ(r.FullPath, r.FolderPath + r.FileName);  // the record keeps naming the photo
+    // An interrupted order continues only when the values it would send match the journal's.
+    EXPECT_EQ(SentValuesOf(r, sizes_, context.OrderNo, context.Finish), ValuesOf(p.Fields));
 
     Image sent;
     ASSERT_TRUE(DecodeJpegFile(p.Fields.PhotoPath, 0, 0, sent));
@@ -195,6 +199,7 @@ TEST_F(OtherKinds, AnSrgbJpegGoesAsItIsAndALargeHeicIsReducedInItsCopy) {
   // 3.5x5 on a 4:3 photo is cut top and bottom: 10 preview pixels are 80 of the photo, 49.6
   // of the copy.
   EXPECT_EQ(p.Fields.sTrimInfo, "T_50^");
+  EXPECT_EQ(SentValuesOf(r, sizes_, context.OrderNo, context.Finish), ValuesOf(p.Fields));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(UploadFields, SizesCountsAndUnmovedCropsInTableOrder) {
   r.Quantity[2] = 1;
   r.PaperType = kPaperFullBorder;
   UploadRequestFields f =
-      MakeUploadRequestFields(r, kSizes, "20260101-000001", UploadFinish::Matte, std::nullopt);
+      MakeUploadRequestFields(r, kSizes, "20260101-000001", PaperFinish::Matte, std::nullopt);
   EXPECT_EQ(f.sOrderNo, "20260101-000001");
   EXPECT_EQ(f.sSize, "3.5x5^4x6^");
   EXPECT_EQ(f.sCnt, "2^1^");
@@ -39,11 +39,11 @@ TEST(UploadFields, SizesCountsAndUnmovedCropsInTableOrder) {
 
   // A slot past the eight-row table is left out; with nothing else there is nothing to send.
   r.Quantity[9] = 1;
-  f = MakeUploadRequestFields(r, kSizes, "x", UploadFinish::Glossy, std::nullopt);
+  f = MakeUploadRequestFields(r, kSizes, "x", PaperFinish::Glossy, std::nullopt);
   EXPECT_EQ(f.sSize, "3.5x5^4x6^");
   EXPECT_EQ(f.sCnt, "2^1^");
   r.Quantity[0] = r.Quantity[2] = 0;
-  EXPECT_THROW(MakeUploadRequestFields(r, kSizes, "x", UploadFinish::Glossy, std::nullopt),
+  EXPECT_THROW(MakeUploadRequestFields(r, kSizes, "x", PaperFinish::Glossy, std::nullopt),
                std::runtime_error);
 }
 
@@ -84,17 +84,11 @@ TEST(UploadFields, CropEntriesInPixelsOfTheImageSent) {
 }
 
 TEST(UploadProgress, PercentagesRoundUpAndStayWithinTheBars) {
-  EXPECT_EQ(ProgressPercent(0, 100), 0);
-  EXPECT_EQ(ProgressPercent(1, 1000), 1);
-  EXPECT_EQ(ProgressPercent(999, 1000), 100);
-  EXPECT_EQ(ProgressPercent(5000, 1000), 100);  // framing and thumbnail pass the photo size
-  EXPECT_EQ(ProgressPercent(10, 0), 100);
   UploadProgress p = ComputeUploadProgress(3 * 1048576, 1258291, 3565158, 36175872);
   EXPECT_EQ(p.TotalPercent, 13);
   EXPECT_EQ(p.PhotoPercent, 36);
   EXPECT_EQ(p.PhotoText, "1.2MB/3.4MB");
   EXPECT_EQ(p.TotalText, "4.2MB/34.5MB");
-  EXPECT_EQ(MegabytesOf(1536LL * 1048576, 1536LL * 1048576), "1,536.0MB/1,536.0MB");
 }
 
 TEST(UploadProgress, BarsCountWhatTheServiceTookAndSayWhenTheAnswerIsAwaited) {

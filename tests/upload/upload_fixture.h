@@ -27,9 +27,9 @@ class UploadServiceTest : public ::testing::Test {
   void StartService(const std::vector<std::string>& extraArgs = {"--slow-rate", "400000"}) {
     service_ = std::make_unique<DevServiceProcess>(data_.path(), extraArgs);
     ASSERT_TRUE(service_->ok()) << service_->error();
-    DocumentResult doc = GetDocument(Endpoint(), kUploadInfoPath);
-    ASSERT_TRUE(doc.ok) << doc.error;
-    auto items = SplitItems(doc.body, '^');
+    HttpResponse doc = GetDocument(Endpoint(), kUploadInfoPath);
+    ASSERT_TRUE(doc.Ok()) << doc.Error;
+    auto items = SplitItems(doc.Body, '^');
     ASSERT_GE(items.size(), 3u);
     orderNo_ = items[0];
     uploadUrl_ = items[1];
@@ -55,10 +55,10 @@ class UploadServiceTest : public ::testing::Test {
   }
   // Arms a fault for the next `count` uploads.
   void ArmUploadFault(const std::string& mode, int count = 1) {
-    DocumentResult r = GetDocument(Endpoint(), "/_devservice/fault?mode=" + mode +
-                                                   "&path=/upload&count=" + std::to_string(count) +
-                                                   "&token=" + service_->faultToken());
-    ASSERT_TRUE(r.ok) << r.error;
+    HttpResponse r = GetDocument(Endpoint(), "/_devservice/fault?mode=" + mode +
+                                                 "&path=/upload&count=" + std::to_string(count) +
+                                                 "&token=" + service_->faultToken());
+    ASSERT_TRUE(r.Ok()) << r.Error;
   }
 
   // A w x h JPEG in the photo folder and its record in the upload list, with `prints`

@@ -26,12 +26,12 @@ std::pair<int, int> JpegDims(const fs::path& file) {
 // Records what the run reports; hooks let a test act at a given point (the cancel button).
 struct RecordingObserver : UploadObserver {
   std::vector<std::string> started;
-  std::vector<UploadAttempt> attempts;
+  std::vector<HttpResponse> attempts;
   std::vector<UploadProgress> progress;
   std::vector<bool> thumbnailExisted;
   bool finished = false;
   std::function<void(const UploadProgress&)> onProgress;
-  std::function<void(const UploadAttempt&)> onAttemptEnd;
+  std::function<void(const HttpResponse&)> onAttemptEnd;
 
   void OnPhotoStart(std::size_t, const PhotoItem& p) override { started.push_back(p.FileName); }
   void OnThumbnailFile(const std::string& path) override {
@@ -41,7 +41,8 @@ struct RecordingObserver : UploadObserver {
     progress.push_back(p);
     if (onProgress) onProgress(p);
   }
-  void OnAttemptEnd(std::size_t, const PhotoItem&, const UploadAttempt& a) override {
+  void OnAttemptEnd(std::size_t, const PhotoItem&, const std::string&,
+                    const HttpResponse& a) override {
     attempts.push_back(a);
     if (onAttemptEnd) onAttemptEnd(a);
   }
@@ -56,7 +57,7 @@ class UploadRunTest : public UploadServiceTest {
     s.Sizes = sizes_;
     s.OrderNo = orderNo_;
     s.UploadUrl = uploadUrl_ + urlSuffix;
-    s.Finish = UploadFinish::Glossy;
+    s.Finish = PaperFinish::Glossy;
     s.WorkFolder = work_.string() + "/";
     s.Timeouts.ConnectSeconds = 2;
     s.Timeouts.StallSeconds = 1;
@@ -113,9 +114,11 @@ TEST_F(UploadRunTest, SendsEveryPhotoInOrderWithItsFieldsAndExactFiles) {
         std::string("sCnt=2^1^\n"), std::string("sTrimInfo=null^null^\n"),
         std::string("sLightType=L\n"), std::string("sFullType=I\n"), std::string("sBorderType=B\n"),
         std::string("sReviseType=Y\n"), std::string("sDateType=N\n"),
-        std::string("sFile=가족사진.JPG\n"), "orifile.filename=" + a->FullPath + "\n",
-        "thumbfile.filename=" + work_.string() + "/가족사진_T.JPG\n"})
+        std::string("sFile=가족사진.JPG\n"), std::string("orifile.filename=가족사진.JPG\n"),
+        std::string("thumbfile.filename=가족사진_T.JPG\n")})
     EXPECT_NE(first.find(line), std::string::npos) << line << " in\n" << first;
+  // Base names only: the user's folders stay on the user's machine.
+  EXPECT_EQ(first.find(scratch_.path().string()), std::string::npos) << first;
   const std::string second = StoredFields(stored[1]);
   EXPECT_NE(second.find("sSize=A4^\nsCnt=3^\n"), std::string::npos) << second;
   EXPECT_NE(second.find("sDateType=Y\n"), std::string::npos) << second;
@@ -132,6 +135,9 @@ TEST_F(UploadRunTest, ReducesALargePhotoAndSendsItsCropInPixelsOfTheCopy) {
   PhotoItem* twin = AddPhoto("b/IMG_0001.JPG", 4000, 3000, {{0, 1}});
   twin->FileName = "IMG_0001.JPG";
   twin->FolderPath = (photos_ / "b").string() + "/";
+  // Another photo than the first (the service keeps one upload per name and photo bytes).
+  WriteTestJpeg(twin->FullPath, 4000, 3000, false, 80);
+  twin->FileSize = static_cast<std::int64_t>(fs::file_size(twin->FullPath));
   // A photo folder that cannot take a copy (a folder stands where the copy would go, which
   // stops root too) is no obstacle: copies are made in the working folder.
   fs::create_directory(photos_ / "IMG_0001_R.JPG");
@@ -149,9 +155,9 @@ TEST_F(UploadRunTest, ReducesALargePhotoAndSendsItsCropInPixelsOfTheCopy) {
   const std::string fields = StoredFields(stored[0]);
   EXPECT_NE(fields.find("sTrimInfo=L_150^\n"), std::string::npos) << fields;
   EXPECT_NE(fields.find("sFile=IMG_0001.JPG\n"), std::string::npos) << fields;
-  EXPECT_NE(fields.find("orifile.filename=" + work_.string() + "/reduced/"), std::string::npos)
-      << fields;
-  EXPECT_NE(fields.find("/IMG_0001_R.JPG\n"), std::string::npos) << fields;
+  // The copy goes under its own base name; no folder of the user's machine reaches the lab.
+  EXPECT_NE(fields.find("orifile.filename=IMG_0001_R.JPG\n"), std::string::npos) << fields;
+  EXPECT_EQ(fields.find(scratch_.path().string()), std::string::npos) << fields;
   EXPECT_EQ(ReadFileBytes(stored[1] / "orifile.jpg"), ReadFileBytes(kept->FullPath));
   EXPECT_EQ(JpegDims(stored[2] / "orifile.jpg"), std::make_pair(2000, 1500));
   EXPECT_TRUE(WorkFiles().empty());
@@ -235,8 +241,7 @@ TEST_F(UploadRunTest, EveryFaultEndsAsTheWindowSays) {
       EXPECT_EQ(asker.asked.back().icon, MessageIcon::Warning);
     }
     ASSERT_EQ(observer.attempts.size(), 1u);
-    EXPECT_EQ(observer.attempts[0].Outcome == UploadOutcome::Answered, !c.retryAsked)
-        << observer.attempts[0].Error;
+    EXPECT_EQ(observer.attempts[0].Ok(), !c.retryAsked) << observer.attempts[0].Error;
     storedBefore += c.stored;
     EXPECT_EQ(static_cast<int>(Stored().size()), storedBefore);
     EXPECT_TRUE(WorkFiles().empty());
@@ -246,7 +251,7 @@ TEST_F(UploadRunTest, EveryFaultEndsAsTheWindowSays) {
 TEST_F(UploadRunTest, RetryAcceptedSendsTheFailedPhotoAgain) {
   AddFive();
   UploadRun run(Setup());
-  observer_.onAttemptEnd = [&](const UploadAttempt&) {
+  observer_.onAttemptEnd = [&](const HttpResponse&) {
     if (observer_.attempts.size() == 2) ArmUploadFault("drop");  // the third photo's request
   };
   EXPECT_EQ(run.Run(observer_, asker_), kResultOk);  // the script answers OK
@@ -263,7 +268,7 @@ TEST_F(UploadRunTest, RetryAcceptedSendsTheFailedPhotoAgain) {
 TEST_F(UploadRunTest, RetryDeclinedLeavesTheRestUnsent) {
   AddFive();
   UploadRun run(Setup());
-  observer_.onAttemptEnd = [&](const UploadAttempt&) {
+  observer_.onAttemptEnd = [&](const HttpResponse&) {
     if (observer_.attempts.size() == 2) ArmUploadFault("500");
   };
   asker_.answers = {kResultCancel};
@@ -289,7 +294,7 @@ TEST_F(UploadRunTest, CancelDuringARequestStopsItAtOnceWithoutARetryQuestion) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(Texts(asker_), (std::vector<std::string>{kUploadCanceledText}));
   ASSERT_EQ(observer_.attempts.size(), 1u);
-  EXPECT_EQ(observer_.attempts[0].Outcome, UploadOutcome::Canceled);
+  EXPECT_TRUE(observer_.attempts[0].Canceled());
   EXPECT_EQ(observer_.started.size(), 1u);
   EXPECT_TRUE(Stored().empty());
   EXPECT_TRUE(WorkFiles().empty());
@@ -299,7 +304,7 @@ TEST_F(UploadRunTest, CancelBetweenRequestsStopsBeforeTheNextPhoto) {
   AddPhoto("a.jpg", 320, 240, {{0, 1}});
   AddPhoto("b.jpg", 320, 240, {{0, 1}});
   UploadRun run(Setup());
-  observer_.onAttemptEnd = [&](const UploadAttempt&) { run.Cancel(); };
+  observer_.onAttemptEnd = [&](const HttpResponse&) { run.Cancel(); };
   EXPECT_EQ(run.Run(observer_, asker_), kResultCancel);
   EXPECT_EQ(Texts(asker_), (std::vector<std::string>{kUploadCanceledText}));
   EXPECT_EQ(observer_.started, (std::vector<std::string>{"a.jpg"}));

@@ -168,6 +168,7 @@ BatchHooks EditorScreen::HooksForBatch() {
     if (&r == workflow_->Current()) batchWroteOpenPhoto_ = &r;  // dealt with at the end
   };
   hooks.codec = session_.Codec();
+  hooks.keepOriginal = workflow_->KeepOriginal && !workflow_->IsNt6;
   return hooks;
 }
 
@@ -204,6 +205,11 @@ void EditorScreen::StepBatch() {
     for (const std::string& f : result.failed) text += "\n" + f;
     ctx_.asker->Ask("글씨입력", text, MessageIcon::Warning, MessageButtons::Ok);
   }
+  if (!result.leftOut.empty()) {
+    std::string text = "다음 사진에는 적용하지 않았습니다.";
+    for (const std::string& f : result.leftOut) text += "\n" + f;
+    ctx_.asker->Ask("글씨입력", text, MessageIcon::Information, MessageButtons::Ok);
+  }
   if (!result.savedBeside.empty()) {
     std::string text =
         "JPEG가 아닌 원본 사진은 그대로 두고, 글씨를 넣은 사진을 옆에 새 파일로 "
@@ -219,6 +225,7 @@ void EditorScreen::StepBatch() {
       workflow_->PhotoRewritten(*batchWroteOpenPhoto_) == RewrittenPhoto::kEditsWouldReplace)
     ctx_.asker->Ask("글씨입력", kTextStampUnderEdits, MessageIcon::Warning, MessageButtons::Ok);
   batchWroteOpenPhoto_ = nullptr;
+  TellStatus();  // the open photo's file may have a new size
 }
 
 void EditorScreen::CaptionAll() {

@@ -26,8 +26,8 @@
 #include "client/service/endpoint_from_settings.h"
 #include "client/service/service_web_addresses.h"
 #include "client/service/ui/notice_strip.h"
-#include "client/service/ui/queued_delivery.h"
 #include "common/ui/qt_message_asker.h"
+#include "common/ui/queued_delivery.h"
 
 namespace brimvale {
 namespace {
@@ -101,9 +101,6 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   pnEdit->hide();
   layout->addWidget(pnMain, 1);
 
-  pnAsk = Panel("pnAsk", this);  // the date stamp's question panel
-  pnAsk->hide();
-
   BuildBottomBar();
   layout->addWidget(pnBottom);
 
@@ -149,6 +146,7 @@ void TTExplore::BuildEditor() {
   editor_ = new EditorScreen(std::move(ctx), pnEdit);
   layout->addWidget(editor_);
   connect(pnExplore, &ExplorerScreen::photoActivatedAt, this, &TTExplore::EnterEditor);
+  connect(pnExplore, &ExplorerScreen::orderRequested, this, &TTExplore::btnNextStepClick);
   connect(editor_, &EditorScreen::photoSaved, this, [this] { pnExplore->RepaintVisibleLists(); });
   // A new file beside an edited photo joins the list once the editor no longer walks it.
   connect(editor_, &EditorScreen::fileAdded, this, [this] { listFolderAfterEditor_ = true; });
@@ -186,6 +184,11 @@ void TTExplore::DocumentsArrived(FetchedDocuments fetched) {
   // Made after the bottom bar, the order screen still comes before its buttons in Tab order.
   pnBottom->FollowInTabOrder(pnOrder->CardArea());
   session_->StartLoader(ExplorerMode);
+  // The cart is in: its changes go to the recovery file from now on.
+  cartRecoveryTimer_ = new QTimer(this);
+  cartRecoveryTimer_->setInterval(kCartRecoveryCheckMs);
+  connect(cartRecoveryTimer_, &QTimer::timeout, this, [this] { session_->RecordCartChanges(); });
+  cartRecoveryTimer_->start();
   busyForDocuments_ = false;
   busy_->Hide();  // the wait picture if it came up, and the block on input
   startupContinuation->start();
@@ -278,6 +281,8 @@ void TTExplore::PlaceWindow() {
 }
 
 bool TTExplore::event(QEvent* event) {
+  if (event->type() == kListsChangedEvent || event->type() == kCardChangedEvent)
+    session_->ResetReplacedThumbnails();
   if (event->type() == kListsChangedEvent) {
     pnExplore->RepaintVisibleLists();
     if (screen_ == Screen::Editor) editor_->RefreshStrip();

@@ -3,6 +3,7 @@
 // screen, the bottom bar; its start-up continuation, resize rules, loader notices and the
 // close question. The steps themselves are plain code (client/frame); this wires them.
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -15,9 +16,9 @@
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
 #include "client/order/order_options.h"
-#include "client/service/request_runner.h"
 #include "client/service/ui/web_window.h"
 #include "common/instance_lock.h"
+#include "common/request_runner.h"
 
 class QFrame;
 class QTimer;
@@ -79,6 +80,10 @@ class TTExplore : public QWidget {
   // The process is ending without a user to ask: the close sequence keeping the cart.
   void EndWithoutQuestions();
 
+  // Photos a second start handed over: the window comes forward and opens them as a first
+  // start does (once the start-up is through, the editor left and no dialog open).
+  void OpenHandedOverPhotos(const QStringList& paths);
+
  signals:
   // The service documents are in, the cart is read and the order screen exists.
   void startupDocumentsReady();
@@ -94,11 +99,14 @@ class TTExplore : public QWidget {
   void BuildTitleStrip();
   void BuildBottomBar();
   void ContinueStartup();
+  void ShowOpenedPhotos(const OpenRequest& open);
+  void ApplyPendingOpen();
   void OpenGuideItem(int index, const QString& caption);
   void ShowOrderScreen();
   void SetMaximizeAllowed(bool allowed);
   void ReturnToExplorer();
-  int ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info, PaperFinish finish);
+  int ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info, PaperFinish finish,
+                       const UploadStart& start);
   void ShowScreen(Screen screen);
   void BuildEditor();
   void EnterEditor(int folderPosition);
@@ -126,6 +134,12 @@ class TTExplore : public QWidget {
   static constexpr int kFrameWatchMs = 25;
   static constexpr int kFrameWatchTicks = 80;  // two seconds after the first showing
   QTimer* frameWatch_ = nullptr;
+  // The cart is compared with its recovery file this often: a change is on disk within a second.
+  static constexpr int kCartRecoveryCheckMs = 400;
+  QTimer* cartRecoveryTimer_ = nullptr;
+  std::optional<OpenRequest> pendingOpen_;  // handed over, waiting for the window to be free
+  bool openRetryQueued_ = false;
+  static constexpr int kOpenRetryMs = 300;
   int frameWatchTicks_ = 0;
   // Declared after the session: destroyed (cancelled and waited for) before it.
   std::unique_ptr<RequestRunner> documentsRunner_;
@@ -139,7 +153,6 @@ class TTExplore : public QWidget {
   bool listFolderAfterEditor_ = false;  // the editor saved a new file into the folder
   OrderScreen* pnOrder = nullptr;
   BottomBar* pnBottom = nullptr;
-  QFrame* pnAsk = nullptr;
   QTimer* startupContinuation = nullptr;  // 500 ms after the documents are in
   BusyOverlay* busy_ = nullptr;
 };

@@ -1,5 +1,6 @@
 // The main window's steps: the start-up continuation, the bottom bar's screen steps and the
 // close question with the close sequence.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QScrollArea>
@@ -42,19 +43,13 @@ void TTExplore::ContinueStartup() {
   startupContinuation->stop();
   const OpenRequest& open = session_->Env().Open;
   if (!open.Folder.empty()) {
-    // Photos handed over by the desktop: their folder, with them picked into the box.
-    pnExplore->ShowFolderPath(QFile::decodeName(QByteArray::fromStdString(open.Folder)));
-    const auto positions = OpenedPhotoPositions(session_->Lists().FolderPhotos, open.PhotoNames);
-    if (!positions.empty()) {
-      pnExplore->SelectFolderRows(positions);
-      pnExplore->AddToSelectBox();
-    }
+    ShowOpenedPhotos(open);
   } else if (startFolder_.isEmpty()) {
     pnExplore->ShowFolder();
   } else {
     pnExplore->ShowFolderPath(startFolder_);
   }
-  switch (AskAboutRestoredCart(session_->Lists(), *asker_)) {
+  switch (AskAboutRestoredCart(session_->Lists(), *asker_, session_->CartRecovered())) {
     case RestoredCartAnswer::Discard:
       session_->DiscardRestoredCart();
       break;
@@ -70,6 +65,46 @@ void TTExplore::ContinueStartup() {
   if (!notices.PopupUrl.empty())
     pages_->Show(windowTitle(), QString::fromStdString(notices.PopupUrl), notices.PopupHeight,
                  notices.PopupWidth);
+}
+
+void TTExplore::ShowOpenedPhotos(const OpenRequest& open) {
+  // Photos handed over by the desktop: their folder, with them picked into the box.
+  pnExplore->ShowFolderPath(QFile::decodeName(QByteArray::fromStdString(open.Folder)));
+  const auto positions = OpenedPhotoPositions(session_->Lists().FolderPhotos, open.PhotoNames);
+  if (!positions.empty()) {
+    pnExplore->SelectFolderRows(positions);
+    pnExplore->AddToSelectBox();
+  }
+}
+
+void TTExplore::OpenHandedOverPhotos(const QStringList& paths) {
+  std::vector<std::string> given;
+  for (const QString& p : paths) given.push_back(QFile::encodeName(p).toStdString());
+  OpenRequest open = ResolveOpenRequest(given, "/");
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+  if (open.Folder.empty()) return;
+  pendingOpen_ = std::move(open);  // a later hand-over replaces one still waiting
+  if (!openRetryQueued_) ApplyPendingOpen();
+}
+
+void TTExplore::ApplyPendingOpen() {
+  openRetryQueued_ = false;
+  if (!pendingOpen_ || session_->Closed()) return;
+  // The start-up's own steps, the editor and any open dialog come first: tried again shortly.
+  const bool busy = !session_->DocumentsReady() || startupContinuation->isActive() ||
+                    QApplication::activeModalWidget() != nullptr || screen_ == Screen::Editor ||
+                    busy_->InputBlocked();
+  if (busy) {
+    openRetryQueued_ = true;
+    QTimer::singleShot(kOpenRetryMs, this, &TTExplore::ApplyPendingOpen);
+    return;
+  }
+  if (screen_ == Screen::Order) ReturnToExplorer();  // as the order screen's add button does
+  const OpenRequest open = *std::exchange(pendingOpen_, std::nullopt);
+  ShowOpenedPhotos(open);
 }
 
 void TTExplore::ShowScreen(Screen screen) {
@@ -138,20 +173,37 @@ void TTExplore::btnOderDelClick() {
 void TTExplore::btnOderNextClick() {
   FrameSession& s = *session_;
   PhotoLists& lists = s.Lists();
-  if (!CheckOrderQuantities(lists, s.Totals().PrintCount, s.Sizes().size(), *asker_)) return;
+  if (!CheckOrderQuantities(lists, s.Totals().PrintCount, s.Sizes(), *asker_)) return;
   busy_->ShowDimmer();
   const int answer = ConfirmOrder(this, lists.Cart, s.Sizes(), *asker_);
   busy_->HideDimmer();
   if (answer != kResultOk) return;
   lists.UploadList.clear();
   const ShowUploadWindowFn showUploadWindow = [this](const PhotoList& list, const UploadInfo& info,
-                                                     PaperFinish finish) {
+                                                     PaperFinish finish, const UploadStart& start) {
     busy_->ShowDimmer();
-    const int result = ShowUploadWindow(list, info, finish);
+    const int result = ShowUploadWindow(list, info, finish, start);
     busy_->HideDimmer();
     return result;
   };
-  auto submit = [this, showUploadWindow](const DocumentResult& uploadInfoDoc) {
+  // An unfinished order of an earlier attempt may be continued. The check reads the cards'
+  // measurements, which the loader writes: it rests meanwhile.
+  s.StopLoader();
+  const OrderStartChoice choice =
+      ChooseOrderStart(lists, s.Sizes(), s.Env(), pnOrder->Finish(), *asker_);
+  if (choice.Kind == OrderStartKind::Continue) {
+    if (SubmitContinuedOrder(choice, lists, s.Env(), s.Upload(), *asker_, pnOrder->Finish(),
+                             showUploadWindow, openInBrowser_) == SubmitOutcome::Submitted) {
+      pnOrder->CardArea()->hide();
+      close();
+    } else if (!s.LoaderRunning()) {
+      s.StartLoader(OrderMode);
+    }
+    return;
+  }
+  s.StartLoader(OrderMode);
+  if (choice.Kind == OrderStartKind::Stop) return;
+  auto submit = [this, showUploadWindow](const HttpResponse& uploadInfoDoc) {
     FrameSession& session = *session_;
     if (SubmitFetchedOrder(uploadInfoDoc, session.Lists(), session.Sizes(), session.Env(),
                            session.Upload(), *asker_, pnOrder->Finish(), showUploadWindow,
@@ -166,20 +218,20 @@ void TTExplore::btnOderNextClick() {
   }
   // The UploadInfo document waits on the host: fetched on the worker, the rest follows here.
   busy_->Show();
-  documentsRunner_->Run<DocumentResult>(
+  documentsRunner_->Run<HttpResponse>(
       [session = &s](const CancelToken& cancel, const RequestRunner::Progress&) {
         return FetchUploadInfoDocument(session->Fetcher(cancel));
       },
-      [this, submit](DocumentResult doc) {
+      [this, submit](HttpResponse doc) {
         busy_->Hide();
         if (!session_->Closed()) submit(doc);
       });
 }
 
 int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info,
-                                PaperFinish finish) {
+                                PaperFinish finish, const UploadStart& start) {
   // A stand-in given at construction takes the real window's place.
-  if (uploadWindow_) return uploadWindow_(uploadList, info, finish);
+  if (uploadWindow_) return uploadWindow_(uploadList, info, finish, start);
   FrameSession& s = *session_;
   // The run writes thumbnails and sizes of the records on this thread: the loader must rest.
   s.StopLoader();
@@ -192,6 +244,10 @@ int TTExplore::ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& i
   setup.WorkFolder = s.Env().WorkFolder;
   setup.Thumbnails = s.Thumbnails();
   setup.Timeouts = {s.AppSettings().ConnectTimeoutSeconds, s.AppSettings().StallTimeoutSeconds};
+  setup.JournalPath = OrderJournalPath(s.Env().WorkFolder);
+  setup.Journal = start.Journal;
+  setup.DonePhotos = start.DonePhotos;
+  setup.DoneBytes = start.DoneBytes;
   const ServiceEndpoint endpoint = EndpointFromSettings(s.AppSettings());
   const int result = ExecUploadWindow(
       std::move(setup), *asker_, endpoint.ServiceUrl, endpoint.EffectiveHomeUrl(),

@@ -104,6 +104,7 @@ ExplorerScreen::ExplorerScreen(ExplorerContext ctx, QWidget* parent)
   connect(selectBox_, &SelectBoxPane::removeRequested, this, &ExplorerScreen::RemoveFromSelectBox);
   connect(selectBox_, &SelectBoxPane::emptyRequested, this, &ExplorerScreen::EmptySelectBox);
   connect(selectViews, &PhotoListViews::deletePressed, this, &ExplorerScreen::RemoveFromSelectBox);
+  connect(selectBox_, &SelectBoxPane::orderRequested, this, &ExplorerScreen::orderRequested);
   for (PhotoListViews* views : {folderViews, selectViews})
     connect(views, &PhotoListViews::fileOpenFailed, this, &ExplorerScreen::ShowFileError);
 

@@ -63,6 +63,7 @@ class ExplorerScreen : public QWidget {
  signals:
   void statusTextChanged(const QString& text);  // frame shows it in lbLocalStatus
   void photoActivatedAt(int folderPosition);    // double click, as a FolderPhotos position
+  void orderRequested();                        // the selection box's menu asks to order
 
  private:
   void ShowFolderForPath(const std::string& nodePathBytes);

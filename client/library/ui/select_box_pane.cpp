@@ -65,7 +65,8 @@ SelectBoxPane::SelectBoxPane(PhotoList* selectBox, QAbstractItemDelegate* cellDe
           &SelectBoxPane::removeRequested);
   connect(pmSelect->addAction(QStringLiteral("전체삭제")), &QAction::triggered, this,
           &SelectBoxPane::emptyRequested);
-  pmSelect->addAction(QStringLiteral("사진인화주문"));  // has no action
+  connect(pmSelect->addAction(QStringLiteral("사진인화주문")), &QAction::triggered, this,
+          &SelectBoxPane::orderRequested);
   connect(views_, &PhotoListViews::contextMenuRequested, pmSelect,
           [this](const QPoint& at) { pmSelect->popup(at); });
 

@@ -30,6 +30,7 @@ class SelectBoxPane : public QWidget {
   void addRequested();  // the add button, or a drop once the drag has ended
   void removeRequested();
   void emptyRequested();
+  void orderRequested();  // the menu's "사진인화주문": what the order button does
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

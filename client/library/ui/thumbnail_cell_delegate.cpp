@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "client/library/thumbnail.h"
 #include "client/library/ui/photo_list_models.h"
@@ -70,9 +72,14 @@ QImage ThumbnailCellDelegate::Thumbnail(PhotoItem* r) const {
     cache_.remove(r);  // an edited photo gets a new thumbnail
     return {};
   }
-  if (Cached* hit = cache_.object(r); hit != nullptr && hit->sourceBytes == r->ThumbStream.size())
+  // The record may have been remade while no cell showed it (a save from the editor): the
+  // picture is checked against the bytes it was decoded from.
+  const std::size_t hash = std::hash<std::string_view>{}(std::string_view(
+      reinterpret_cast<const char*>(r->ThumbStream.data()), r->ThumbStream.size()));
+  if (Cached* hit = cache_.object(r);
+      hit != nullptr && hit->sourceBytes == r->ThumbStream.size() && hit->sourceHash == hash)
     return hit->image;
-  auto* entry = new Cached{ThumbnailPicture(r->ThumbStream), r->ThumbStream.size()};
+  auto* entry = new Cached{ThumbnailPicture(r->ThumbStream), r->ThumbStream.size(), hash};
   const QImage image = entry->image;
   const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes());
   cache_.insert(r, entry, cost);

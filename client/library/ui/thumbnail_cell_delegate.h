@@ -52,6 +52,7 @@ class ThumbnailCellDelegate : public QStyledItemDelegate {
   struct Cached {
     QImage image;
     std::size_t sourceBytes = 0;
+    std::size_t sourceHash = 0;  // a remade thumbnail of the same size has other bytes
   };
   std::function<void(PhotoItem*)> requestThumbnail_;
   std::function<void(PhotoItem*)> shown_;

@@ -7,6 +7,7 @@
 #include "client/service/document_paths.h"
 #include "client/service/ui/service_web_rules.h"
 #include "client/service/ui/tt_web.h"
+#include "common/service_url.h"
 
 namespace brimvale {
 
@@ -56,10 +57,9 @@ void ServicePages::Show(const QString& caption, const QString& address, int heig
 TTWeb* ServicePages::Current() const { return current_; }
 
 void ServicePages::OpenPricePage(const std::string& serviceUrl) {
-  std::string base = serviceUrl;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  rules_->Trust(QString::fromStdString(base));
-  Show(QStringLiteral("가격정보"), QString::fromStdString(base + kPriceInfoPath), 510, 670);
+  rules_->Trust(QString::fromStdString(WithoutTrailingSlashes(serviceUrl)));
+  Show(QStringLiteral("가격정보"),
+       QString::fromStdString(JoinServiceUrl(serviceUrl, kPriceInfoPath)), 510, 670);
 }
 
 }  // namespace brimvale

@@ -16,6 +16,7 @@
 
 #include "client/service/document_paths.h"
 #include "client/service/ui/banner_view.h"
+#include "common/service_url.h"
 #include "common/ui/artwork.h"
 #include "common/ui/queued_delivery.h"
 
@@ -217,9 +218,7 @@ void TTProgress::tmStartTimer() {
   tmStart->stop();
   if (started_) return;
   started_ = true;
-  std::string base = serviceUrl_;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  ShowBanner(base + kBannerPath);
+  ShowBanner(JoinServiceUrl(serviceUrl_, kBannerPath));
   lastMove_.start();
   tmWaiting->start();
   UploadRun* run = run_.get();

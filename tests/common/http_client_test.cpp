@@ -3,30 +3,51 @@
 #include "common/http_client.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
-#include "service/service_fixture.h"
+#include "common/service_url.h"
+#include "support/dev_service_process.h"
+#include "support/test_support.h"
 
 namespace brimvale::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class HttpClientTest : public ServiceTest {
+// The local service, which answers from its site folder and stalls on request.
+class HttpClientTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    service_ = std::make_unique<DevServiceProcess>(data_.path());
+    ASSERT_TRUE(service_->ok()) << service_->error();
+  }
+  void TearDown() override {
+    if (service_ && service_->ok()) {
+      EXPECT_TRUE(service_->Stop());
+    }
+  }
+  void Site(const std::string& urlPath, const std::string& bytes) {
+    WriteSiteFile(data_.path(), urlPath, bytes);
+  }
+  std::string Fault(const std::string& mode) const { return "?" + service_->FaultQuery(mode); }
   HttpRequest Get(const std::string& path, HttpMethod method = HttpMethod::Get) const {
     HttpRequest r;
     r.Method = method;
-    r.Url = service_->url() + path;
+    r.Url = JoinServiceUrl(service_->url(), path);
     r.Limits.ConnectSeconds = 2;
     r.Limits.StallSeconds = 5;
     return r;
   }
+
+  TempDir data_;
+  std::unique_ptr<DevServiceProcess> service_;
 };
 
 TEST_F(HttpClientTest, AnAnswerCarriesStatusHeadersAndBodyOrGoesToAFile) {
@@ -46,7 +67,8 @@ TEST_F(HttpClientTest, AnAnswerCarriesStatusHeadersAndBodyOrGoesToAFile) {
   HttpResponse missing = PerformHttp(Get("/nothing.asp"));
   EXPECT_TRUE(missing.Answered());
   EXPECT_FALSE(missing.Ok());
-  EXPECT_EQ(missing.FailureText("U"), "HTTP status 404 (U)");
+  EXPECT_EQ(missing.Error,
+            "HTTP status 404 (" + JoinServiceUrl(service_->url(), "/nothing.asp") + ")");
 
   TempDir dir;
   const std::string file = (dir.path() / "body").string();
