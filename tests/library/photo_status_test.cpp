@@ -144,7 +144,7 @@ TEST(PhotoStatus, TurnedPhotoShowsItsUprightSize) {
   EXPECT_EQ(FillReportRow(row, DefaultJpegSizeProbe()).ResolutionText, "48x64");
   EXPECT_EQ(row.ResolutionText.get(), "64x48");
   PhotoItem made;
-  ASSERT_TRUE(MakeThumbnail(path, made, SizeTable{}));
+  ASSERT_TRUE(ThumbnailMaker().Make(path, made, SizeTable{}));
   EXPECT_EQ(made.Width, 64);
   EXPECT_EQ(made.ResolutionText.get(), "64x48");
   EXPECT_EQ(ShownResolutionText(made), "48x64");
