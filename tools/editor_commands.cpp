@@ -13,6 +13,8 @@
 #include "client/editor/photo_save.h"
 #include "client/editor/stamp_text.h"
 #include "client/metadata/exif.h"
+#include "client/metadata/jpeg_size.h"
+#include "common/huge_page_heap.h"
 #include "tools/tool_command.h"
 
 #ifdef BRIMVALE_TOOL_QT
@@ -76,6 +78,12 @@ bool TryLosslessTurn(const std::string& in, const std::string& out, const Args& 
   }
   if (turn == 0) return false;
   source.turn = turn;
+  std::uint16_t width = 0, height = 0;
+  if (source.asOpened && ProbeJpegSize(in, width, height))
+    // Each of the two sets of coefficients takes at most 6 bytes a pixel (three full-size
+    // components of 2-byte values), besides the file's bytes read and written.
+    ServeNextAllocationsFromHugePages(std::size_t{12} * width * height +
+                                      3u * static_cast<std::size_t>(source.asOpened->size));
   std::string error;
   switch (SavePhoto(source, out, nullptr, options, &error)) {
     case SaveResult::kNeedsPicture:

@@ -2,6 +2,9 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "client/metadata/orientation.h"
 
 namespace brimvale {
@@ -36,7 +39,9 @@ int ComposeOrientations(int first, int then) {
   return kOrientationUpright;
 }
 
-bool TurnJpegLosslessly(const std::string& jpeg, int orientation, std::string& out,
+void TurnedJpeg::Free::operator()(unsigned char* p) const { tjFree(p); }
+
+bool TurnJpegLosslessly(std::string_view jpeg, int orientation, TurnedJpeg& out,
                         std::string* error) {
   static constexpr int kOps[9] = {TJXOP_NONE,   TJXOP_NONE,       TJXOP_HFLIP,
                                   TJXOP_ROT180, TJXOP_VFLIP,      TJXOP_TRANSPOSE,
@@ -54,15 +59,21 @@ bool TurnJpegLosslessly(const std::string& jpeg, int orientation, std::string& o
   transform.op = kOps[orientation];
   // Never trim an edge: a transform that cannot be exact fails and the caller encodes.
   transform.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
+  // The same coefficients take about the same bytes: a buffer of the source's size and some
+  // room spares the library growing its own by doubling (a copy and fresh pages each time).
+  // Pages never written are never touched, so the room costs nothing.
+  unsigned long size = static_cast<unsigned long>(
+      std::min<std::size_t>(jpeg.size() + jpeg.size() / 8 + 65536, INT_MAX));
+  unsigned char* const given = tjAlloc(static_cast<int>(size));
+  unsigned char* buffer = given;
+  if (!buffer) size = 0;  // the library then allocates its own
   const bool ok = tjTransform(h, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(),
                               1, &buffer, &size, &transform, 0) == 0;
-  if (ok)
-    out.assign(reinterpret_cast<const char*>(buffer), size);
-  else if (error)
-    *error = tjGetErrorStr2(h);
-  tjFree(buffer);
+  // Had it outgrown the buffer, the library made its own and left ours to us.
+  if (buffer != given) tjFree(given);
+  out.data_.reset(buffer);
+  out.size_ = ok ? static_cast<std::size_t>(size) : 0;
+  if (!ok && error) *error = tjGetErrorStr2(h);
   tjDestroy(h);
   return ok;
 }

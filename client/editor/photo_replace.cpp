@@ -37,6 +37,11 @@ bool RefusedAsReadOnly(const std::string& path, std::string* error) {
 
 bool ReplacePhotoFile(const std::string& path, std::string_view bytes, std::string* error,
                       std::optional<timespec> modified) {
+  return ReplacePhotoFile(path, std::vector<std::string_view>{bytes}, error, modified);
+}
+
+bool ReplacePhotoFile(const std::string& path, const std::vector<std::string_view>& parts,
+                      std::string* error, std::optional<timespec> modified) {
   if (RefusedAsReadOnly(path, error)) return false;
   StagedFileOptions options;
   options.keepModeAndGroup = true;
@@ -58,7 +63,9 @@ bool ReplacePhotoFile(const std::string& path, std::string_view bytes, std::stri
     }
     return false;
   }
-  if (!file.Write(bytes, nullptr) || !file.Commit(nullptr)) {
+  bool written = true;
+  for (std::string_view part : parts) written = written && file.Write(part, nullptr);
+  if (!written || !file.Commit(nullptr)) {
     if (error)
       *error =
           "사진을 저장하지 못했습니다: " + path + " (" + SystemErrorText(file.ErrorCode()) + ")";

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brimvale {
 
@@ -25,5 +26,8 @@ bool RefusedAsReadOnly(const std::string& path, std::string* error);
 // write fails; the old file is then left as it was.
 bool ReplacePhotoFile(const std::string& path, std::string_view bytes, std::string* error,
                       std::optional<timespec> modified = std::nullopt);
+// The same for a file made of parts written one after the other (no joined copy is made).
+bool ReplacePhotoFile(const std::string& path, const std::vector<std::string_view>& parts,
+                      std::string* error, std::optional<timespec> modified = std::nullopt);
 
 }  // namespace brimvale

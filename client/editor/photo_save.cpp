@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "client/editor/jpeg_encoding.h"
 #include "client/editor/lossless_turn.h"
@@ -22,18 +25,20 @@ FileStamp StampOf(const struct stat& st) {
   return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
-// The whole source file, when it is still the file that was opened.
-bool ReadUnchanged(const SaveSource& source, std::string& bytes) {
+// The whole source file, when it is still the file that was opened. The buffer is left
+// uninitialised before the read: clearing 24 MP of bytes first would cost as much as the read.
+bool ReadUnchanged(const SaveSource& source, std::unique_ptr<char[]>& bytes, std::size_t& size) {
   const int fd = ::open(source.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
             (!source.asOpened || StampOf(st) == *source.asOpened);
   if (ok) {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
+    size = static_cast<std::size_t>(st.st_size);
+    bytes = std::make_unique_for_overwrite<char[]>(size);
     std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (ok && done < size) {
+      const ssize_t n = ::read(fd, bytes.get() + done, size - done);
       if (n < 0 && errno == EINTR) continue;
       ok = n > 0;
       if (ok) done += static_cast<std::size_t>(n);
@@ -43,21 +48,32 @@ bool ReadUnchanged(const SaveSource& source, std::string& bytes) {
   return ok;
 }
 
+// A losslessly turned JPEG: its start marker, the metadata kept upright, then the rest of the
+// transform's output, written as they are.
+struct TurnedFile {
+  TurnedJpeg turned;
+  std::string segments;
+  std::vector<std::string_view> Parts() const {
+    const std::string_view jpeg = turned.Bytes();
+    return {jpeg.substr(0, 2), segments, jpeg.substr(2)};
+  }
+};
+
 // The turned JPEG with its metadata, when the turn can be made exactly.
-bool TurnLosslessly(const SaveSource& source, const std::string& target, std::string& bytes) {
+bool TurnLosslessly(const SaveSource& source, const std::string& target, TurnedFile& file) {
   if (!source.turn || !HasJpegExtension(target)) return false;
-  std::string original;
-  if (!ReadUnchanged(source, original) || original.size() < 2 ||
+  std::unique_ptr<char[]> original;
+  std::size_t size = 0;
+  if (!ReadUnchanged(source, original, size) || size < 2 ||
       static_cast<unsigned char>(original[0]) != 0xFF ||
       static_cast<unsigned char>(original[1]) != 0xD8)
     return false;
-  std::string turned;
-  if (!TurnJpegLosslessly(original, *source.turn, turned)) return false;
+  if (!TurnJpegLosslessly({original.get(), size}, *source.turn, file.turned)) return false;
+  original.reset();  // the source's bytes are not needed while the file is written
   std::uint16_t width = 0, height = 0;
-  if (!ProbeJpegSize(source.path, width, height)) return false;
+  if (!ProbeJpegSize(source.path, width, height) || file.turned.Bytes().size() < 2) return false;
   const GridSize upright = ShownSize(width, height, *source.turn);
-  bytes = WithSegments(
-      turned, UprightSegments(ReadKeptMetadata(source.path), upright.width, upright.height));
+  file.segments = UprightSegments(ReadKeptMetadata(source.path), upright.width, upright.height);
   return true;
 }
 
@@ -84,8 +100,11 @@ SaveResult SavePhoto(const SaveSource& given, const std::string& target, const I
   // Everything is made before anything on disk changes: a backup only for a save that goes on.
   std::string bytes;
   std::function<bool(std::string*)> write;
-  bool lossless = TurnLosslessly(source, target, bytes);
-  if (!lossless) {
+  TurnedFile turned;
+  const bool lossless = TurnLosslessly(source, target, turned);
+  if (lossless) {
+    write = [&](std::string* e) { return ReplacePhotoFile(target, turned.Parts(), e); };
+  } else {
     if (!picture || picture->Empty()) {
       if (picture && error) *error = "empty picture";
       return picture ? SaveResult::kFailed : SaveResult::kNeedsPicture;
