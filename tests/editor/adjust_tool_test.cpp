@@ -10,6 +10,7 @@
 #include "client/imaging/orient_image.h"
 #include "client/metadata/exif.h"
 #include "editor/editor_fixture.h"
+#include "editor/jpeg_planes.h"
 #include "support/run_tool.h"
 #include "support/test_support.h"
 
@@ -149,8 +150,8 @@ class AdjustJpeg : public ::testing::Test {
   testing::TempDir dir;
 };
 
-// Turns alone are written by moving coefficients: the picture is the original turned (within
-// the decoder's rounding) at the original's quality; sides that are not whole blocks are
+// Turns alone are written by moving coefficients: the planes are the original's turned (within
+// the inverse DCT's rounding) at the original's quality; sides that are not whole blocks are
 // encoded, never trimmed.
 TEST_F(AdjustJpeg, TurnsAloneAreLosslessAndUnevenSidesAreNotTrimmed) {
   struct Case {
@@ -166,15 +167,21 @@ TEST_F(AdjustJpeg, TurnsAloneAreLosslessAndUnevenSidesAreNotTrimmed) {
     std::vector<std::string> args = {"adjust", in.string(), out.string()};
     args.insert(args.end(), c.ops.begin(), c.ops.end());
     ASSERT_EQ(testing::RunTool(args).status, 0);
-    Image expected;
-    OrientImage(Decoded(in), c.orientation, expected);
-    const Image got = Decoded(out);
-    ASSERT_EQ(got.width, expected.width);
-    ASSERT_EQ(got.height, expected.height);
-    int worst = 0;
-    for (std::size_t i = 0; i < got.pixels.size(); ++i)
-      worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
-    EXPECT_LE(worst, c.w % 16 == 0 ? 3 : 40);
+    if (c.w % 16 == 0) {
+      EXPECT_LE(testing::WorstPlaneDifference(testing::DecodePlanes(out), testing::DecodePlanes(in),
+                                              c.orientation),
+                1);
+    } else {
+      Image expected;
+      OrientImage(Decoded(in), c.orientation, expected);
+      const Image got = Decoded(out);
+      ASSERT_EQ(got.width, expected.width);
+      ASSERT_EQ(got.height, expected.height);
+      int worst = 0;
+      for (std::size_t i = 0; i < got.pixels.size(); ++i)
+        worst = std::max(worst, std::abs(got.pixels[i] - expected.pixels[i]));
+      EXPECT_LE(worst, 40) << "encoded at the photo's quality, nothing trimmed";
+    }
     EXPECT_EQ(ReadJpegEncoding(out.string())->quality, 80);
   }
 }

@@ -13,6 +13,7 @@
 #include "client/imaging/jpeg_codec.h"
 #include "client/metadata/exif.h"
 #include "editor/editor_fixture.h"
+#include "editor/jpeg_planes.h"
 #include "library/image_fixture.h"
 #include "support/run_tool.h"
 #include "support/scripted_asker.h"
@@ -105,18 +106,9 @@ TEST(OrientedEditing, AdjustRotateRightOfACameraPortrait) {
   EXPECT_EQ(exif.DateTimeOriginal, "2015:02:09 22:47:44");
   EXPECT_FALSE(HoldsAnEmbeddedJpeg(ExifOf(out))) << "no stale embedded thumbnail";
   // The saved picture is the shown one turned a quarter clockwise: the stored photo turned
-  // by half a turn.
-  const Image original = StoredPixels(in);
-  auto near = [](const std::uint8_t* a, const std::uint8_t* b) {
-    for (int k = 0; k < 3; ++k)
-      if (std::abs(int(a[k]) - int(b[k])) > 24) return false;
-    return true;
-  };
-  int same = 0, probes = 0;
-  for (int y = 100; y < 1536; y += 211)
-    for (int x = 100; x < 2048; x += 307, ++probes)
-      same += near(saved.Row(y) + 3 * x, original.Row(1535 - y) + 3 * (2047 - x));
-  EXPECT_GE(same, probes - 1);
+  // by half a turn, its coefficients moved.
+  EXPECT_LE(testing::WorstPlaneDifference(testing::DecodePlanes(out), testing::DecodePlanes(in), 3),
+            1);
 }
 
 TEST(OrientedEditing, AColourProfileIsKept) {

@@ -17,6 +17,7 @@
 #include "client/imaging/orient_image.h"
 #include "client/metadata/exif.h"
 #include "editor/editor_fixture.h"
+#include "editor/jpeg_planes.h"
 #include "support/test_support.h"
 
 namespace brimvale {
@@ -72,7 +73,7 @@ int WorstDifference(const Image& a, const Image& b) {
 }
 
 // Turns and mirrors, after any EXIF orientation, are saved by moving coefficients: the saved
-// file decodes to the picture the editor showed (within the decoder's rounding), upright.
+// file's planes are the original's turned (within the inverse DCT's rounding), upright.
 TEST(LosslessTurn, EveryTurnAndMirrorIsSavedExactlyAndUpright) {
   struct Case {
     const char* name;
@@ -112,18 +113,38 @@ TEST(LosslessTurn, EveryTurnAndMirrorIsSavedExactlyAndUpright) {
     testing::TempDir dir;
     const fs::path photo = dir / "IMG_0001.JPG";
     WriteJpeg(photo, 64, 32, {90, c.sampling}, OrientationSegment(c.storedOrientation));
+    const auto originalPlanes = testing::DecodePlanes(photo);
     EditorSession session;
     ASSERT_TRUE(session.Open(photo.string()));
     c.edit(session);
+    const std::optional<int> turn = session.SourceForSave().turn;
+    ASSERT_TRUE(turn);
     std::string error;
     ASSERT_EQ(SavePhoto(session.SourceForSave(), photo.string(), &session.Photo(), {}, &error),
               SaveResult::kSavedLosslessly)
         << error;
-    // One level of the decoder's rounding in Y and in Cb or Cr is up to 3 in R, G or B.
-    EXPECT_LE(WorstDifference(Decoded(photo), session.Photo()), 3);
+    EXPECT_LE(testing::WorstPlaneDifference(testing::DecodePlanes(photo), originalPlanes, *turn),
+              1);
+    EXPECT_LE(WorstDifference(Decoded(photo), session.Photo()), 3) << "as shown, in colour";
     EXPECT_EQ(ReadPhotoOrientation(photo.string()), 1);
     EXPECT_EQ(ReadJpegEncoding(photo.string())->quality, 90);
   }
+}
+
+// The comparison above sees a generation of loss: the same turn decoded and encoded again at
+// the photo's quality and sampling moves the planes by more than the rounding's level.
+TEST(LosslessTurn, PlaneComparisonCatchesAReEncode) {
+  testing::TempDir dir;
+  const fs::path photo = dir / "a.jpg", encoded = dir / "b.jpg";
+  WriteJpeg(photo, 64, 32, {90, ChromaSubsampling::k420});
+  Image turned;
+  OrientImage(Decoded(photo), 6, turned);
+  std::string bytes;
+  ASSERT_TRUE(EncodeJpeg(turned, {90, ChromaSubsampling::k420}, bytes));
+  WriteBytes(encoded, bytes);
+  EXPECT_GT(testing::WorstPlaneDifference(testing::DecodePlanes(encoded),
+                                          testing::DecodePlanes(photo), 6),
+            1);
 }
 
 TEST(LosslessTurn, OtherEditsAndUnevenSidesAreEncodedWithNothingTrimmed) {
