@@ -6,8 +6,12 @@
 #
 # Open and save are included on both sides; vips runs on one thread (VIPS_CONCURRENCY=1), as
 # adjust does. The turn of a photo whose sides are whole blocks moves coefficients and decodes
-# nothing. Each round runs the four one after the other so a busy machine slows all alike; the
-# figures are medians. Ratio = ours / vips (goal: 1.0 or less).
+# nothing; `jpegtran -rotate 90 -perfect -copy none` (the same coefficient transform, when
+# installed) is timed beside it for reference. Each round runs them one after the other so a
+# busy machine slows all alike; the figures are medians. Ratio = ours / vips (goal: 1.0 or
+# less). adjust's save is durable (the file and its folder are flushed before it returns);
+# vips and jpegtran flush nothing. The flushes' share is measured apart, with strace, and
+# printed below the table.
 #
 # Then the save at the photo's own quality: the photo is saved at quality 80, brightened with
 # adjust, and the size of the result is given against the original's (goal: at most 1.3) with
@@ -49,6 +53,9 @@ for ((r = 0; r < rounds; r++)); do
   measure vips_rot env VIPS_CONCURRENCY=1 vips rot "$in" "$out/rot_vips.jpg" d90
   measure ours_soft "$tool" adjust "$in" "$out/soft.jpg" softer
   measure vips_soft env VIPS_CONCURRENCY=1 vips gaussblur "$in" "$out/soft_vips.jpg[Q=95]" 0.5
+  if command -v jpegtran >/dev/null; then
+    measure jpegtran_rot jpegtran -rotate 90 -perfect -copy none -outfile "$out/rot_jpegtran.jpg" "$in"
+  fi
 done
 
 row() {  # NAME OURS VIPS
@@ -63,7 +70,16 @@ row() {  # NAME OURS VIPS
 echo "| one step on a 24 MP JPEG, open and save included | adjust wall s | vips wall s | wall ratio | adjust cpu s | vips cpu s | cpu ratio |"
 echo "|---|---|---|---|---|---|---|"
 row "rotate a quarter turn" ours_rot vips_rot
+[[ -n ${times[jpegtran_rot]:-} ]] && row "(jpegtran -rotate 90 -perfect, for reference)" jpegtran_rot vips_rot
 row "softer (Gaussian, sigma 0.5)" ours_soft vips_soft
+
+# What the durable save's flushes cost in one turn: the time strace sees spent in fsync.
+if command -v strace >/dev/null; then
+  flush=$(strace -f -T -e trace=fsync "$tool" adjust "$in" "$out/rot.jpg" rotate-right 2>&1 >/dev/null |
+    awk -F'<' '/fsync/ {sub(/>.*/, "", $NF); s += $NF} END {printf "%.3f", s}')
+  echo
+  echo "The turn's wall time includes its flushes to disk: $flush s in fsync in one run (vips flushes nothing)."
+fi
 
 # The save at the photo's own quality.
 q80=$out/q80.jpg
