@@ -68,9 +68,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Brimvale: %s\n", warning.c_str());
   QtMessageAsker asker;
   TTExplore::Options options;
-  // Thumbnails of a PNG or GIF named like a photo go through Qt's readers.
+  // Thumbnails of a PNG or GIF named like a photo go through Qt's readers; they are made at
+  // the screens' pixel ratio, so that a scaled screen shows them sharp.
   options.session = std::make_unique<FrameSession>(asker, DocumentFetcher{}, std::move(settings),
-                                                   QtImageDecoder());
+                                                   QtImageDecoder(), app.devicePixelRatio());
   options.inputs = CurrentEnvironmentInputs(openingPhotos ? argc : qtArgc, argv);
   // Development aids: a start folder and a picture of the window once its thumbnails are in.
   options.startFolder = qEnvironmentVariable("BRIMVALE_START_FOLDER");

@@ -10,12 +10,13 @@
 namespace brimvale {
 
 FrameSession::FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings settings,
-                           OtherImageDecoder otherDecoder)
+                           OtherImageDecoder otherDecoder, double thumbnailPixelRatio)
     : asker_(asker),
       fetch_(std::move(fetch)),
       settings_(std::move(settings)),
       thumbnails_(std::make_shared<const ThumbnailMaker>(
-          ThumbnailCache::InCacheHome(settings_.ThumbnailCacheHome), std::move(otherDecoder))),
+          ThumbnailCache::InCacheHome(settings_.ThumbnailCacheHome), std::move(otherDecoder),
+          thumbnailPixelRatio)),
       loader_(thumbnails_) {}
 
 FrameSession::~FrameSession() { loader_.StopThumbnailLoader(); }

@@ -25,9 +25,10 @@ class FrameSession {
  public:
   // fetch: how the service documents are read (a stand-in in tests); none: the service host
   // of the settings. otherDecoder: the thumbnail loader's decoder of pictures neither JPEG
-  // nor BMP (none: they get no thumbnail).
+  // nor BMP (none: they get no thumbnail). thumbnailPixelRatio: the screens' highest pixel
+  // ratio, at which the thumbnails are made.
   FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings settings,
-               OtherImageDecoder otherDecoder = {});
+               OtherImageDecoder otherDecoder = {}, double thumbnailPixelRatio = 1.0);
   ~FrameSession();
   FrameSession(const FrameSession&) = delete;
   FrameSession& operator=(const FrameSession&) = delete;

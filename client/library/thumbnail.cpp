@@ -84,12 +84,12 @@ struct Placement {
   int tw, th, fw, fh, x0, y0, rw, rh;
 };
 
-// w x h: the photo as stored, shown as orientation says.
-Placement PlaceFor(int w, int h, int orientation) {
+// w x h: the photo as stored, shown as orientation says, on a screen of that pixel ratio.
+Placement PlaceFor(int w, int h, int orientation, double ratio) {
   const GridSize shown = ShownSize(w, h, orientation);
   w = shown.width;
   h = shown.height;
-  ThumbSize t = FitIntoBox(w, h);
+  ThumbSize t = FitIntoBox(w, h, ratio);
   float s = std::min(static_cast<float>(t.width) / static_cast<float>(w),
                      static_cast<float>(t.height) / static_cast<float>(h));
   int fw = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) * s)), 1, t.width);
@@ -183,12 +183,12 @@ void WriteEntries(const ThumbnailCache& cache, const ThumbnailCache::Key& key, c
 // Takes the decoded rows: reduces them to the target the placement of the photo asks for.
 class ThumbSink final : public ImageSink {
  public:
-  ThumbSink(ThumbWork& work, Placement& p, bool forCache)
-      : work_(work), p_(p), forCache_(forCache) {}
+  ThumbSink(ThumbWork& work, Placement& p, bool forCache, double ratio)
+      : work_(work), p_(p), forCache_(forCache), ratio_(ratio) {}
 
   GridSize Wanted(const ImageInfo& info) override {
     work_.orientation = info.orientation;
-    p_ = PlaceFor(info.width, info.height, info.orientation);
+    p_ = PlaceFor(info.width, info.height, info.orientation, ratio_);
     SetTarget(work_, p_, info.width, info.height, forCache_);
     return {work_.targetW, work_.targetH};
   }
@@ -211,6 +211,7 @@ class ThumbSink final : public ImageSink {
   ThumbWork& work_;
   Placement& p_;
   const bool forCache_;
+  const double ratio_;
   bool direct_ = false;
   const RowResampler::EmitRow emit_ = [this](int y, const std::uint8_t* row) {
     EmitReducedRow(work_, p_, y, row);
@@ -224,14 +225,18 @@ constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
 // The thumbnail from a valid cache entry that covers it. w x h is the photo as stored, measured
 // from the photo itself: an entry is another program's file and gives only the picture.
 bool CanvasFromCache(ThumbWork& work, const ThumbnailCache& cache, const ThumbnailCache::Key& key,
-                     int w, int h, Placement& p) {
+                     int w, int h, double ratio, Placement& p) {
   if (w <= 0 || h <= 0) return false;
   Image& entry = work.stored;
-  if (!cache.Read(key, CacheSize::kNormal, entry) && !cache.Read(key, CacheSize::kLarge, entry))
+  const Placement place = PlaceFor(w, h, work.orientation, ratio);
+  // It must fill the thumbnail (a pixel of rounding aside) and have the photo's shape: the
+  // normal entry where it does, else the large one (a thumbnail for a scaled screen).
+  auto fills = [&place](const Image& e) {
+    return e.width + 1 >= place.fw && e.height + 1 >= place.fh;
+  };
+  if (!(cache.Read(key, CacheSize::kNormal, entry) && fills(entry)) &&
+      !(cache.Read(key, CacheSize::kLarge, entry) && fills(entry)))
     return false;
-  const Placement place = PlaceFor(w, h, work.orientation);
-  // It must fill the thumbnail (a pixel of rounding aside) and have the photo's shape.
-  if (entry.width + 1 < place.fw || entry.height + 1 < place.fh) return false;
   const GridSize shown = ShownSize(w, h, work.orientation);
   if (!HasShapeOf(entry.width, entry.height, shown.width, shown.height,
                   ReducedCopyTolerance(entry.width, entry.height)))
@@ -245,10 +250,10 @@ bool CanvasFromCache(ThumbWork& work, const ThumbnailCache& cache, const Thumbna
 // the thumbnail. Nothing goes to the cache: the preview may not show the photo until it is
 // checked.
 bool CanvasFromPreview(ThumbWork& work, ImageDecoder& decoder, ImageSource& source,
-                       const ImageInfo& info, Placement& p) {
+                       const ImageInfo& info, double ratio, Placement& p) {
   Image& preview = work.stored;
   if (!decoder.ReadEmbeddedPreview(source, info, preview)) return false;
-  const Placement place = PlaceFor(info.width, info.height, work.orientation);
+  const Placement place = PlaceFor(info.width, info.height, work.orientation, ratio);
   if (preview.width < place.rw || preview.height < place.rh) return false;
   if (const SrgbConverter* toSrgb = ConverterFor(work, decoder, source)) toSrgb->Convert(preview);
   p = place;
@@ -258,16 +263,30 @@ bool CanvasFromPreview(ThumbWork& work, ImageDecoder& decoder, ImageSource& sour
 
 }  // namespace
 
-ThumbSize FitIntoBox(int w, int h) {
+ThumbSize ThumbBoxAt(double ratio) {
+  if (!(ratio > 1.0)) return {ThumbBoxWidth, ThumbBoxHeight};
+  return {static_cast<int>(std::lround(ThumbBoxWidth * std::min(ratio, 8.0))),
+          static_cast<int>(std::lround(ThumbBoxHeight * std::min(ratio, 8.0)))};
+}
+
+ThumbSize FitIntoBox(int w, int h) { return FitIntoBox(w, h, 1.0); }
+
+ThumbSize FitIntoBox(int w, int h, double ratio) {
   if (w <= 0 || h <= 0) return {std::max(w, 0), std::max(h, 0)};
-  if (w < ThumbBoxWidth && h < ThumbBoxHeight) return {w, h};
-  ThumbSize t{static_cast<int>(MulDivRound(ThumbBoxHeight, w, h)), ThumbBoxHeight};
-  if (t.width > ThumbBoxWidth)
-    t = {ThumbBoxWidth, static_cast<int>(MulDivRound(ThumbBoxWidth, h, w))};
+  const ThumbSize box = ThumbBoxAt(ratio);
+  if (w < box.width && h < box.height) return {w, h};
+  ThumbSize t{static_cast<int>(MulDivRound(box.height, w, h)), box.height};
+  if (t.width > box.width) t = {box.width, static_cast<int>(MulDivRound(box.width, h, w))};
   // A sliver of a photo (4000 x 10) still gets one row.
   t.width = std::max(t.width, 1);
   t.height = std::max(t.height, 1);
   return t;
+}
+
+bool ShrinkIntoThumbBox(Image& picture) {
+  const ThumbSize box = FitIntoBox(picture.width, picture.height);
+  if (box.width == picture.width && box.height == picture.height) return true;
+  return ScaleImageTo(picture, box.width, box.height);
 }
 
 std::int32_t GradeQuality(int w, int h, const PrintSize& row) {
@@ -318,13 +337,15 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
 
   Placement p{};
   ThumbnailSource from = ThumbnailSource::kDecode;
-  if (cached && road != ThumbnailRoad::kPixelsOnly && CanvasFromCache(work, cache, key, w, h, p)) {
+  const double ratio = pixelRatio_;
+  if (cached && road != ThumbnailRoad::kPixelsOnly &&
+      CanvasFromCache(work, cache, key, w, h, ratio, p)) {
     from = ThumbnailSource::kCache;
   } else if (road == ThumbnailRoad::kAny && decoder && w > 0 && h > 0 &&
-             CanvasFromPreview(work, *decoder, photo, info, p)) {
+             CanvasFromPreview(work, *decoder, photo, info, ratio, p)) {
     from = ThumbnailSource::kPreview;
   } else {
-    ThumbSink sink(work, p, cached);
+    ThumbSink sink(work, p, cached, ratio);
     ImageInfo whole;
     DecodeStatus status = DecodeStatus::kNotThisFormat;
     std::string error;
@@ -365,8 +386,11 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
   // Measured as stored: the record's size, its grades and what is sent never turn.
   made.Width = w;
   made.Height = h;
-  // The thumbnail is upright, so its scale is against the upright width.
-  made.ScalePercent = static_cast<double>(p.tw) / ShownSize(w, h, work.orientation).width * 100.0;
+  // The thumbnail is upright, so its scale is against the upright width; and against the box,
+  // whatever the screen's pixel ratio made it.
+  const GridSize upright = ShownSize(w, h, work.orientation);
+  made.ScalePercent =
+      static_cast<double>(FitIntoBox(upright.width, upright.height).width) / upright.width * 100.0;
   made.ResolutionText = std::to_string(w) + "x" + std::to_string(h);
   made.Orientation = static_cast<std::uint8_t>(work.orientation);
   for (int i = 0; i < kSizeSlots; ++i)

@@ -25,6 +25,10 @@ struct ThumbSize {
 // The thumbnail size of a w x h photo: no enlargement below the box, else the largest size
 // of the photo's aspect inside ThumbBoxWidth x ThumbBoxHeight (MulDiv rounding).
 ThumbSize FitIntoBox(int w, int h);
+// The same inside the box of a screen whose pixel ratio is `ratio`: the layout keeps the box's
+// size, the picture has ratio times its pixels (ratios up to 1 give the box itself).
+ThumbSize FitIntoBox(int w, int h, double ratio);
+ThumbSize ThumbBoxAt(double ratio);
 
 // 0 below the row's minimum, 1 acceptable, 2 good; width against MinWidth and height against
 // MinHeight whatever the orientation.
@@ -51,6 +55,10 @@ struct MadeThumbnail {
   std::uint8_t Orientation = 0;  // the EXIF Orientation the picture was turned by
 };
 
+// A thumbnail picture made for a scaled screen brought back into the box (what the service
+// receives); one inside the box is left as it is. False when it cannot be scaled.
+bool ShrinkIntoThumbBox(Image& picture);
+
 // Writes made into r's Width, Height, ScalePercent, ResolutionText, ThumbStream, ThumbBytes,
 // Quality and Orientation. Leaves ThumbReady alone: only the holder of r's claim calls it.
 void ApplyThumbnail(MadeThumbnail&& made, PhotoItem& r);
@@ -61,11 +69,15 @@ void ApplyThumbnail(MadeThumbnail&& made, PhotoItem& r);
 // at once (each keeps its own buffers).
 class ThumbnailMaker {
  public:
-  explicit ThumbnailMaker(ThumbnailCache cache = ThumbnailCache(""), OtherImageDecoder other = {})
-      : cache_(std::move(cache)), other_(std::move(other)) {}
+  // pixelRatio: the screen's; above 1 the thumbnails are made with that many pixels per box
+  // pixel (ScalePercent still against the box), and the cache's large entries serve them.
+  explicit ThumbnailMaker(ThumbnailCache cache = ThumbnailCache(""), OtherImageDecoder other = {},
+                          double pixelRatio = 1.0)
+      : cache_(std::move(cache)), other_(std::move(other)), pixelRatio_(pixelRatio) {}
 
   const ThumbnailCache& Cache() const { return cache_; }
   const OtherImageDecoder& Other() const { return other_; }
+  double PixelRatio() const { return pixelRatio_; }
 
   // Measures the photo at path and makes its thumbnail, upright as its EXIF Orientation says
   // (ScalePercent is its width over the upright width); Width, Height, ResolutionText and the
@@ -87,6 +99,7 @@ class ThumbnailMaker {
  private:
   ThumbnailCache cache_;
   OtherImageDecoder other_;
+  double pixelRatio_ = 1.0;
 };
 
 }  // namespace brimvale

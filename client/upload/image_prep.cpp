@@ -8,6 +8,7 @@
 #include "client/imaging/jpeg_codec.h"
 #include "client/imaging/resample.h"
 #include "client/library/photo_file_rule.h"
+#include "client/library/thumbnail.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/exif_upright.h"
 #include "client/metadata/orientation.h"
@@ -154,7 +155,8 @@ std::string WriteUploadThumbnail(const PhotoItem& r, const std::string& workFold
   Image picture;
   std::string error;
   if (r.ThumbStream.empty() ||
-      !DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), picture, &error))
+      !DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), picture, &error) ||
+      !ShrinkIntoThumbBox(picture))
     throw std::runtime_error("no readable thumbnail for " + r.FileName +
                              (error.empty() ? "" : ": " + error));
   std::string folder = workFolder;

@@ -51,8 +51,9 @@ PhotoProblem CheckReadable(const std::string& path) {
 PhotoProblem MakeThumbnailPicture(const PhotoItem& r, const std::string& path,
                                   const UploadPrepContext& context, Image& out,
                                   std::optional<MadeThumbnail>& made) {
+  // The loader's picture may be made for a scaled screen: the service gets the box's size.
   if (r.IsThumbReady() && !r.ThumbStream.empty() &&
-      DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), out))
+      DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), out) && ShrinkIntoThumbBox(out))
     return {};
   if (UploadThumbnailFromPreview(r, path, out)) return {};
   const ThumbnailMaker fallback;
@@ -64,7 +65,8 @@ PhotoProblem MakeThumbnailPicture(const PhotoItem& r, const std::string& path,
   } catch (const std::exception& e) {
     return Problem(PhotoProblemKind::Unreadable, path + " (" + e.what() + ")");
   }
-  if (!ok || !DecodeBmp(fresh.ThumbStream.data(), fresh.ThumbStream.size(), out))
+  if (!ok || !DecodeBmp(fresh.ThumbStream.data(), fresh.ThumbStream.size(), out) ||
+      !ShrinkIntoThumbBox(out))
     return Problem(PhotoProblemKind::Undecodable, path);
   made = std::move(fresh);
   return {};

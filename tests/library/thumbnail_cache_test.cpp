@@ -11,6 +11,7 @@
 #include "client/library/file_uri.h"
 #include "client/library/md5.h"
 #include "client/library/thumbnail.h"
+#include "client/library/thumbnail_loader.h"
 #include "library/thumbnail_cache_fixture.h"
 
 namespace brimvale {
@@ -172,6 +173,52 @@ TEST_F(CacheOn, EntriesAreWrittenPrivatelyAndLargeOnlyWhenThePhotoFillsIt) {
   ThumbnailSource source{};
   ASSERT_TRUE(maker_.Make(big.photo.string(), r, {}, &source));
   EXPECT_EQ(source, ThumbnailSource::kCache);
+}
+
+// On a scaled screen the loader makes thumbnails with the ratio's pixels per box pixel: the
+// first time by decoding (and writing both entries), then from the entry that fills them,
+// the large one above the normal entry's 128 pixels. ScalePercent stays against the box, and
+// the service is sent the box's size.
+TEST_F(CacheOn, AScaledScreenGetsThumbnailsOfItsPixelsServedByTheLargeEntry) {
+  struct Case {
+    double ratio;
+    int width, height;
+    CacheSize served;
+  } cases[] = {{1.0, 100, 75, CacheSize::kNormal},
+               {1.5, 150, 113, CacheSize::kLarge},
+               {2.0, 200, 150, CacheSize::kLarge}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    const auto maker =
+        std::make_shared<const ThumbnailMaker>(maker_.Cache(), OtherImageDecoder{}, c.ratio);
+    const CachedPhoto p =
+        MakePhoto(maker->Cache(), photos_ / ("p" + std::to_string(c.width) + ".jpg"));
+    auto load = [&](ThumbnailSource expected) {
+      PhotoItem r;
+      r.FullPath = p.photo.string();
+      TLocalFunc loader(
+          ExplorerMode, {}, [](int, std::int32_t, PhotoItem*) {}, maker);
+      loader.RequestThumbnail(&r);
+      loader.Start();
+      loader.WaitIdle();
+      EXPECT_EQ(loader.SourceCounts()[static_cast<std::size_t>(expected)], 1u);
+      EXPECT_DOUBLE_EQ(r.ScalePercent, 100.0 * 100 / 640);
+      return ThumbOf(r.ThumbStream);
+    };
+    const Image first = load(ThumbnailSource::kDecode);
+    EXPECT_EQ(first.width, c.width);
+    EXPECT_EQ(first.height, c.height);
+    // A picture only the served entry holds shows which entry that is.
+    WriteForeignEntry(p.cache.EntryPath(p.key, c.served), SolidImage(256, 192, 20, 40, 220),
+                      {{"Thumb::URI", p.key.uri}, {"Thumb::MTime", std::to_string(p.key.mtime)}});
+    Image again = load(ThumbnailSource::kCache);
+    EXPECT_EQ(again.width, c.width);
+    EXPECT_EQ(again.height, c.height);
+    EXPECT_TRUE(CentreIs(again, 20, 40, 220));
+    ASSERT_TRUE(ShrinkIntoThumbBox(again));
+    EXPECT_EQ(again.width, 100);
+    EXPECT_EQ(again.height, 75);
+  }
 }
 
 TEST_F(CacheOn, NothingIsWrittenWhenItMustNotBe) {

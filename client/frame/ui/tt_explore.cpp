@@ -65,8 +65,9 @@ TTExplore::TTExplore(Options options, QWidget* parent)
     }
     Settings settings = ReadSettings();
     for (const std::string& warning : settings.Warnings) qWarning("Brimvale: %s", warning.c_str());
-    session_ = std::make_unique<FrameSession>(*asker_, std::move(options.fetch),
-                                              std::move(settings), QtImageDecoder());
+    session_ =
+        std::make_unique<FrameSession>(*asker_, std::move(options.fetch), std::move(settings),
+                                       QtImageDecoder(), qApp->devicePixelRatio());
   }
   // Command line, folders, lists, start values; the documents and the cart follow.
   session_->CreateWithoutDocuments(options.inputs);
