@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "client/editor/editor_status.h"
@@ -218,10 +219,12 @@ void EditorScreen::RefreshStrip() {
 QImage EditorScreen::MiddleCellPicture() const {
   const Image& photo = session_.Photo();
   if (photo.Empty()) return {};
-  // A quick reduction first keeps this cheap on large photos.
+  // A quick reduction first keeps this cheap on large photos; the cell's pixels are counted
+  // at the screen's pixel ratio, so a scaled screen shows it sharp.
+  const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
   const QImage whole = WrapImage(const_cast<Image&>(photo));
-  return whole.scaled(400, 300, Qt::KeepAspectRatio, Qt::FastTransformation)
-      .scaled(100, 75, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return whole.scaled(QSize(400, 300) * ratio, Qt::KeepAspectRatio, Qt::FastTransformation)
+      .scaled(QSize(100, 75) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 void EditorScreen::OnOpened() {

@@ -63,6 +63,7 @@ void BusyOverlay::HideDimmer() {
 }
 
 void BusyOverlay::Show() {
+  keyboardInMain_ = keyboardInMain_ || (mainWindow_ && mainWindow_->isActiveWindow());
   if (!wait_) wait_ = new TTWAIT(mainWindow_);
   ShowDimmer();
   wait_->CentreOnOwner();
@@ -75,6 +76,10 @@ void BusyOverlay::Hide() {
   if (wait_) wait_->hide();
   HideDimmer();
   UnblockInput();
+  // A platform that activates the wait picture all the same (not showing it activated is only
+  // a hint) would leave no window with the keyboard: it goes back to the main window.
+  if (keyboardInMain_ && mainWindow_) mainWindow_->activateWindow();
+  keyboardInMain_ = false;
 }
 
 void BusyOverlay::BlockInput() {

@@ -46,6 +46,7 @@ class BusyOverlay : public QObject {
 
   bool blocking_ = false;
   QPointer<QWidget> mainWindow_;
+  bool keyboardInMain_ = false;  // the main window was active when the wait picture showed
   QPointer<TTDisable> dimmer_;
   QPointer<TTWAIT> wait_;
 };

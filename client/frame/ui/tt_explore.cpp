@@ -109,6 +109,9 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   connect(editor_, &EditorScreen::statusTextChanged, pnBottom, &BottomBar::SetStatus);
   // Above every control, so made last; the order screen comes later and is kept below.
   busy_ = new BusyOverlay(this);
+  // The window opens with the keyboard in the folder's photos, not on the first control of
+  // its focus chain (the notice ticker of the title strip).
+  pnExplore->FocusFolderList();
 
   // The loader's notices arrive on its thread; posted events bring them to this one.
   session_->SetLoaderNotify([this](int message, std::int32_t param, PhotoItem*) {

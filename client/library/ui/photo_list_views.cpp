@@ -17,6 +17,13 @@
 namespace brimvale {
 namespace {
 
+// The keyboard's place shows as soon as the list has it, without selecting anything.
+void ShowKeyboardPlace(QAbstractItemView* view) {
+  if (view->currentIndex().isValid() || view->model()->rowCount() == 0) return;
+  view->selectionModel()->setCurrentIndex(view->model()->index(0, 0),
+                                          QItemSelectionModel::NoUpdate);
+}
+
 QListView* MakeIconView(const char* name, QWidget* parent) {
   auto* v = new QListView(parent);
   v->setObjectName(name);
@@ -111,6 +118,10 @@ PhotoListViews::PhotoListViews(Names names, PhotoList* list, bool dragSource,
             &PhotoListViews::selectionStateChanged);
     connect(v->model(), &QAbstractItemModel::modelReset, this,
             &PhotoListViews::selectionStateChanged);
+    // A list that had the keyboard before its photos came shows its place once they are in.
+    connect(v->model(), &QAbstractItemModel::modelReset, this, [v] {
+      if (v->hasFocus()) ShowKeyboardPlace(v);
+    });
     connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
               const QItemSelection& changed = selected.isEmpty() ? deselected : selected;
@@ -197,12 +208,7 @@ void PhotoListViews::SetAccessibleName(const QString& name) {
 bool PhotoListViews::eventFilter(QObject* watched, QEvent* event) {
   auto* view = qobject_cast<QAbstractItemView*>(watched);
   if (view == nullptr) return QWidget::eventFilter(watched, event);
-  if (event->type() == QEvent::FocusIn && !view->currentIndex().isValid() &&
-      view->model()->rowCount() > 0) {
-    // The keyboard's place shows as soon as the list has it, without selecting anything.
-    view->selectionModel()->setCurrentIndex(view->model()->index(0, 0),
-                                            QItemSelectionModel::NoUpdate);
-  }
+  if (event->type() == QEvent::FocusIn) ShowKeyboardPlace(view);
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
