@@ -2,6 +2,7 @@
 # make screenshot: the client under Xvfb on a folder of sample photos, against the local
 # service, and a PNG of its main window once the thumbnails are in.
 #   scripts/screenshot.sh [OUT.png]      (default: build/screenshot.png)
+#   QT_SCALE_FACTOR=2 scripts/screenshot.sh OUT.png     (as on a 200 % screen)
 # The photos are copies of ../shared/photos/real made in a temporary folder (never in the
 # repository); without that folder a few photos are drawn instead.
 set -euo pipefail
@@ -40,10 +41,14 @@ for _ in $(seq 50); do
 done
 url=$(sed -n 's/^listening on \(http:[^ ]*\).*/\1/p' "$scratch/service.log" | head -1)
 
+# QT_SCALE_FACTOR=2 shows the window as on a 200 % screen: the virtual screen grows with it,
+# so the window keeps its layout size.
+screen=$(awk -v f="${QT_SCALE_FACTOR:-1}" 'BEGIN {printf "%dx%d", 1280 * f, 1024 * f}')
+
 # A private home and runtime folder: the user's cart and a running client are not touched.
 env HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/.local/share" \
   XDG_RUNTIME_DIR="$scratch/runtime" BROWSER=true \
   BRIMVALE_SERVICE_URL="${url:-http://127.0.0.1:9}" \
   BRIMVALE_START_FOLDER="$photos" BRIMVALE_GRAB="$out" \
-  timeout 90 xvfb-run -a -s "-screen 0 1280x1024x24" "$build"/Brimvale
+  timeout 90 xvfb-run -a -s "-screen 0 ${screen}x24" "$build"/Brimvale
 echo "screenshot: $out"
