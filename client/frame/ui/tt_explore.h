@@ -47,6 +47,7 @@ class TTExplore : public QWidget {
     ShowUploadWindowFn uploadWindow;  // none: the real upload window
     UrlOpener openInBrowser;          // none: the desktop's browser, web addresses only
     WebWindowPresenter showWebPage;   // none: the real web window
+    std::optional<Settings> settings;  // none: read from the process's environment
   };
 
   // Which screen the window shows; applied in one place (ShowScreen).
