@@ -99,6 +99,7 @@ void TestKeyboardOrder::orderFromStartToUploadWithoutTheMouse() {
   options.inputs.ProgramFile = (tmp->path() / "program" / "Brimvale").string();
   options.inputs.LocalAppData = (tmp->path() / "data").string();
   options.asker = &asker;
+  options.settings = brimvale::testing::ClientSettings(*tmp);
   options.startFolder = QString::fromStdString((tmp->path() / "photos").string());
   options.openInBrowser = [&opened](const std::string& a) {
     opened.push_back(a);
