@@ -116,7 +116,7 @@ void TestKeyboardOrder::orderFromStartToUploadWithoutTheMouse() {
   QTRY_COMPARE_WITH_TIMEOUT(lists.FolderPhotos.size(), 3u, 10000);
   QTRY_VERIFY_WITH_TIMEOUT(lists.FolderPhotos[1]->IsThumbReady(), 10000);
   // The window opens with the keyboard in the folder's photos.
-  QCOMPARE(FocusedName(), QStringLiteral("lvLocal"));
+  QTRY_COMPARE(FocusedName(), QStringLiteral("lvLocal"));
 
   // The explorer: the second photo chosen in the list and added to the selection box.
   QVERIFY2(TabTo("lvLocal"), qPrintable(FocusedName()));

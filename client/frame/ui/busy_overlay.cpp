@@ -73,12 +73,13 @@ void BusyOverlay::Show() {
 }
 
 void BusyOverlay::Hide() {
+  // A platform that activates the wait picture all the same (not showing it activated is only
+  // a hint) would leave no window with the keyboard: it goes back to the main window.
+  const bool waitHasKeyboard = wait_ && QApplication::activeWindow() == wait_;
   if (wait_) wait_->hide();
   HideDimmer();
   UnblockInput();
-  // A platform that activates the wait picture all the same (not showing it activated is only
-  // a hint) would leave no window with the keyboard: it goes back to the main window.
-  if (keyboardInMain_ && mainWindow_) mainWindow_->activateWindow();
+  if ((keyboardInMain_ || waitHasKeyboard) && mainWindow_) mainWindow_->activateWindow();
   keyboardInMain_ = false;
 }
 
