@@ -1,8 +1,12 @@
 #include "client/imaging/heif_photo.h"
 
+#include <fcntl.h>
 #include <libheif/heif.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -66,12 +70,56 @@ struct HeifPhoto::State {
   heif_context* context = nullptr;
   HandlePtr primary;
   HandlePtr thumbnail;
+  // The file, read where the library asks: its own file reader zero-fills and copies the whole
+  // photo through a stream, several times the cost of reading it.
+  int fd = -1;
+  std::int64_t position = 0;
+  std::int64_t size = 0;
   ~State() {
     thumbnail.reset();
     primary.reset();
     if (context) heif_context_free(context);
+    if (fd >= 0) ::close(fd);
   }
 };
+
+namespace {
+
+std::int64_t ReaderPosition(void* user) { return static_cast<HeifPhoto::State*>(user)->position; }
+
+int ReaderRead(void* data, std::size_t size, void* user) {
+  auto* s = static_cast<HeifPhoto::State*>(user);
+  if (s->position < 0 || s->position > s->size ||
+      size > static_cast<std::uint64_t>(s->size - s->position))
+    return 1;
+  auto* out = static_cast<std::uint8_t*>(data);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(s->fd, out + got, size - got, static_cast<off_t>(s->position + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 1;
+    got += static_cast<std::size_t>(n);
+  }
+  s->position += static_cast<std::int64_t>(size);
+  return 0;
+}
+
+int ReaderSeek(std::int64_t position, void* user) {
+  auto* s = static_cast<HeifPhoto::State*>(user);
+  if (position < 0 || position > s->size) return 1;
+  s->position = position;
+  return 0;
+}
+
+heif_reader_grow_status ReaderWait(std::int64_t size, void* user) {
+  return size <= static_cast<HeifPhoto::State*>(user)->size
+             ? heif_reader_grow_status_size_reached
+             : heif_reader_grow_status_size_beyond_eof;
+}
+
+const heif_reader kFileReader = {1, ReaderPosition, ReaderRead, ReaderSeek, ReaderWait};
+
+}  // namespace
 
 bool LooksLikeHeif(const std::uint8_t* head, std::size_t size) {
   if (size < 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return false;
@@ -93,7 +141,15 @@ bool HeifPhoto::Open(const std::string& path) {
     error_ = "out of memory";
     return false;
   }
-  heif_error e = heif_context_read_from_file(s_->context, path.c_str(), nullptr);
+  s_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (s_->fd < 0 || ::fstat(s_->fd, &st) != 0) {
+    error_ = path + ": " + std::strerror(errno);
+    s_.reset();
+    return false;
+  }
+  s_->size = st.st_size;
+  heif_error e = heif_context_read_from_reader(s_->context, &kFileReader, s_.get(), nullptr);
   heif_image_handle* primary = nullptr;
   if (e.code == heif_error_Ok) e = heif_context_get_primary_image_handle(s_->context, &primary);
   if (e.code != heif_error_Ok) {
