@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "client/library/thumbnail.h"
 #include "fixtures/photo_fixtures.h"
 #include "library/thumbnail_cache_fixture.h"
+#include "support/run_tool.h"
 
 namespace brimvale {
 namespace {
@@ -89,6 +92,47 @@ TEST_F(CacheOn, ACachedHeifNeverReachesTheLibrary) {
   ASSERT_TRUE(maker_.Make(photo.string(), {}, made, &source));
   EXPECT_EQ(source, ThumbnailSource::kCache);
   EXPECT_EQ(made.ResolutionText, "240x320");
+}
+
+// The libraries the tool's process loaded, as the dynamic loader reports them.
+std::string LoadedLibraries(const fs::path& dir) {
+  std::string all;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().rfind("ld.", 0) != 0) continue;
+    std::ifstream in(e.path());
+    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::remove(e.path());
+  }
+  return all;
+}
+
+// A folder served from the cache maps neither the HEIF decoders nor the HTTP library; the first
+// making of its thumbnails loads the decoders.
+TEST_F(CacheOn, AWarmFolderLoadsNoDecoderLibrary) {
+  if (ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
+  const fs::path folder = photos_ / "phone";
+  fs::create_directories(folder);
+  ASSERT_TRUE(WriteHeif((folder / "IMG_0001.HEIC").string(), QuadrantPicture(320, 240),
+                        {.thumbnailBox = 160, .gamut = Gamut::kDisplayP3}));
+  AgeFile(folder / "IMG_0001.HEIC");
+  const fs::path trace = photos_ / "trace";
+  fs::create_directories(trace);
+  std::vector<std::string> env = CacheEnvironment();
+  env.push_back("LD_DEBUG=files");
+  env.push_back("LD_DEBUG_OUTPUT=" + (trace / "ld").string());
+
+  ToolRun cold = RunTool({"thumbnails", folder.string()}, {}, env);
+  ASSERT_EQ(cold.status, 0);
+  EXPECT_NE(cold.out.find("\"preview\":1"), std::string::npos) << cold.out;
+  EXPECT_NE(LoadedLibraries(trace).find("libheif.so"), std::string::npos);
+
+  ToolRun warm = RunTool({"thumbnails", folder.string()}, {}, env);
+  ASSERT_EQ(warm.status, 0);
+  EXPECT_NE(warm.out.find("\"cache\":1"), std::string::npos) << warm.out;
+  const std::string loaded = LoadedLibraries(trace);
+  ASSERT_FALSE(loaded.empty());
+  EXPECT_EQ(loaded.find("libheif.so"), std::string::npos);
+  EXPECT_EQ(loaded.find("libcurl.so"), std::string::npos);
 }
 
 }  // namespace
