@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   InstallFonts(app);
   InstallDarkTheme(app);
+  // Before any window: a signal that comes while they are being built still ends the run
+  // cleanly once the loop starts.
+  QuitOnTerminationSignals(app);
 
   // The session first: settings, the message boxes, the service documents' source. The
   // window then shows at once and fetches the documents without waiting on the host.
@@ -83,8 +86,6 @@ int main(int argc, char** argv) {
   if (!grabPath.isEmpty()) GrabWhenThumbnailsAreIn(mainWindow, grabPath);
   if (qEnvironmentVariableIsSet("BRIMVALE_SCROLL_THROUGH")) ScrollThroughFolderList(mainWindow);
 
-  QuitOnTerminationSignals(app);
-
   // Photos a later "--open" start hands over.
   OpenListener openListener;
   QObject::connect(&openListener, &OpenListener::pathsHandedOver, mainWindow,
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     std::fputs("Brimvale: photos of a second start cannot be handed over (no local socket)\n",
                stderr);
 
-  int rc = app.exec();
+  int rc = TerminationRequested() ? 0 : app.exec();
   if (mainWindow) {
     // The loop ended without the window closing (a termination signal): close it without
     // questions, keeping the cart.

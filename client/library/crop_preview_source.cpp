@@ -28,6 +28,18 @@ bool FromCache(const ThumbnailCache& cache, const ThumbnailCache::Key& key, Imag
                     ReducedCopyTolerance(upright.width, upright.height));
 }
 
+// A photo this reader cannot take is another format's; any other failure is a failure.
+CropPreviewStatus StatusOf(DecodeStatus status) {
+  switch (status) {
+    case DecodeStatus::kOk:
+      return CropPreviewStatus::kOk;
+    case DecodeStatus::kNotThisFormat:
+      return CropPreviewStatus::kOtherFormat;
+    default:
+      return CropPreviewStatus::kFailed;
+  }
+}
+
 }  // namespace
 
 PixelSize SharpPreviewSize(int w, int h, double ratio) {
@@ -45,14 +57,8 @@ CropPreviewStatus LoadCropPreview(const ThumbnailMaker& maker, const std::string
   ImageDecoder* decoder = decoders.For(photo.Head(), photo.HeadSize());
   if (!decoder) return CropPreviewStatus::kOtherFormat;
   ImageInfo info;
-  switch (decoder->Probe(photo, info)) {
-    case DecodeStatus::kOk:
-      break;
-    case DecodeStatus::kNotThisFormat:
-      return CropPreviewStatus::kOtherFormat;
-    default:
-      return CropPreviewStatus::kFailed;
-  }
+  if (const DecodeStatus probed = decoder->Probe(photo, info); probed != DecodeStatus::kOk)
+    return StatusOf(probed);
 
   const ThumbnailCache& cache = maker.Cache();
   ThumbnailCache::Key key;
@@ -83,14 +89,9 @@ CropPreviewStatus LoadCropPreview(const ThumbnailMaker& maker, const std::string
       return need;
     };
     Image rgb;
-    switch (DecodeImage(*decoder, photo, wanted, rgb, &info)) {
-      case DecodeStatus::kOk:
-        break;
-      case DecodeStatus::kNotThisFormat:
-        return CropPreviewStatus::kOtherFormat;
-      default:
-        return CropPreviewStatus::kFailed;
-    }
+    if (const DecodeStatus decoded = DecodeImage(*decoder, photo, wanted, rgb, &info);
+        decoded != DecodeStatus::kOk)
+      return StatusOf(decoded);
     // Shown and kept in the cache in sRGB, whatever the photo's own colours.
     ColourProfile colours;
     if (decoder->ReadColourProfile(photo, colours)) ConvertToSrgb(rgb, colours);

@@ -87,10 +87,15 @@ std::unique_ptr<TempDir> MakeClientHome() {
                                std::filesystem::perm_options::replace);
   setenv("HOME", (home->path() / "home").c_str(), 1);
   setenv("XDG_DATA_HOME", (home->path() / "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home->path() / "home" / ".cache").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (home->path() / "run").c_str(), 1);
   setenv("BRIMVALE_SERVICE_URL", "http://127.0.0.1:9", 1);
   return home;
+}
+
+Settings ClientSettings(const TempDir& home) {
+  Settings settings = ReadSettings();
+  settings.ThumbnailCacheHome = (home.path() / "home" / ".cache").string();
+  return settings;
 }
 
 }  // namespace brimvale::testing

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
+
 namespace brimvale::testing {
 
 // A fresh empty folder under the system temp folder, removed when the object dies.
@@ -26,6 +28,10 @@ class TempDir {
 // process's HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR, and a service address where nothing
 // answers (the discard port), so every document falls back at once.
 std::unique_ptr<TempDir> MakeClientHome();
+
+// The settings of a client started in such a home: the process's, with the desktop's thumbnail
+// cache inside the home whatever XDG_CACHE_HOME says.
+Settings ClientSettings(const TempDir& home);
 
 // The folder of shared sample photos beside the checkout, or empty when absent (a user's clone).
 std::filesystem::path SharedPhotosDir();

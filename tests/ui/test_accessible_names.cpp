@@ -94,6 +94,7 @@ void TestAccessibleNames::mainWindowAndItsScreens() {
   options.inputs.ProgramFile = (home->path() / "program" / "Brimvale").string();
   options.inputs.LocalAppData = (home->path() / "data").string();
   options.asker = &asker;
+  options.settings = testing::ClientSettings(*home);
   options.startFolder = QString::fromStdString((home->path() / "photos").string());
   options.openInBrowser = [](const std::string&) { return true; };
   options.showWebPage = [](const QString&, const QString&, int, int) {};

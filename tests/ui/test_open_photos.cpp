@@ -63,6 +63,7 @@ TTExplore* TestOpenPhotos::Start(std::vector<std::string> args) {
   options.inputs.WorkingFolder = (tmp_->path() / "사진").string();
   options.inputs.Arguments = std::move(args);
   options.asker = &asker_;
+  options.settings = brimvale::testing::ClientSettings(*tmp_);
   // The folder the program would otherwise start on: the handed-over photos come first.
   options.startFolder = QString::fromStdString((tmp_->path() / "elsewhere").string());
   windows_ = CreateStartupWindows(std::move(options));

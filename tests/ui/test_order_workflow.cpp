@@ -123,6 +123,7 @@ TTExplore* TestOrderWorkflow::StartWithKeptCart(std::vector<std::string> args) {
   options.inputs.LocalAppData = (tmp_->path() / "data").string();
   options.inputs.Arguments = std::move(args);
   options.asker = &asker_;
+  options.settings = brimvale::testing::ClientSettings(*tmp_);
   options.startFolder = QString::fromStdString((tmp_->path() / "photos").string());
   options.openInBrowser = [this](const std::string& a) {
     opened_.push_back(a);

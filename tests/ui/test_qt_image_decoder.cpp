@@ -1,4 +1,5 @@
-// A PNG named like a photo gets a thumbnail once the Qt decoder is installed.
+// A picture of a kind no built-in decoder takes (PPM here), named like a photo, gets a thumbnail
+// once the Qt decoder is installed.
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
@@ -11,12 +12,12 @@
 class TestQtImageDecoder : public QObject {
   Q_OBJECT
  private slots:
-  void pngNamedLikeAPhoto() {
+  void otherKindNamedLikeAPhoto() {
     brimvale::testing::TempDir dir;
     const QString path = QString::fromStdString((dir / "scan.jpg").string());
-    QImage png(240, 120, QImage::Format_RGB32);
-    png.fill(QColor(200, 30, 40));
-    QVERIFY(png.save(path, "PNG"));
+    QImage ppm(240, 120, QImage::Format_RGB32);
+    ppm.fill(QColor(200, 30, 40));
+    QVERIFY(ppm.save(path, "PPM"));
 
     brimvale::PhotoItem r;
     QVERIFY(!brimvale::ThumbnailMaker().Make(path.toStdString(), r, {}));

@@ -137,6 +137,7 @@ StartupWindows TestTTExplore::Start(std::vector<std::string> args, bool waitForD
   options.inputs.LocalAppData = (tmp_->path() / "data").string();
   options.inputs.Arguments = std::move(args);
   options.asker = &asker_;
+  options.settings = brimvale::testing::ClientSettings(*tmp_);
   options.fetch = fetch_;
   options.startFolder = QString::fromStdString((tmp_->path() / "photos").string());
   options.openInBrowser = [this](const std::string& a) {

@@ -11,6 +11,7 @@ namespace brimvale {
 namespace {
 
 int g_signalWrite = -1;
+bool g_requested = false;
 
 void OnSignal(int) {
   // Only what is safe in a handler: one byte into the pipe, read by the event loop.
@@ -28,6 +29,7 @@ void QuitOnTerminationSignals(QCoreApplication& app) {
   QObject::connect(notifier, &QSocketNotifier::activated, &app, [fd = fds[1]] {
     char byte;
     [[maybe_unused]] ssize_t n = read(fd, &byte, 1);
+    g_requested = true;
     QCoreApplication::exit(0);
   });
   struct sigaction sa {};
@@ -36,5 +38,7 @@ void QuitOnTerminationSignals(QCoreApplication& app) {
   sa.sa_flags = SA_RESTART;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
+
+bool TerminationRequested() { return g_requested; }
 
 }  // namespace brimvale

@@ -7,4 +7,8 @@ namespace brimvale {
 
 void QuitOnTerminationSignals(QCoreApplication& app);
 
+// Whether a signal has ended a loop already: one that came while a question was open before
+// the main loop ran ended that question's loop only.
+bool TerminationRequested();
+
 }  // namespace brimvale

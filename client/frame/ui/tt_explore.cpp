@@ -63,7 +63,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
       ownAsker_ = std::make_unique<QtMessageAsker>(this);
       asker_ = ownAsker_.get();
     }
-    Settings settings = ReadSettings();
+    Settings settings = options.settings ? std::move(*options.settings) : ReadSettings();
     for (const std::string& warning : settings.Warnings) qWarning("Brimvale: %s", warning.c_str());
     session_ = std::make_unique<FrameSession>(*asker_, std::move(options.fetch),
                                               std::move(settings), QtImageDecoder());

@@ -44,9 +44,10 @@ class TTExplore : public QWidget {
     // The session built before the window (the program's start); none: the window makes one
     // from the settings, `asker` and `fetch`.
     std::unique_ptr<FrameSession> session;
-    ShowUploadWindowFn uploadWindow;  // none: the real upload window
-    UrlOpener openInBrowser;          // none: the desktop's browser, web addresses only
-    WebWindowPresenter showWebPage;   // none: the real web window
+    ShowUploadWindowFn uploadWindow;   // none: the real upload window
+    UrlOpener openInBrowser;           // none: the desktop's browser, web addresses only
+    WebWindowPresenter showWebPage;    // none: the real web window
+    std::optional<Settings> settings;  // none: read from the process's environment
   };
 
   // Which screen the window shows; applied in one place (ShowScreen).
