@@ -27,15 +27,18 @@ void ResidentSizes(long& peak, long& now) {
   }
 }
 
-// Whether every row in sight has its thumbnail.
+// Whether every row in sight has its thumbnail: from the first cell in sight while the cells
+// touch the viewport (a point in the gap between cells names no row).
 bool PageIsIn(QAbstractItemView& view) {
-  const QModelIndex first = view.indexAt(QPoint(2, 2));
+  const QRect sight = view.viewport()->rect();
+  QModelIndex first;
+  for (int y = 2; !first.isValid() && y < sight.height(); y += 8)
+    for (int x = 2; !first.isValid() && x < sight.width(); x += 8) first = view.indexAt({x, y});
   if (!first.isValid()) return false;
-  QModelIndex last = view.indexAt(view.viewport()->rect().bottomRight() - QPoint(2, 2));
-  const int end = last.isValid() ? last.row() : view.model()->rowCount() - 1;
-  for (int row = first.row(); row <= end; ++row) {
-    auto* r =
-        static_cast<PhotoItem*>(view.model()->index(row, 0).data(kPhotoItemRole).value<void*>());
+  for (int row = first.row(); row < view.model()->rowCount(); ++row) {
+    const QModelIndex index = view.model()->index(row, 0);
+    if (!view.visualRect(index).intersects(sight)) break;
+    auto* r = static_cast<PhotoItem*>(index.data(kPhotoItemRole).value<void*>());
     if (r && !r->IsThumbReady()) return false;
   }
   return true;
