@@ -64,6 +64,9 @@ Loaded Load() {
     l.error = "libheif.so.1 has no " + missing;
     return l;
   }
+  decltype(&::heif_get_version_number) version = nullptr;
+  if (Bind(library, "heif_get_version_number", version, missing))
+    a.structureCopyUnused = (version() >> 16) == 0x010F;
   // Registers the decoders (the count is never dropped: they serve the whole process).
   init(nullptr);
   l.ok = true;

@@ -36,6 +36,9 @@ struct HeifLibrary {
   decltype(&::heif_image_get_width) image_get_width = nullptr;
   decltype(&::heif_image_get_height) image_get_height = nullptr;
   decltype(&::heif_image_get_plane_readonly) image_get_plane_readonly = nullptr;
+  // Whether this is the release whose reading of the file's structure copies the picture data
+  // and never uses the copy (1.15): only then may that read be left out.
+  bool structureCopyUnused = false;
 };
 
 // The library, loaded and its decoders registered once per process (safe from any thread);

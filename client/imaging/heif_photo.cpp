@@ -208,7 +208,7 @@ bool HeifPhoto::Open(const std::string& path) {
     return false;
   }
   s_->size = st.st_size;
-  FindPayloads(*s_);
+  if (Heif().structureCopyUnused) FindPayloads(*s_);
   s_->readingStructure = true;
   heif_error e = Heif().context_read_from_reader(s_->context, &kFileReader, s_.get(), nullptr);
   s_->readingStructure = false;
