@@ -14,14 +14,14 @@
 # folders are copies of them.
 #
 # Settings (environment): BENCH_DIR (/tmp/brimvale-bench-heic), BENCH_ROUNDS (3),
-# BENCH_PHOTOS (12), BRIMVALE_TOOL (build/tools/brimvale-tool).
+# BENCH_PHOTOS (24, a phone's folder of a day or two), BRIMVALE_TOOL (build/tools/brimvale-tool).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 bench=${BENCH_DIR:-/tmp/brimvale-bench-heic}
 rounds=${BENCH_ROUNDS:-3}
-n=${BENCH_PHOTOS:-12}
+n=${BENCH_PHOTOS:-24}
 tool=${BRIMVALE_TOOL:-$root/build/tools/brimvale-tool}
 
 case $bench in "$root"|"$root"/*) echo "heic_run.sh: keep BENCH_DIR outside the repository" >&2; exit 64 ;; esac

@@ -1,6 +1,5 @@
 #include "common/http_client.h"
 
-#include <curl/curl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -8,7 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
-#include <mutex>
+
+#include "common/curl_library.h"
 
 namespace brimvale {
 namespace {
@@ -18,22 +18,20 @@ constexpr int kPollMillis = 50;
 
 using Clock = std::chrono::steady_clock;
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// Loaded by PerformHttp before any handle exists.
+const CurlLibrary& Curl() { return *LoadCurlLibrary(); }
 
 struct EasyDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+  void operator()(CURL* h) const { Curl().easy_cleanup(h); }
 };
 struct MultiDeleter {
-  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+  void operator()(CURLM* m) const { Curl().multi_cleanup(m); }
 };
 struct MimeDeleter {
-  void operator()(curl_mime* m) const { curl_mime_free(m); }
+  void operator()(curl_mime* m) const { Curl().mime_free(m); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 
 // What libcurl's callbacks share with the loop that drives the request.
@@ -124,20 +122,20 @@ std::string WithUrl(std::string text, const std::string& url) { return text + " 
 // The form as a libcurl mime body; empty Error when every file part could be opened.
 std::unique_ptr<curl_mime, MimeDeleter> BuildForm(CURL* h, const std::vector<HttpFormPart>& form,
                                                   std::string& error) {
-  std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(h));
+  std::unique_ptr<curl_mime, MimeDeleter> mime(Curl().mime_init(h));
   for (const HttpFormPart& p : form) {
-    curl_mimepart* part = curl_mime_addpart(mime.get());
-    curl_mime_name(part, p.Name.c_str());
+    curl_mimepart* part = Curl().mime_addpart(mime.get());
+    Curl().mime_name(part, p.Name.c_str());
     if (!p.IsFile) {
-      curl_mime_data(part, p.Value.data(), p.Value.size());
+      Curl().mime_data(part, p.Value.data(), p.Value.size());
       continue;
     }
-    if (curl_mime_filedata(part, p.FilePath.c_str()) != CURLE_OK) {
+    if (Curl().mime_filedata(part, p.FilePath.c_str()) != CURLE_OK) {
       error = "cannot read " + p.FilePath;
       return mime;
     }
-    curl_mime_filename(part, p.FileName.c_str());
-    if (!p.ContentType.empty()) curl_mime_type(part, p.ContentType.c_str());
+    Curl().mime_filename(part, p.FileName.c_str());
+    if (!p.ContentType.empty()) Curl().mime_type(part, p.ContentType.c_str());
   }
   return mime;
 }
@@ -160,10 +158,10 @@ HttpResponse HttpResponse::Failure(std::string error) {
 }
 
 HttpResponse PerformHttp(const HttpRequest& request) {
-  InitCurlOnce();
   HttpResponse response;
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!LoadCurlLibrary(&response.Error)) return response;
+  std::unique_ptr<CURL, EasyDeleter> easy(Curl().easy_init());
+  std::unique_ptr<CURLM, MultiDeleter> multi(Curl().multi_init());
   if (!easy || !multi) {
     response.Error = "cannot create an HTTP client";
     return response;
@@ -177,46 +175,47 @@ HttpResponse PerformHttp(const HttpRequest& request) {
   if (request.Method == HttpMethod::PostForm) {
     mime = BuildForm(h, request.Form, response.Error);
     if (!response.Error.empty()) return response;
-    curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+    Curl().easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
     // No "100-continue" round: the service answers only once the whole body is in.
-    headers.reset(curl_slist_append(nullptr, "Expect:"));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
+    headers.reset(Curl().slist_append(nullptr, "Expect:"));
+    Curl().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    Curl().easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
   } else if (request.Method == HttpMethod::Head) {
-    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(h, CURLOPT_NOBODY, 1L);
   }
 
   Transfer t;
   t.request = &request;
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-  if (!request.UserAgent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, request.UserAgent.c_str());
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
+  Curl().easy_setopt(h, CURLOPT_URL, url.c_str());
+  Curl().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  Curl().easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+  Curl().easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  if (!request.UserAgent.empty())
+    Curl().easy_setopt(h, CURLOPT_USERAGENT, request.UserAgent.c_str());
+  Curl().easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
   if (limits.DeadlineSeconds > 0)
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(limits.DeadlineSeconds));
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, OnSocketOpened);
-  curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &t);
-  curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, OnSocketClosing);
-  curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &t);
+    Curl().easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(limits.DeadlineSeconds));
+  Curl().easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  Curl().easy_setopt(h, CURLOPT_HEADERDATA, &t);
+  Curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  Curl().easy_setopt(h, CURLOPT_WRITEDATA, &t);
+  Curl().easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  Curl().easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
+  Curl().easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+  Curl().easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+  Curl().easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, OnSocketOpened);
+  Curl().easy_setopt(h, CURLOPT_SOCKOPTDATA, &t);
+  Curl().easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, OnSocketClosing);
+  Curl().easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &t);
 
   // The multi interface lets this loop own the waiting: it checks the cancel token and the
   // stall clock every few hundredths of a second, whatever the host does.
-  curl_multi_add_handle(multi.get(), h);
+  Curl().multi_add_handle(multi.get(), h);
   const auto stallLimit = std::chrono::seconds(limits.StallSeconds);
   auto lastMove = Clock::now();
   HttpProgress reported;
@@ -225,7 +224,7 @@ HttpResponse PerformHttp(const HttpRequest& request) {
   std::string multiError;
   for (;;) {
     int running = 0;
-    const CURLMcode mc = curl_multi_perform(multi.get(), &running);
+    const CURLMcode mc = Curl().multi_perform(multi.get(), &running);
     // A body's last bytes may still wait in the socket: what the host took is what counts.
     if (request.Method == HttpMethod::PostForm)
       t.counts.Unsent = std::min(QueuedInSocket(t), t.counts.Sent);
@@ -239,7 +238,7 @@ HttpResponse PerformHttp(const HttpRequest& request) {
       if (request.Progress) request.Progress(reported);
     }
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left)) {
+    while (CURLMsg* msg = Curl().multi_info_read(multi.get(), &left)) {
       if (msg->msg == CURLMSG_DONE) {
         code = msg->data.result;
         finished = true;
@@ -247,7 +246,7 @@ HttpResponse PerformHttp(const HttpRequest& request) {
     }
     if (finished) break;
     if (mc != CURLM_OK) {
-      multiError = curl_multi_strerror(mc);
+      multiError = Curl().multi_strerror(mc);
       break;
     }
     if (request.Cancel.Cancelled()) {
@@ -258,11 +257,11 @@ HttpResponse PerformHttp(const HttpRequest& request) {
       stalled = true;
       break;
     }
-    curl_multi_poll(multi.get(), nullptr, 0, kPollMillis, nullptr);
+    Curl().multi_poll(multi.get(), nullptr, 0, kPollMillis, nullptr);
   }
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.Status);
+  Curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.Status);
   // Taking the handle out closes its connection (it is never kept for reuse).
-  curl_multi_remove_handle(multi.get(), h);
+  Curl().multi_remove_handle(multi.get(), h);
   easy.reset();
   multi.reset();  // no socket callback may outlive t
   response.Sent = t.counts.Sent;
@@ -288,7 +287,7 @@ HttpResponse PerformHttp(const HttpRequest& request) {
     response.End = HttpEnd::WriteFailed;
     response.Error = WithUrl("cannot write the answer", url);
   } else if (code != CURLE_OK) {
-    response.Error = curl_easy_strerror(code);
+    response.Error = Curl().easy_strerror(code);
     if (errorBuffer[0] != '\0') response.Error += std::string(": ") + errorBuffer;
     response.Error = WithUrl(response.Error, url);
   } else {

@@ -4,9 +4,11 @@
 // file carries is its embedded preview.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "client/imaging/fit_size.h"
+#include "client/imaging/heif_layout.h"
 #include "client/imaging/heif_photo.h"
 #include "client/imaging/image_formats.h"
 
@@ -17,6 +19,22 @@ class HeifFormatDecoder final : public ImageDecoder {
  public:
   DecodeStatus Probe(ImageSource& source, ImageInfo& info) override {
     info = {};
+    // The item boxes at the start of the file tell the size: a photo whose thumbnail is cached
+    // is never read by the library. What they do not tell plainly, the library reads.
+    HeifLayout layout;
+    std::size_t needed = 0;
+    for (;;) {
+      const HeifLayoutRead read = ReadHeifLayout(source.Head(), source.HeadSize(), layout, needed);
+      if (read == HeifLayoutRead::kOk) {
+        info = {layout.width, layout.height, kOrientationUpright};
+        return DecodeStatus::kOk;
+      }
+      if (read == HeifLayoutRead::kUnknown || source.HeadIsWhole()) break;
+      // At least twice the head: a file of many small boxes takes a few reads, not one each.
+      const DecodeStatus status =
+          source.ReadHead(std::max(needed, std::min(source.HeadSize() * 2, kHeifLayoutLimit)));
+      if (status != DecodeStatus::kOk) return Fail(status, source.Error());
+    }
     const DecodeStatus status = OpenFor(source);
     if (status != DecodeStatus::kOk) return status;
     info = {heif_.Width(), heif_.Height(), kOrientationUpright};
@@ -46,6 +64,9 @@ class HeifFormatDecoder final : public ImageDecoder {
     return HasShapeOf(rgb.width, rgb.height, info.width, info.height,
                       ReducedCopyTolerance(rgb.width, rgb.height));
   }
+
+  // A thumbnail item is referenced to the photo by the file itself and written with it.
+  bool PreviewIsFaithful() const override { return true; }
 
   bool ReadColourProfile(ImageSource& source, ColourProfile& profile) override {
     profile = {};

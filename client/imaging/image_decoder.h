@@ -120,6 +120,11 @@ class ImageDecoder {
     return false;
   }
 
+  // Whether the embedded preview is the format's own reduced picture of the photo (an image the
+  // file ties to the photo and that is written with it) rather than a block other programs carry
+  // along unchanged through an edit: such a preview needs no check against the photo's pixels.
+  virtual bool PreviewIsFaithful() const { return false; }
+
   // The colour profile the file carries; kind kNone (sRGB) when it carries none. False only
   // when the file cannot be read.
   virtual bool ReadColourProfile(ImageSource& source, ColourProfile& profile) {

@@ -163,8 +163,11 @@ bool WriteFrom(std::FILE* out, png_structp png, png_infop info, const Image& rgb
   png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width), static_cast<png_uint_32>(rgb.height),
                8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  // Small pictures written once and read often: quick compression is the better trade.
-  png_set_compression_level(png, 3);
+  // Small pictures written once per photo while the user waits: one filter for every row
+  // instead of trying all five, and runs and Huffman codes without searching for matches, which
+  // a photo's filtered rows seldom have (a cold folder spent a quarter of its time here).
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_compression_strategy(png, Z_RLE);
   if (!chunks.empty()) png_set_text(png, info, chunks.data(), static_cast<int>(chunks.size()));
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "client/imaging/bmp_image.h"
 #include "client/imaging/resample.h"
@@ -118,11 +119,14 @@ bool MakeCheckedThumbnail(const ThumbnailMaker& maker, const std::string& path, 
                           const SizeTable& sizes, ThumbnailSource* source, bool* replaced) {
   if (replaced) *replaced = false;
   ThumbnailSource made = ThumbnailSource::kNone;
-  if (!maker.Make(path, r, sizes, &made)) {
+  MadeThumbnail thumbnail;
+  if (!maker.Make(path, sizes, thumbnail, &made)) {
     if (source) *source = made;
     return false;
   }
-  if (made == ThumbnailSource::kPreview) {
+  const bool toCheck = thumbnail.PreviewToCheck;
+  ApplyThumbnail(std::move(thumbnail), r);
+  if (toCheck) {
     MadeThumbnail pixels;
     const bool decoded = maker.Make(path, sizes, pixels, nullptr, ThumbnailRoad::kPixelsOnly);
     if (!decoded || !PreviewShowsPhoto(SketchOfThumbnail(r.ThumbStream),

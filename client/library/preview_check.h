@@ -53,8 +53,8 @@ constexpr double kPreviewShiftGain = 1.2;   // in place / moved, beyond which th
 constexpr double kPreviewShiftFloor = 1.5;  // and the least difference that counts as real
 bool PreviewShowsPhoto(const ThumbnailSketch& preview, const Image& photoPicture);
 
-// maker.Make, and when its picture came from a preview, the check against the photo's own
-// pixels done at once: r ends with the checked picture (none when the photo does not decode).
+// maker.Make, and when its picture came from a preview to be checked, the check against the photo's
+// own pixels done at once: r ends with the checked picture (none when the photo does not decode).
 // `replaced` tells whether the preview was found stale.
 bool MakeCheckedThumbnail(const ThumbnailMaker& maker, const std::string& path, PhotoItem& r,
                           const SizeTable& sizes, ThumbnailSource* source = nullptr,

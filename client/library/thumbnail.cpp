@@ -247,17 +247,21 @@ bool CanvasFromCache(ThumbWork& work, const ThumbnailCache& cache, const Thumbna
 }
 
 // The thumbnail from the preview the file carries, when it has the photo's shape and fills
-// the thumbnail. Nothing goes to the cache: the preview may not show the photo until it is
-// checked.
+// the thumbnail. A preview that may not show the photo goes to no cache until it is checked; a
+// format's own thumbnail image does (cache null: off).
 bool CanvasFromPreview(ThumbWork& work, ImageDecoder& decoder, ImageSource& source,
-                       const ImageInfo& info, double ratio, Placement& p) {
+                       const ImageInfo& info, double ratio, const ThumbnailCache* cache,
+                       const ThumbnailCache::Key& key, Placement& p) {
   Image& preview = work.stored;
   if (!decoder.ReadEmbeddedPreview(source, info, preview)) return false;
   const Placement place = PlaceFor(info.width, info.height, work.orientation, ratio);
   if (preview.width < place.rw || preview.height < place.rh) return false;
   if (const SrgbConverter* toSrgb = ConverterFor(work, decoder, source)) toSrgb->Convert(preview);
   p = place;
-  CanvasFromUpright(work, p, KeptUpright(work));
+  const Image& upright = KeptUpright(work);
+  if (cache && decoder.PreviewIsFaithful())
+    WriteEntries(*cache, key, upright, info.width, info.height, work);
+  CanvasFromUpright(work, p, upright);
   return true;
 }
 
@@ -338,12 +342,15 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
   Placement p{};
   ThumbnailSource from = ThumbnailSource::kDecode;
   const double ratio = pixelRatio_;
+  bool toCheck = false;
   if (cached && road != ThumbnailRoad::kPixelsOnly &&
       CanvasFromCache(work, cache, key, w, h, ratio, p)) {
     from = ThumbnailSource::kCache;
   } else if (road == ThumbnailRoad::kAny && decoder && w > 0 && h > 0 &&
-             CanvasFromPreview(work, *decoder, photo, info, ratio, p)) {
+             CanvasFromPreview(work, *decoder, photo, info, ratio, cached ? &cache : nullptr, key,
+                               p)) {
     from = ThumbnailSource::kPreview;
+    toCheck = !decoder->PreviewIsFaithful();
   } else {
     ThumbSink sink(work, p, cached, ratio);
     ImageInfo whole;
@@ -393,6 +400,7 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
       static_cast<double>(FitIntoBox(upright.width, upright.height).width) / upright.width * 100.0;
   made.ResolutionText = std::to_string(w) + "x" + std::to_string(h);
   made.Orientation = static_cast<std::uint8_t>(work.orientation);
+  made.PreviewToCheck = toCheck;
   for (int i = 0; i < kSizeSlots; ++i)
     made.Quality[i] =
         i < static_cast<int>(sizes.size()) ? GradeQuality(made.Width, made.Height, sizes[i]) : 0;

@@ -53,6 +53,10 @@ struct MadeThumbnail {
   std::vector<std::uint8_t> ThumbStream;  // a 32-bit BMP with alpha, upright
   SizeArray Quality{};
   std::uint8_t Orientation = 0;  // the EXIF Orientation the picture was turned by
+  // The picture came from a preview that may not show the photo (a camera's EXIF preview, which
+  // survives edits unchanged): to be checked against the photo's own pixels. A format's own
+  // thumbnail image is not.
+  bool PreviewToCheck = false;
 };
 
 // A thumbnail picture made for a scaled screen brought back into the box (what the service
@@ -87,9 +91,9 @@ class ThumbnailMaker {
   // embedded preview when that has the photo's shape and is big enough, else from decoding;
   // `source` tells which (kNone on false); `road` leaves out the preview, or the preview and
   // the cache. The size is always measured from the photo, never from a cache entry. With the
-  // cache on, the entries are written from a decoded picture only, never from a preview, which
-  // may not show the photo (a failure entry for a photo that cannot be decoded, which is then
-  // not tried again until the file changes).
+  // cache on, the entries are written from a decoded picture or a format's own thumbnail image,
+  // never from a preview that may not show the photo (a failure entry for a photo that cannot
+  // be decoded, which is then not tried again until the file changes).
   bool Make(const std::string& path, const SizeTable& sizes, MadeThumbnail& made,
             ThumbnailSource* source = nullptr, ThumbnailRoad road = ThumbnailRoad::kAny) const;
   // The same, written into r (ApplyThumbnail) by a caller that owns r alone.

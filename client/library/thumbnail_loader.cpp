@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "client/library/thumbnail.h"
 
@@ -115,6 +116,7 @@ void TLocalFunc::Process(PhotoItem* r) {
       r->ThumbReady.compare_exchange_strong(claim, 0, std::memory_order_acq_rel);
     } else {
       bool made = false;
+      MadeThumbnail thumbnail;
       ThumbnailSource source = ThumbnailSource::kNone;
       const PhotoFileStamp stamp = PhotoStampOf(r->FullPath);
       // A preview found stale is not shown again (the cache holds the checked picture).
@@ -122,16 +124,17 @@ void TLocalFunc::Process(PhotoItem* r) {
           checks_->PreviewIsStale(r, stamp) ? ThumbnailRoad::kNoPreview : ThumbnailRoad::kAny;
       try {
         // Claimed: no other thread reads or writes the record's fields meanwhile.
-        made = maker_->Make(r->FullPath, *r, sizes_, &source, road);
+        made = maker_->Make(r->FullPath, sizes_, thumbnail, &source, road);
       } catch (const std::exception&) {
         made = false;  // a read error or a bad size table: the record stays without thumbnail
       }
       sources_[static_cast<std::size_t>(source)].fetch_add(1);
       std::uint8_t claim = kMaking;
       if (made) {
+        const bool toCheck = thumbnail.PreviewToCheck;
+        ApplyThumbnail(std::move(thumbnail), *r);
         failed_.erase(r);
-        if (source == ThumbnailSource::kPreview)
-          checks_->Add(r, r->FullPath, stamp, SketchOfThumbnail(r->ThumbStream));
+        if (toCheck) checks_->Add(r, r->FullPath, stamp, SketchOfThumbnail(r->ThumbStream));
         // After every other field (release); lost when the window reset the record meanwhile.
         r->ThumbReady.compare_exchange_strong(claim, 1, std::memory_order_acq_rel);
       } else {
