@@ -1,5 +1,6 @@
 #include "client/frame/frame_session.h"
 
+#include <algorithm>
 #include <iostream>
 #include <unordered_set>
 
@@ -14,6 +15,8 @@ FrameSession::FrameSession(MessageAsker& asker, DocumentFetcher fetch, Settings 
     : asker_(asker),
       fetch_(std::move(fetch)),
       settings_(std::move(settings)),
+      pictures_(static_cast<std::size_t>(kKeptPictures /
+                                         std::max(1.0, thumbnailPixelRatio * thumbnailPixelRatio))),
       thumbnails_(std::make_shared<const ThumbnailMaker>(
           ThumbnailCache::InCacheHome(settings_.ThumbnailCacheHome), std::move(otherDecoder),
           thumbnailPixelRatio)),

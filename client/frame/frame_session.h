@@ -112,9 +112,10 @@ class FrameSession {
   Environment env_;
   StartupDocuments docs_;
   PhotoLists lists_;
-  // About 45 MB of thumbnail pictures besides the pinned ones.
+  // About 45 MB of thumbnail pictures besides the pinned ones, whatever the pixel ratio (a
+  // picture at ratio 2 has four times the pixels, so a quarter as many are kept).
   static constexpr std::size_t kKeptPictures = 1500;
-  PictureBudget pictures_{kKeptPictures};
+  PictureBudget pictures_;
   std::size_t shownSinceTrim_ = 0;
   OrderTotals totals_;
   UploadInfo uploadInfo_;
