@@ -59,23 +59,9 @@ cache=$bench/cache
 mkdir -p "$out"
 cat "$bench"/phone/*.heic "$bench"/plain/*.heic > /dev/null  # every contender reads from memory
 
-now() { date +%s%N; }
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
-per() { awk -v a="$1" -v n="$2" 'BEGIN {printf "%.2f", a / n}'; }
+# shellcheck source=bench/timing.sh
+source "$here/timing.sh"
 
-measure() {  # NAME COMMAND...: wall and processor microseconds appended to NAME_wall, NAME_cpu
-  local name=$1 t
-  shift
-  t=$(now)
-  if ! /usr/bin/time -f '%U %S' -o "$out/time" "$@" > "$out/stdout" 2> "$out/stderr"; then
-    echo "heic_run.sh: failed: $*" >&2
-    cat "$out/stderr" >&2
-    exit 1
-  fi
-  eval "${name}_wall+=($(( ($(now) - t) / 1000 )))"
-  eval "${name}_cpu+=($(awk '{printf "%d", ($1 + $2) * 1000000}' "$out/time"))"
-}
 
 export XDG_CACHE_HOME=$cache
 cold_wall=() cold_cpu=() warm_wall=() warm_cpu=() dec_wall=() dec_cpu=()
