@@ -14,7 +14,7 @@ class PngFormatDecoder final : public ImageDecoder {
     info = {};
     const DecodeStatus status = source.ReadHead(kFormatTestBytes + 8);
     if (status != DecodeStatus::kOk) return Fail(status, source.Error());
-    if (!ReadPngPhotoSize(source.Path(), info.width, info.height))
+    if (!ReadPngPhotoSize(source.Head(), source.HeadSize(), info.width, info.height))
       return Fail(DecodeStatus::kNotThisFormat, source.Path() + ": not a PNG picture");
     return DecodeStatus::kOk;
   }

@@ -104,13 +104,8 @@ bool ReadPngColourProfile(const std::string& path, ColourProfile& profile) {
   return true;
 }
 
-bool ReadPngPhotoSize(const std::string& path, int& width, int& height) {
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
-  std::uint8_t head[24];
-  if (std::fread(head, 1, sizeof head, file.get()) != sizeof head || !LooksLikePng(head, 8) ||
-      std::memcmp(head + 12, "IHDR", 4) != 0)
-    return false;
+bool ReadPngPhotoSize(const std::uint8_t* head, std::size_t size, int& width, int& height) {
+  if (size < 24 || !LooksLikePng(head, 8) || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
   auto be32 = [](const std::uint8_t* b) {
     return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
   };

@@ -16,8 +16,8 @@ bool LooksLikePng(const std::uint8_t* head, std::size_t size);
 // sRGB chunk or none at all. False when the file is no readable PNG.
 bool ReadPngColourProfile(const std::string& path, ColourProfile& profile);
 
-// The size from the header; false for no PNG.
-bool ReadPngPhotoSize(const std::string& path, int& width, int& height);
+// The size from the file's first 24 bytes (the signature and the header chunk); false for no PNG.
+bool ReadPngPhotoSize(const std::uint8_t* head, std::size_t size, int& width, int& height);
 
 // Decodes the whole picture. False with error set for a missing, damaged or truncated file, or
 // one above maxPixels.

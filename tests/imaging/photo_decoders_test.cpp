@@ -122,7 +122,8 @@ TEST(PngPhotos, ProPhotoProfile) {
   Image rgb;
   ColourProfile space;
   int w = 0, h = 0;
-  ASSERT_TRUE(ReadPngPhotoSize(path, w, h));
+  const std::vector<unsigned char> header = testing::ReadFileBytes(path);
+  ASSERT_TRUE(ReadPngPhotoSize(header.data(), header.size(), w, h));
   EXPECT_EQ(w, 40);
   EXPECT_EQ(h, 30);
   std::string error;
