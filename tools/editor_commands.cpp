@@ -1,8 +1,7 @@
 // brimvale-tool adjust: a photo through the editor's buttons, from the command line.
-#include <cstdlib>
 #include <iostream>
 #include <map>
-#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,14 +14,8 @@
 #include "client/metadata/exif.h"
 #include "client/metadata/jpeg_size.h"
 #include "common/huge_page_heap.h"
+#include "tools/qt_module/qt_drawing_loader.h"
 #include "tools/tool_command.h"
-
-#ifdef BRIMVALE_TOOL_QT
-#include <QGuiApplication>
-
-#include "client/editor/gui/qt_image_codec.h"
-#include "client/editor/gui/qt_text_painter.h"
-#endif
 
 namespace brimvale::tool {
 namespace {
@@ -100,17 +93,35 @@ bool TryLosslessTurn(const std::string& in, const std::string& out, const Args& 
 
 bool IsTextOp(const std::string& op) { return op == "date" || op.rfind(kCaptionPrefix, 0) == 0; }
 
-#ifdef BRIMVALE_TOOL_QT
-// Text needs the font database, which lives in a GUI application; no display is used.
-std::unique_ptr<QGuiApplication> StartFonts() {
-  if (QGuiApplication::instance()) return nullptr;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "brimvale-tool";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
+// The Qt module's codec, made at its first use; null without the module.
+const OtherImageCodec* QtCodec() {
+  static const std::optional<OtherImageCodec> codec = []() -> std::optional<OtherImageCodec> {
+    const QtDrawingLoad& qt = LoadQtDrawing();
+    if (!qt.drawing) return std::nullopt;
+    return qt.drawing->imageCodec();
+  }();
+  return codec ? &*codec : nullptr;
 }
-#endif
+
+// PNG and GIF through the Qt module, loaded only when such a file is read or written: JPEG
+// and BMP photos never load Qt.
+OtherImageCodec CodecLoadedOnUse() {
+  OtherImageCodec codec;
+  codec.load = [](const std::string& path, Image& out) {
+    const OtherImageCodec* qt = QtCodec();
+    if (!qt && LoadQtDrawing().found)
+      std::cerr << "brimvale-tool adjust: " << LoadQtDrawing().error << "\n";
+    return qt && qt->load && qt->load(path, out);
+  };
+  codec.save = [](const std::string& path, const Image& image, std::string* error) {
+    if (const OtherImageCodec* qt = QtCodec(); qt && qt->save) return qt->save(path, image, error);
+    if (error)
+      *error = LoadQtDrawing().found ? LoadQtDrawing().error
+                                     : path + ": no writer for this file type (built without Qt)";
+    return false;
+  };
+  return codec;
+}
 
 // True when a step of ops may read the undo history: an undo, a colour reset, or a counted
 // step that could turn back. Without one, the run keeps no history (the pixels are the same).
@@ -156,18 +167,18 @@ int RunAdjust(const Args& given) {
   int status = 0;
   if (TryLosslessTurn(in, out, ops, options, status)) return status;
   TextPainter paintText;
-  OtherImageCodec codec;  // PNG and GIF only with Qt's readers
-#ifdef BRIMVALE_TOOL_QT
-  codec = QtImageCodec();
-  auto app = needsText ? StartFonts() : nullptr;
-  if (needsText) paintText = QtTextPainter();
-#else
   if (needsText) {
-    std::cerr << "brimvale-tool adjust: this build cannot draw text (built without Qt)\n";
-    return 2;
+    const QtDrawingLoad& qt = LoadQtDrawing();
+    if (!qt.drawing) {
+      if (qt.found)
+        std::cerr << "brimvale-tool adjust: cannot draw text: " << qt.error << "\n";
+      else
+        std::cerr << "brimvale-tool adjust: this build cannot draw text (built without Qt)\n";
+      return 2;
+    }
+    paintText = qt.drawing->textPainter();
   }
-#endif
-  EditorSession session(std::move(codec), std::move(paintText));
+  EditorSession session(CodecLoadedOnUse(), std::move(paintText));
   std::string error;
   if (!session.Open(in, &error)) {
     std::cerr << "brimvale-tool adjust: cannot open " << in << ": " << error << "\n";

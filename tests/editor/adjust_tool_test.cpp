@@ -131,6 +131,27 @@ TEST_F(AdjustTool, JpegOutputKeepsTheCaptureDateAndTakesTheDateStamp) {
   EXPECT_EQ(diffTop, 0);
 }
 
+// GIF is read and PNG written by the Qt module, which the tool loads for them.
+TEST_F(AdjustTool, GifInAndPngOutGoThroughQt) {
+#ifndef BRIMVALE_TOOL_DRAWS_TEXT
+  GTEST_SKIP() << "this build's tool has no Qt module";
+#endif
+  // One red pixel.
+  const std::string gif("GIF89a\1\0\1\0\x80\0\0\xff\0\0\0\0\xff,\0\0\0\0\1\0\1\0\0\2\2\x44\1\0;",
+                        35);
+  testing::WriteFileBytes(dir / "red.gif", std::vector<unsigned char>(gif.begin(), gif.end()));
+  const std::string bmp = (dir / "red.bmp").string(), png = (dir / "out.png").string();
+  ASSERT_EQ(testing::RunTool({"adjust", (dir / "red.gif").string(), bmp, "brighter"}).status, 0);
+  Image red;
+  ASSERT_TRUE(LoadEditorImage(bmp, red));
+  ASSERT_EQ(red.pixels, (std::vector<std::uint8_t>{255, 5, 5}));
+
+  ASSERT_EQ(testing::RunTool({"adjust", In(), png, "grey"}).status, 0);
+  Image written;
+  ASSERT_TRUE(LoadEditorImage(png, written));
+  EXPECT_TRUE(SamePixels(written, With(ToGrey)));
+}
+
 class AdjustJpeg : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -20,10 +20,16 @@ std::string ToolPath() {
 
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
                 const std::vector<std::string>& extraEnv) {
+  return RunToolAt(ToolPath(), args, input, extraEnv);
+}
+
+ToolRun RunToolAt(const std::string& tool, const std::vector<std::string>& args,
+                  const std::string& input, const std::vector<std::string>& extraEnv) {
   TempDir scratch;
-  const std::string in = (scratch / "stdin").string(), out = (scratch / "stdout").string();
+  const std::string in = (scratch / "stdin").string(), out = (scratch / "stdout").string(),
+                    err = (scratch / "stderr").string();
   WriteFileBytes(in, std::vector<unsigned char>(input.begin(), input.end()));
-  std::vector<std::string> argv{ToolPath()};
+  std::vector<std::string> argv{tool};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
@@ -48,11 +54,11 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     int i = open(in.c_str(), O_RDONLY), o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int devnull = open("/dev/null", O_WRONLY);
-    if (i < 0 || o < 0 || devnull < 0) _exit(127);
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (i < 0 || o < 0 || e < 0) _exit(127);
     dup2(i, 0);
     dup2(o, 1);
-    dup2(devnull, 2);
+    dup2(e, 2);
     execve(cargv[0], cargv.data(), cenv.data());
     _exit(127);
   }
@@ -62,6 +68,8 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   auto bytes = ReadFileBytes(out);
   run.out.assign(bytes.begin(), bytes.end());
+  bytes = ReadFileBytes(err);
+  run.err.assign(bytes.begin(), bytes.end());
   return run;
 }
 

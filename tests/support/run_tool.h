@@ -1,5 +1,5 @@
 #pragma once
-// Runs brimvale-tool with arguments and stdin, capturing stdout and the exit status.
+// Runs brimvale-tool with arguments and stdin, capturing stdout, stderr and the exit status.
 #include <string>
 #include <vector>
 
@@ -8,6 +8,7 @@ namespace brimvale::testing {
 struct ToolRun {
   int status = -1;  // exit status, -1 when it did not exit normally
   std::string out;
+  std::string err;
 };
 
 // The path of the built tool, empty when this test program was built without it.
@@ -17,5 +18,9 @@ std::string ToolPath();
 // (NAME=VALUE entries, put over the environment) says otherwise.
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = {},
                 const std::vector<std::string>& env = {});
+
+// The same with another copy of the tool (its path given).
+ToolRun RunToolAt(const std::string& tool, const std::vector<std::string>& args,
+                  const std::string& input = {}, const std::vector<std::string>& env = {});
 
 }  // namespace brimvale::testing
