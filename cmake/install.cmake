@@ -2,7 +2,8 @@
 #
 # Layout under the prefix: users start BrimvaleLauncher (the menu entry) and brimvale-tool
 # from bin/; the client lives in lib/brimvale/, where an installed launcher looks for it
-# (kInstalledClientFolder in launcher/client_location.h). Nothing is read from the source
+# (kInstalledClientFolder in launcher/client_location.h), and so does the tool's Qt module,
+# where the tool looks for it (tools/qt_module/qt_drawing_loader.h). Nothing is read from the source
 # tree at run time: the pictures are compiled in, the fonts are the system's.
 
 set(BRIMVALE_APP_ID com.brimvale.Brimvale)
@@ -28,6 +29,12 @@ foreach(program BrimvaleLauncher brimvale-tool)
     install(TARGETS ${program} RUNTIME DESTINATION bin)
   endif()
 endforeach()
+# The tool's Qt drawing, a module it loads from ../lib/brimvale/ for the editor's commands only.
+# Loaded with dlopen, it needs no execute bit.
+if(TARGET brimvale-tool-qt)
+  install(TARGETS brimvale-tool-qt LIBRARY DESTINATION lib/brimvale
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 if(TARGET Brimvale)
   # Installed, the client keeps its log folder under the user's state folder: nothing of
   # its own folder is written at run time.
@@ -114,7 +121,7 @@ add_custom_target(brimvale_desktop_files ALL
 # Everything `cmake --install` puts in place, without the tests and benchmarks.
 add_custom_target(brimvale_installables)
 add_dependencies(brimvale_installables brimvale_desktop_files)
-foreach(program Brimvale BrimvaleLauncher brimvale-tool)
+foreach(program Brimvale BrimvaleLauncher brimvale-tool brimvale-tool-qt)
   if(TARGET ${program})
     add_dependencies(brimvale_installables ${program})
   endif()

@@ -21,6 +21,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/BrimvaleLauncher bin/brimvale-tool lib/brimvale/Brimvale; do
   [[ -x $prefix/$f && -f $prefix/$f ]] || fail "$f is not an installed program"
 done
+# The tool's Qt drawing is a module of its own: the tool itself loads no Qt.
+module=$prefix/lib/brimvale/brimvale-tool-qt.so
+[[ -f $module && ! -x $module ]] || fail "lib/brimvale/brimvale-tool-qt.so is not installed as a module"
+libs=$(LD_TRACE_LOADED_OBJECTS=1 "$prefix/bin/brimvale-tool")
+[[ $libs != *Qt* ]] || fail "the installed brimvale-tool loads Qt: $libs"
 # The client's log lives under the user's state folder, not in a folder no user can write.
 [[ ! -e $prefix/lib/brimvale/log ]] || fail "lib/brimvale/log is installed"
 for f in share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
@@ -88,4 +93,7 @@ XDG_STATE_HOME=$scratch/state BRIMVALE_GRAB=$scratch/window.png timeout 120 "$cl
 # Its log folder is the user's, and nothing was added to the installed folder.
 [[ -d $scratch/state/brimvale ]] || fail "the installed client made no log folder in XDG_STATE_HOME"
 [[ ! -e $prefix/lib/brimvale/log ]] || fail "the installed client wrote lib/brimvale/log"
+# The installed tool finds its Qt module to draw a stamp.
+"$prefix/bin/brimvale-tool" adjust "$scratch/photos/a.jpg" "$scratch/stamped.jpg" caption:stamp \
+  >"$scratch/tool.log" 2>&1 || fail "the installed tool drew no stamp: $(cat "$scratch/tool.log")"
 echo "installed layout ok"

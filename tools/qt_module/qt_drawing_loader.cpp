@@ -52,8 +52,8 @@ QtDrawingLoad Load() {
   if (!drawing || !drawing->build || std::strcmp(drawing->build, kQtDrawingBuild) != 0 ||
       drawing->size != sizeof(QtDrawing)) {
     load.error = file.string() + " belongs to another build of brimvale-tool (module: " +
-                 (drawing && drawing->build ? drawing->build : "?") + "; tool: " +
-                 kQtDrawingBuild + ")";
+                 (drawing && drawing->build ? drawing->build : "?") + "; tool: " + kQtDrawingBuild +
+                 ")";
     return load;
   }
   load.drawing = drawing;
