@@ -18,6 +18,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_GUI=ON \
   -DBRIMVALE_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
   -S . -B "$build" >/dev/null
 # Only what the package holds: the tests are not built here.
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target brimvale_installables

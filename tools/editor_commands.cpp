@@ -103,8 +103,8 @@ const OtherImageCodec* QtCodec() {
   return codec ? &*codec : nullptr;
 }
 
-// PNG and GIF through the Qt module, loaded only when such a file is read or written: JPEG
-// and BMP photos never load Qt.
+// Files neither JPEG nor BMP (a GIF read, a PNG written) through the Qt module, loaded only
+// when such a file is read or written: JPEG and BMP photos never load Qt.
 OtherImageCodec CodecLoadedOnUse() {
   OtherImageCodec codec;
   codec.load = [](const std::string& path, Image& out) {

@@ -2,7 +2,7 @@
 // What the editor's commands draw and read with Qt, handed over by the module
 // brimvale-tool-qt.so. Qt lives in that module alone so that every other command of the tool
 // starts without loading Qt and the forty-odd libraries it brings; the editor's commands load
-// the module when a stamp is drawn or a PNG/GIF is read or written.
+// the module when a stamp is drawn or a file neither JPEG nor BMP is read or written.
 #include <cstddef>
 
 #include "client/editor/editor_session.h"
@@ -17,7 +17,7 @@ inline constexpr char kQtDrawingBuild[] = BRIMVALE_TOOL_QT_BUILD;
 struct QtDrawing {
   const char* build;  // the module's kQtDrawingBuild; first, so any module can be checked
   std::size_t size;   // sizeof(QtDrawing) in the module
-  // PNG and GIF on Qt's image plugins.
+  // Files neither JPEG nor BMP (GIF, PNG) on Qt's image plugins.
   OtherImageCodec (*imageCodec)();
   // Stamps' text. Starts the font database (a QGuiApplication on the offscreen platform unless
   // QT_QPA_PLATFORM says otherwise), which lives as long as the painter or a copy of it.
