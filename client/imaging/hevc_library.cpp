@@ -1,16 +1,9 @@
 #include "client/imaging/hevc_library.h"
 
-#include <dlfcn.h>
+#include "common/loaded_library.h"
 
 namespace brimvale {
 namespace {
-
-template <typename Function>
-bool Bind(void* library, const char* name, Function& function, std::string& missing) {
-  function = reinterpret_cast<Function>(::dlsym(library, name));
-  if (!function && missing.empty()) missing = name;
-  return function != nullptr;
-}
 
 struct Loaded {
   HevcLibrary api;
@@ -21,12 +14,8 @@ struct Loaded {
 Loaded Load() {
   Loaded l;
   // The soname the build was made against; never unloaded.
-  void* library = ::dlopen("libde265.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = ::dlerror();
-    l.error = std::string("cannot load libde265: ") + (why ? why : "libde265.so.0 not found");
-    return l;
-  }
+  void* library = LoadLibraryForGood("libde265.so.0", "libde265", l.error);
+  if (!library) return l;
   HevcLibrary& a = l.api;
   std::string missing;
   bool ok = Bind(library, "de265_new_decoder", a.new_decoder, missing);

@@ -58,8 +58,8 @@ class FileCloser {
   int fd_;
 };
 
-bool ReadItem(const std::string& path, const HeifThumbnailItem& item, std::vector<std::uint8_t>& data,
-              std::string& error) {
+bool ReadItem(const std::string& path, const HeifThumbnailItem& item,
+              std::vector<std::uint8_t>& data, std::string& error) {
   std::uint64_t total = 0;
   for (const HeifExtent& e : item.extents) {
     if (e.length > kMaxItemBytes - total) {
@@ -272,7 +272,8 @@ bool DecodeHevcThumbnail(const std::string& path, const std::uint8_t* head, std:
     error = "out of memory";
     return false;
   }
-  const bool ok = DecodeWith(decoder, head + item.configAt, item.configSize, data, matrix, rgb, error);
+  const bool ok =
+      DecodeWith(decoder, head + item.configAt, item.configSize, data, matrix, rgb, error);
   decoders.Done(ok);
   if (!ok) return false;
   for (const int step : item.steps) OrientImage(rgb, step);
