@@ -50,11 +50,12 @@ TEST(HevcThumbnail, GivesTheLibrarysPictureForEveryTurnAndColourBox) {
   std::vector<testing::HeifFixture> fixtures;
   for (int o : {1, 3, 6, 8}) fixtures.push_back({.orientation = o, .thumbnailBox = 128});
   fixtures.push_back({.orientation = 6, .thumbnailBox = 128, .gamut = testing::Gamut::kDisplayP3});
-  fixtures.push_back(
-      {.thumbnailBox = 128, .gamut = testing::Gamut::kDisplayP3, .nclx = true});
+  fixtures.push_back({.thumbnailBox = 128, .gamut = testing::Gamut::kDisplayP3, .nclx = true});
   for (const testing::HeifFixture& how : fixtures) {
     SCOPED_TRACE("orientation " + std::to_string(how.orientation) +
-                 (how.nclx ? ", nclx" : how.gamut != testing::Gamut::kSrgb ? ", icc" : ""));
+                 (how.nclx                             ? ", nclx"
+                  : how.gamut != testing::Gamut::kSrgb ? ", icc"
+                                                       : ""));
     const std::string path = (dir / "p.heic").string();
     ASSERT_TRUE(testing::WriteHeif(path, stored, how));
     const Bytes bytes = testing::ReadFileBytes(path);
@@ -63,8 +64,8 @@ TEST(HevcThumbnail, GivesTheLibrarysPictureForEveryTurnAndColourBox) {
     ASSERT_EQ(layout.thumbnails.size(), 1u);
     Image direct;
     std::string error;
-    ASSERT_TRUE(DecodeHevcThumbnail(path, bytes.data(), bytes.size(), layout.thumbnails[0],
-                                    direct, error))
+    ASSERT_TRUE(
+        DecodeHevcThumbnail(path, bytes.data(), bytes.size(), layout.thumbnails[0], direct, error))
         << error;
 
     const LibraryView library = ThroughLibrary(path);
