@@ -153,8 +153,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${BRIMVALE_HOMEPAGE}")
 # Library dependencies come from the built programs (the web engine's helper process comes
 # with its library); the Korean font is loaded without linking.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libheif and libcurl are loaded at run time (dlopen), so the library scan does not see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, libheif1, libcurl4")
+# libheif, libde265 and libcurl are loaded at run time (dlopen), so the library scan does not see
+# them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, libheif1, libde265-0, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

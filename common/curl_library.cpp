@@ -1,15 +1,9 @@
 #include "common/curl_library.h"
 
-#include <dlfcn.h>
+#include "common/loaded_library.h"
 
 namespace brimvale {
 namespace {
-
-template <typename Function>
-void Bind(void* library, const char* name, Function& function, std::string& missing) {
-  function = reinterpret_cast<Function>(::dlsym(library, name));
-  if (!function && missing.empty()) missing = name;
-}
 
 struct Loaded {
   CurlLibrary api;
@@ -20,12 +14,8 @@ struct Loaded {
 Loaded Load() {
   Loaded l;
   // The soname the build was made against; never unloaded.
-  void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = ::dlerror();
-    l.error = std::string("cannot load libcurl: ") + (why ? why : "libcurl.so.4 not found");
-    return l;
-  }
+  void* library = LoadLibraryForGood("libcurl.so.4", "libcurl", l.error);
+  if (!library) return l;
   CurlLibrary& a = l.api;
   std::string missing;
   decltype(&::curl_global_init) globalInit = nullptr;

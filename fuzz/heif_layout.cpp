@@ -1,6 +1,7 @@
 // The size of a HEIF file's primary picture from its item boxes, over any bytes. No crash, no
 // abort; a size only when both sides are positive, and a request for more bytes only past the
-// bytes given and within the limit.
+// bytes given and within the limit; a thumbnail handed to the decoder only with a size and its
+// configuration and colour profile within the bytes given.
 // links: brimvale_imaging
 #include "client/imaging/heif_layout.h"
 
@@ -14,6 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (brimvale::ReadHeifLayout(data, size, layout, needed)) {
     case brimvale::HeifLayoutRead::kOk:
       if (layout.width <= 0 || layout.height <= 0) std::abort();
+      if (layout.colour.icc && layout.colour.iccAt + layout.colour.iccSize > size) std::abort();
+      for (const brimvale::HeifThumbnailItem& t : layout.thumbnails) {
+        if (!t.direct) continue;
+        if (t.width <= 0 || t.height <= 0 || t.extents.empty()) std::abort();
+        if (t.configAt + t.configSize > size) std::abort();
+        if (t.colour.icc && t.colour.iccAt + t.colour.iccSize > size) std::abort();
+      }
       break;
     case brimvale::HeifLayoutRead::kNeedMore:
       if (needed <= size || needed > brimvale::kHeifLayoutLimit) std::abort();

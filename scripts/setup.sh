@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-nanum
   libjpeg-turbo-progs libvips-tools imagemagick python3 python3-pil jq libpng-dev
-  libheif-dev libheif-examples liblcms2-dev liblcms2-utils
+  libheif-dev libheif-examples libde265-dev liblcms2-dev liblcms2-utils
   libglib2.0-bin libgdk-pixbuf2.0-bin
   librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
 )

@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "common/heap_trim.h"
 #include "tools/tool_command.h"
 
 namespace brimvale::tool {
@@ -20,6 +21,7 @@ static int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  brimvale::KeepFreedMemoryUpTo(std::size_t{16} << 20);
   std::string name = argv[1];
   for (const auto& c : brimvale::tool::Registry()) {
     if (c.name != name) continue;

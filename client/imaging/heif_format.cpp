@@ -1,7 +1,8 @@
 // HEIC, HEIF and AVIF behind the decoder interface (libheif). The grid is the photo as shown:
 // the file's own transforms are applied by the decoder, so the orientation is always 1 and
 // the EXIF Orientation such a file may carry is never applied on top. A thumbnail image the
-// file carries is its embedded preview.
+// file carries is its embedded preview: an HEVC one the item boxes describe plainly is decoded
+// without libheif, as are the colour boxes read.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "client/imaging/fit_size.h"
 #include "client/imaging/heif_layout.h"
 #include "client/imaging/heif_photo.h"
+#include "client/imaging/hevc_thumbnail.h"
 #include "client/imaging/image_formats.h"
 
 namespace brimvale {
@@ -57,6 +59,20 @@ class HeifFormatDecoder final : public ImageDecoder {
   }
 
   bool ReadEmbeddedPreview(ImageSource& source, const ImageInfo& info, Image& rgb) override {
+    HeifLayout layout;
+    if (LayoutOf(source, layout) && layout.thumbnailsDirect) {
+      const HeifThumbnailItem* best = nullptr;
+      for (const HeifThumbnailItem& t : layout.thumbnails)
+        if (HasPhotoShape(layout.width, layout.height, t.width, t.height) &&
+            (!best || t.width < best->width))
+          best = &t;
+      if (!best) return false;
+      std::string why;
+      if (DecodeHevcThumbnail(source.Path(), source.Head(), source.HeadSize(), *best, rgb, why))
+        return HasShapeOf(rgb.width, rgb.height, info.width, info.height,
+                          ReducedCopyTolerance(rgb.width, rgb.height));
+      // Whatever this path does not take, the library may.
+    }
     if (OpenFor(source) != DecodeStatus::kOk) return false;
     int w = 0, h = 0;
     ColourProfile ignored;  // the photo's profile serves for its thumbnail (ReadColourProfile)
@@ -70,6 +86,19 @@ class HeifFormatDecoder final : public ImageDecoder {
 
   bool ReadColourProfile(ImageSource& source, ColourProfile& profile) override {
     profile = {};
+    HeifLayout layout;
+    if (LayoutOf(source, layout) && layout.colour.known) {
+      // As the library reports it: an ICC profile before the nclx code points.
+      const HeifColour& c = layout.colour;
+      if (c.icc) {
+        profile.kind = ColourProfile::Kind::kIcc;
+        profile.icc.assign(source.Head() + c.iccAt, source.Head() + c.iccAt + c.iccSize);
+      } else if (c.nclx) {
+        profile.kind = ColourProfile::Kind::kNclx;
+        profile.nclx = {c.primaries, c.transfer, c.matrix, c.fullRange};
+      }
+      return true;
+    }
     const DecodeStatus status = OpenFor(source);
     if (status == DecodeStatus::kNoFile || status == DecodeStatus::kReadError) return false;
     if (status == DecodeStatus::kOk) profile = heif_.Profile();
@@ -80,6 +109,12 @@ class HeifFormatDecoder final : public ImageDecoder {
   DecodeStatus Fail(DecodeStatus status, const std::string& error) {
     error_ = error;
     return status;
+  }
+
+  // The item boxes in the head, when Probe found them plain.
+  static bool LayoutOf(ImageSource& source, HeifLayout& layout) {
+    std::size_t needed = 0;
+    return ReadHeifLayout(source.Head(), source.HeadSize(), layout, needed) == HeifLayoutRead::kOk;
   }
 
   // Opens the file once for all the calls about one photo; a file changed since is read again.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -104,11 +106,15 @@ struct Property {
 
 struct Items {
   std::optional<std::uint32_t> primary;
-  std::optional<std::uint32_t> primaryType;
+  std::map<std::uint32_t, std::uint32_t> types;  // iinf: each item's type
   std::vector<Property> properties;              // ipco, in order (index 1 is the first)
-  std::vector<std::uint32_t> primaryProperties;  // ipma's indices for the primary item
-  bool pictures = false;                         // hdlr says 'pict'
-  bool primaryListed = false;                    // an ipma entry was seen for it
+  std::map<std::uint32_t, std::vector<std::uint32_t>> associations;  // ipma, per item
+  std::set<std::uint32_t> listedTwice;                               // items with two ipma entries
+  std::vector<std::uint32_t> thumbnails;  // items with a 'thmb' reference to the primary
+  std::map<std::uint32_t, std::vector<HeifExtent>> locations;  // iloc: items stored in the file
+  bool pictures = false;                                       // hdlr says 'pict'
+  bool referencesKnown = true;                                 // iref read whole
+  bool locationsKnown = true;                                  // iloc read whole
 };
 
 bool ReadInfe(const std::uint8_t* data, const Box& box, Items& items) {
@@ -121,7 +127,7 @@ bool ReadInfe(const std::uint8_t* data, const Box& box, Items& items) {
   c.Skip(2);  // protection index
   const std::uint32_t type = c.U32();
   if (!c.Ok()) return false;
-  if (items.primary && id == *items.primary) items.primaryType = type;
+  items.types[id] = type;
   return true;
 }
 
@@ -133,19 +139,75 @@ bool ReadIpma(const std::uint8_t* data, const Box& box, Items& items) {
   for (std::uint32_t i = 0; i < entries && c.Ok(); ++i) {
     const std::uint32_t id = version < 1 ? c.U16() : c.U32();
     const std::uint32_t count = c.U8();
-    const bool primary = items.primary && id == *items.primary;
-    if (primary && items.primaryListed) return false;  // listed twice: which one holds?
+    const bool twice = items.associations.count(id) > 0;
+    if (twice && items.primary && id == *items.primary) return false;  // which one holds?
+    if (twice) items.listedTwice.insert(id);
+    std::vector<std::uint32_t>& list = items.associations[id];
+    for (std::uint32_t k = 0; k < count && c.Ok(); ++k)
+      list.push_back((flags & 1) ? (c.U16() & 0x7FFF) : (c.U8() & 0x7F));
+  }
+  return c.Ok();
+}
+
+// 'thmb' references to the primary item; false when the box is damaged.
+bool ReadIref(const std::uint8_t* data, const Box& box, Items& items) {
+  Cursor head(data, box.body, box.end);
+  const std::uint32_t version = head.U8();
+  head.Skip(3);
+  if (!head.Ok() || version > 1) return false;
+  const int idBytes = version == 0 ? 2 : 4;
+  return EachChild(data, head.Pos(), box.end, [&](const Box& ref) {
+    Cursor c(data, ref.body, ref.end);
+    const auto from = static_cast<std::uint32_t>(c.Read(idBytes));
+    const std::uint32_t count = c.U16();
     for (std::uint32_t k = 0; k < count && c.Ok(); ++k) {
-      const std::uint32_t index = (flags & 1) ? (c.U16() & 0x7FFF) : (c.U8() & 0x7F);
-      if (primary) items.primaryProperties.push_back(index);
+      const auto to = static_cast<std::uint32_t>(c.Read(idBytes));
+      if (c.Ok() && ref.type == FourCc("thmb") && items.primary && to == *items.primary &&
+          std::find(items.thumbnails.begin(), items.thumbnails.end(), from) ==
+              items.thumbnails.end())
+        items.thumbnails.push_back(from);
     }
-    if (primary) items.primaryListed = true;
+    return c.Ok();
+  });
+}
+
+// Where each item stored in this file lies; items built from other items' data or kept in
+// another file are left out. False when the box is damaged or of an unknown version.
+bool ReadIloc(const std::uint8_t* data, const Box& box, Items& items) {
+  Cursor c(data, box.body, box.end);
+  const std::uint32_t version = c.U8();
+  c.Skip(3);
+  if (version > 2) return false;
+  const std::uint32_t sizes = c.U16();
+  const int offsetBytes = static_cast<int>(sizes >> 12), lengthBytes = (sizes >> 8) & 15;
+  const int baseBytes = (sizes >> 4) & 15,
+            indexBytes = version >= 1 ? static_cast<int>(sizes & 15) : 0;
+  for (int n : {offsetBytes, lengthBytes, baseBytes, indexBytes})
+    if (n != 0 && n != 4 && n != 8) return false;
+  constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
+  const std::uint32_t count = version < 2 ? c.U16() : c.U32();
+  for (std::uint32_t i = 0; i < count && c.Ok(); ++i) {
+    const std::uint32_t id = version < 2 ? c.U16() : c.U32();
+    const std::uint32_t method = version >= 1 ? (c.U16() & 15) : 0;
+    const std::uint32_t reference = c.U16();
+    const std::uint64_t base = c.Read(baseBytes);
+    const std::uint32_t extents = c.U16();
+    std::vector<HeifExtent> where;
+    bool stored = method == 0 && reference == 0 && extents > 0;
+    for (std::uint32_t k = 0; k < extents && c.Ok(); ++k) {
+      c.Skip(static_cast<std::size_t>(indexBytes));
+      const std::uint64_t offset = c.Read(offsetBytes), length = c.Read(lengthBytes);
+      // A length of 0 means "to the end of the file", which this reader does not know.
+      if (length == 0 || offset > kLast - base || base + offset > kLast - length) stored = false;
+      where.push_back({base + offset, length});
+    }
+    if (stored && !items.locations.count(id)) items.locations[id] = std::move(where);
   }
   return c.Ok();
 }
 
 bool ReadMeta(const std::uint8_t* data, const Box& meta, Items& items) {
-  // pitm first: iinf and ipma are read for the primary item only.
+  // pitm first: the references are read to the primary item.
   const std::size_t children = meta.body + 4;  // version and flags
   if (children > meta.end) return false;
   bool ok = EachChild(data, children, meta.end, [&](const Box& box) {
@@ -176,6 +238,14 @@ bool ReadMeta(const std::uint8_t* data, const Box& meta, Items& items) {
         return infe.type != FourCc("infe") || ReadInfe(data, infe, items);
       });
     }
+    if (box.type == FourCc("iref")) {
+      items.referencesKnown = items.referencesKnown && ReadIref(data, box, items);
+      return true;
+    }
+    if (box.type == FourCc("iloc")) {
+      items.locationsKnown = items.locationsKnown && ReadIloc(data, box, items);
+      return true;
+    }
     if (box.type == FourCc("iprp")) {
       return EachChild(data, box.body, box.end, [&](const Box& child) {
         if (child.type == FourCc("ipco")) {
@@ -193,41 +263,127 @@ bool ReadMeta(const std::uint8_t* data, const Box& meta, Items& items) {
   });
 }
 
-// The size of the primary item as the library reports it, taking the properties in the order
-// they are listed: the coded size, sides swapped by a quarter turn listed after it (the library's
-// own writer lists the turn first, with the size already turned); a mirror keeps it. A crop box
-// is left to the library.
-bool ShownSize(const std::uint8_t* data, const Items& items, HeifLayout& layout) {
-  if (!items.primaryType) return false;
-  const std::uint32_t type = *items.primaryType;
-  if (type != FourCc("hvc1") && type != FourCc("av01") && type != FourCc("grid")) return false;
-  std::uint64_t w = 0, h = 0;
+// A colour box: an ICC profile or nclx code points; a second of a kind is not followed.
+void ReadColr(const std::uint8_t* data, const Property& p, HeifColour& colour) {
+  Cursor c(data, p.body, p.end);
+  const std::uint32_t kind = c.U32();
+  if (!c.Ok()) {
+    colour.known = false;
+  } else if (kind == FourCc("prof") || kind == FourCc("rICC")) {
+    if (colour.icc || c.Left() == 0) colour.known = false;
+    colour.icc = true;
+    colour.iccAt = c.Pos();
+    colour.iccSize = c.Left();
+  } else if (kind == FourCc("nclx")) {
+    if (colour.nclx) colour.known = false;
+    colour.nclx = true;
+    colour.primaries = static_cast<std::uint16_t>(c.U16());
+    colour.transfer = static_cast<std::uint16_t>(c.U16());
+    colour.matrix = static_cast<std::uint16_t>(c.U16());
+    colour.fullRange = (c.U8() & 0x80) != 0;
+    if (!c.Ok()) colour.known = false;
+  }
+}
+
+// The turn of an 'irot' (counter-clockwise quarters) as an EXIF orientation.
+int TurnOf(std::uint32_t quarters) {
+  static constexpr int kTurns[] = {1, 8, 3, 6};
+  return kTurns[quarters & 3];
+}
+
+struct ItemShape {
+  bool ok = false;
+  bool direct = true;  // nothing in its properties this reader does not follow
+  std::uint64_t width = 0, height = 0;
+  std::vector<int> steps;
+  const Property* config = nullptr;
+  HeifColour colour;
+};
+
+// An item's size as the library reports it, taking the properties in the order they are
+// listed: the coded size, sides swapped by a quarter turn listed after it (the library's own
+// writer lists the turn first, with the size already turned); a mirror keeps it. A crop box is
+// left to the library.
+ItemShape ShapeOf(const std::uint8_t* data, const Items& items, std::uint32_t id) {
+  ItemShape shape;
   bool sized = false;
-  for (const std::uint32_t index : items.primaryProperties) {
+  const auto listed = items.associations.find(id);
+  if (listed == items.associations.end()) return shape;
+  for (const std::uint32_t index : listed->second) {
     if (index == 0) continue;
-    if (index > items.properties.size()) return false;
+    if (index > items.properties.size()) return shape;
     const Property& p = items.properties[index - 1];
     Cursor c(data, p.body, p.end);
     if (p.type == FourCc("ispe")) {
-      if (sized) return false;
+      if (sized) return shape;
       c.Skip(4);
-      w = c.U32();
-      h = c.U32();
-      if (!c.Ok()) return false;
+      shape.width = c.U32();
+      shape.height = c.U32();
+      if (!c.Ok()) return shape;
       sized = true;
     } else if (p.type == FourCc("irot")) {
-      const std::uint32_t angle = c.U8() & 3;
-      if (!c.Ok()) return false;
-      if (angle == 1 || angle == 3) std::swap(w, h);
+      const int step = TurnOf(c.U8());
+      if (!c.Ok()) return shape;
+      if (sized && (step == 6 || step == 8)) std::swap(shape.width, shape.height);
+      shape.steps.push_back(step);
+    } else if (p.type == FourCc("imir")) {
+      // Which way a mirror axis goes has differed between the library's releases: a mirrored
+      // thumbnail is left to the library that decodes the photo, so that both agree.
+      shape.direct = false;
     } else if (p.type == FourCc("clap")) {
-      return false;
+      return shape;
+    } else if (p.type == FourCc("hvcC")) {
+      if (shape.config) shape.direct = false;
+      shape.config = &p;
+    } else if (p.type == FourCc("colr")) {
+      ReadColr(data, p, shape.colour);
     }
   }
   constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-  if (!sized || w == 0 || h == 0 || w > kMax || h > kMax) return false;
-  layout.width = static_cast<int>(w);
-  layout.height = static_cast<int>(h);
+  shape.ok =
+      sized && shape.width > 0 && shape.height > 0 && shape.width <= kMax && shape.height <= kMax;
+  return shape;
+}
+
+bool PrimaryShape(const std::uint8_t* data, const Items& items, HeifLayout& layout) {
+  const auto type = items.types.find(*items.primary);
+  if (type == items.types.end()) return false;
+  if (type->second != FourCc("hvc1") && type->second != FourCc("av01") &&
+      type->second != FourCc("grid"))
+    return false;
+  const ItemShape shape = ShapeOf(data, items, *items.primary);
+  if (!shape.ok) return false;
+  layout.width = static_cast<int>(shape.width);
+  layout.height = static_cast<int>(shape.height);
+  layout.colour = shape.colour;
   return true;
+}
+
+// The primary's thumbnails. Any this reader cannot hand to a decoder leaves them all to the
+// library (it chooses among all of them).
+void Thumbnails(const std::uint8_t* data, const Items& items, HeifLayout& layout) {
+  layout.thumbnailsDirect = items.referencesKnown;
+  for (const std::uint32_t id : items.thumbnails) {
+    HeifThumbnailItem t;
+    const ItemShape shape = ShapeOf(data, items, id);
+    const auto type = items.types.find(id);
+    const auto where = items.locations.find(id);
+    t.direct = shape.ok && shape.direct && shape.config && shape.colour.known &&
+               type != items.types.end() && type->second == FourCc("hvc1") &&
+               items.locationsKnown && where != items.locations.end() &&
+               !items.listedTwice.count(id);
+    if (t.direct) {
+      t.width = static_cast<int>(shape.width);
+      t.height = static_cast<int>(shape.height);
+      t.steps = shape.steps;
+      t.configAt = shape.config->body;
+      t.configSize = shape.config->end - shape.config->body;
+      t.extents = where->second;
+      t.colour = shape.colour;
+    }
+    layout.thumbnailsDirect = layout.thumbnailsDirect && t.direct;
+    layout.thumbnails.push_back(std::move(t));
+  }
 }
 
 }  // namespace
@@ -255,10 +411,11 @@ HeifLayoutRead ReadHeifLayout(const std::uint8_t* data, std::size_t size, HeifLa
     return HeifLayoutRead::kNeedMore;
   }
   Items items;
-  if (!ReadMeta(data, box, items) || !ShownSize(data, items, layout)) {
+  if (!ReadMeta(data, box, items) || !PrimaryShape(data, items, layout)) {
     layout = {};
     return HeifLayoutRead::kUnknown;
   }
+  Thumbnails(data, items, layout);
   return HeifLayoutRead::kOk;
 }
 

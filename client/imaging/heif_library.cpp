@@ -1,16 +1,9 @@
 #include "client/imaging/heif_library.h"
 
-#include <dlfcn.h>
+#include "common/loaded_library.h"
 
 namespace brimvale {
 namespace {
-
-template <typename Function>
-bool Bind(void* library, const char* name, Function& function, std::string& missing) {
-  function = reinterpret_cast<Function>(::dlsym(library, name));
-  if (!function && missing.empty()) missing = name;
-  return function != nullptr;
-}
 
 struct Loaded {
   HeifLibrary api;
@@ -21,12 +14,8 @@ struct Loaded {
 Loaded Load() {
   Loaded l;
   // The soname the build was made against; never unloaded (its decoders stay registered).
-  void* library = ::dlopen("libheif.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = ::dlerror();
-    l.error = std::string("cannot load libheif: ") + (why ? why : "libheif.so.1 not found");
-    return l;
-  }
+  void* library = LoadLibraryForGood("libheif.so.1", "libheif", l.error);
+  if (!library) return l;
   HeifLibrary& a = l.api;
   std::string missing;
   decltype(&::heif_init) init = nullptr;

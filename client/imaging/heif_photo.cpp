@@ -54,13 +54,13 @@ ColourProfile ProfileOf(const heif_image_handle* handle) {
   return p;
 }
 
-bool SameShape(int w, int h, int tw, int th) {
+}  // namespace
+
+bool HasPhotoShape(int w, int h, int tw, int th) {
   if (w <= 0 || h <= 0 || tw <= 0 || th <= 0) return false;
   const double want = static_cast<double>(w) / h, have = static_cast<double>(tw) / th;
   return std::fabs(have / want - 1.0) <= 0.02 + 1.0 / std::min(tw, th);
 }
-
-}  // namespace
 
 struct HeifPhoto::State {
   heif_context* context = nullptr;
@@ -244,7 +244,7 @@ bool HeifPhoto::FindThumbnail(int minWidth, int minHeight, int& width, int& heig
     HandlePtr handle(h);
     const int tw = Heif().image_handle_get_width(h), th = Heif().image_handle_get_height(h);
     // A thumbnail turned otherwise than the photo (or of another crop) is no picture of it.
-    if (tw < minWidth || th < minHeight || !SameShape(width_, height_, tw, th)) continue;
+    if (tw < minWidth || th < minHeight || !HasPhotoShape(width_, height_, tw, th)) continue;
     if (!best || tw < Heif().image_handle_get_width(best.get())) best = std::move(handle);
   }
   if (!best) return false;

@@ -15,6 +15,10 @@ namespace brimvale {
 // The first bytes of a file (an "ftyp" box of a HEIF or AVIF brand).
 bool LooksLikeHeif(const std::uint8_t* head, std::size_t size);
 
+// Whether a tw x th thumbnail image has the shape of the w x h photo (within 2 %): one turned
+// otherwise, or of another crop, is no picture of it.
+bool HasPhotoShape(int w, int h, int tw, int th);
+
 class HeifPhoto {
  public:
   HeifPhoto();

@@ -164,10 +164,11 @@ bool WriteFrom(std::FILE* out, png_structp png, png_infop info, const Image& rgb
                8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   // Small pictures written once per photo while the user waits: one filter for every row
-  // instead of trying all five, and runs and Huffman codes without searching for matches, which
-  // a photo's filtered rows seldom have (a cold folder spent a quarter of its time here).
+  // instead of trying all five, and Huffman codes alone: a photo's filtered rows have neither
+  // matches nor runs worth searching for (within 0.1 % of the size that searching for runs
+  // gives; a cold folder spent a quarter of its time here).
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_set_compression_strategy(png, Z_RLE);
+  png_set_compression_strategy(png, Z_HUFFMAN_ONLY);
   if (!chunks.empty()) png_set_text(png, info, chunks.data(), static_cast<int>(chunks.size()));
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);

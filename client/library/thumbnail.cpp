@@ -41,6 +41,7 @@ struct ThumbWork {
   Image stored;
   Image shown;
   Image scratch;
+  Image entries[2];  // the large and normal entries' pictures, as last written
   // The conversion of the last photo's colours to sRGB, kept for the next of the same camera.
   ColourProfile convertedFrom;
   std::unique_ptr<SrgbConverter> converter;
@@ -163,21 +164,33 @@ const Image& KeptUpright(ThumbWork& work) {
   return work.shown;
 }
 
-// Writes the normal entry (and the large one when the picture fills it) from an upright picture.
-void WriteEntries(const ThumbnailCache& cache, const ThumbnailCache::Key& key, const Image& upright,
-                  int photoWidth, int photoHeight, ThumbWork& work) {
-  auto write = [&](CacheSize size) {
+// Writes the normal entry (and the large one when the picture fills it) from an upright picture,
+// each from the last made (the normal from the large: a third of the pixels to read). Gives
+// the smallest picture written (upright when none was resampled), for the thumbnail to be made
+// from where it covers it.
+const Image& WriteEntries(const ThumbnailCache& cache, const ThumbnailCache::Key& key,
+                          const Image& upright, int photoWidth, int photoHeight, ThumbWork& work) {
+  const Image* from = &upright;
+  auto write = [&](CacheSize size, Image& into) {
     const GridSize fit = FitSquare(upright.width, upright.height, static_cast<int>(size));
-    if (fit.width == upright.width && fit.height == upright.height) {
-      cache.Write(key, size, upright, photoWidth, photoHeight);
-    } else {
-      Fit(upright, fit.width, fit.height, work.scratch);
-      cache.Write(key, size, work.scratch, photoWidth, photoHeight);
+    if (fit.width != from->width || fit.height != from->height) {
+      Fit(*from, fit.width, fit.height, into);
+      from = &into;
     }
+    cache.Write(key, size, *from, photoWidth, photoHeight);
   };
   if (std::max(upright.width, upright.height) >= static_cast<int>(CacheSize::kLarge))
-    write(CacheSize::kLarge);
-  write(CacheSize::kNormal);
+    write(CacheSize::kLarge, work.entries[0]);
+  write(CacheSize::kNormal, work.entries[1]);
+  return *from;
+}
+
+// The thumbnail from an upright picture, or from the smaller one made of it when that still
+// covers the thumbnail.
+void CanvasFromSmallest(ThumbWork& work, const Placement& p, const Image& upright,
+                        const Image& smaller) {
+  const bool covers = smaller.width >= p.fw && smaller.height >= p.fh;
+  CanvasFromUpright(work, p, covers ? smaller : upright);
 }
 
 // Takes the decoded rows: reduces them to the target the placement of the photo asks for.
@@ -260,8 +273,10 @@ bool CanvasFromPreview(ThumbWork& work, ImageDecoder& decoder, ImageSource& sour
   p = place;
   const Image& upright = KeptUpright(work);
   if (cache && decoder.PreviewIsFaithful())
-    WriteEntries(*cache, key, upright, info.width, info.height, work);
-  CanvasFromUpright(work, p, upright);
+    CanvasFromSmallest(work, p, upright,
+                       WriteEntries(*cache, key, upright, info.width, info.height, work));
+  else
+    CanvasFromUpright(work, p, upright);
   return true;
 }
 
@@ -380,8 +395,10 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
       toSrgb->Convert(work.keep ? work.stored : work.canvas);
     if (work.keep) {
       const Image& upright = KeptUpright(work);
-      if (cached) WriteEntries(cache, key, upright, w, h, work);
-      CanvasFromUpright(work, p, upright);
+      if (cached)
+        CanvasFromSmallest(work, p, upright, WriteEntries(cache, key, upright, w, h, work));
+      else
+        CanvasFromUpright(work, p, upright);
     }
   }
   if (work.head.capacity() > kHeadBytes * 4) {  // a whole picture read as its head is not kept

@@ -107,7 +107,7 @@ std::string LoadedLibraries(const fs::path& dir) {
 }
 
 // A folder served from the cache maps neither the HEIF decoders nor the HTTP library; the first
-// making of its thumbnails loads the decoders.
+// making of its thumbnails loads the HEVC decoder alone, for the phone's thumbnail images.
 TEST_F(CacheOn, AWarmFolderLoadsNoDecoderLibrary) {
   if (ToolPath().empty()) GTEST_SKIP() << "built without brimvale-tool";
   const fs::path folder = photos_ / "phone";
@@ -124,7 +124,9 @@ TEST_F(CacheOn, AWarmFolderLoadsNoDecoderLibrary) {
   ToolRun cold = RunTool({"thumbnails", folder.string()}, {}, env);
   ASSERT_EQ(cold.status, 0);
   EXPECT_NE(cold.out.find("\"preview\":1"), std::string::npos) << cold.out;
-  EXPECT_NE(LoadedLibraries(trace).find("libheif.so"), std::string::npos);
+  const std::string first = LoadedLibraries(trace);
+  EXPECT_NE(first.find("libde265.so"), std::string::npos);
+  EXPECT_EQ(first.find("libheif.so"), std::string::npos);
 
   ToolRun warm = RunTool({"thumbnails", folder.string()}, {}, env);
   ASSERT_EQ(warm.status, 0);
@@ -132,6 +134,7 @@ TEST_F(CacheOn, AWarmFolderLoadsNoDecoderLibrary) {
   const std::string loaded = LoadedLibraries(trace);
   ASSERT_FALSE(loaded.empty());
   EXPECT_EQ(loaded.find("libheif.so"), std::string::npos);
+  EXPECT_EQ(loaded.find("libde265.so"), std::string::npos);
   EXPECT_EQ(loaded.find("libcurl.so"), std::string::npos);
 }
 

@@ -1,0 +1,157 @@
+// A HEIF file's HEVC thumbnail image decoded without the HEIF library: the same picture the
+// library gives, every turn and mirror and colour box, and the library's decode wherever this
+// path does not follow the file.
+#include "client/imaging/hevc_thumbnail.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/imaging/heif_layout.h"
+#include "client/imaging/heif_photo.h"
+#include "client/imaging/image_decoder.h"
+#include "client/imaging/image_formats.h"
+#include "fixtures/photo_fixtures.h"
+#include "support/test_support.h"
+
+namespace brimvale {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+HeifLayout LayoutOf(const Bytes& bytes) {
+  HeifLayout layout;
+  std::size_t needed = 0;
+  EXPECT_EQ(ReadHeifLayout(bytes.data(), bytes.size(), layout, needed), HeifLayoutRead::kOk);
+  return layout;
+}
+
+// What the library makes of the file's thumbnail and colours.
+struct LibraryView {
+  Image thumbnail;
+  ColourProfile profile;
+};
+LibraryView ThroughLibrary(const std::string& path) {
+  LibraryView v;
+  HeifPhoto library;
+  EXPECT_TRUE(library.Open(path)) << library.Error();
+  int w = 0, h = 0;
+  ColourProfile own;
+  EXPECT_TRUE(library.FindThumbnail(1, 1, w, h));
+  EXPECT_TRUE(library.DecodeThumbnail(v.thumbnail, own)) << library.Error();
+  v.profile = library.Profile();
+  return v;
+}
+
+TEST(HevcThumbnail, GivesTheLibrarysPictureForEveryTurnAndColourBox) {
+  testing::TempDir dir;
+  const Image stored = testing::QuadrantPicture(256, 192);
+  std::vector<testing::HeifFixture> fixtures;
+  for (int o : {1, 3, 6, 8}) fixtures.push_back({.orientation = o, .thumbnailBox = 128});
+  fixtures.push_back({.orientation = 6, .thumbnailBox = 128, .gamut = testing::Gamut::kDisplayP3});
+  fixtures.push_back({.thumbnailBox = 128, .gamut = testing::Gamut::kDisplayP3, .nclx = true});
+  for (const testing::HeifFixture& how : fixtures) {
+    SCOPED_TRACE("orientation " + std::to_string(how.orientation) +
+                 (how.nclx                             ? ", nclx"
+                  : how.gamut != testing::Gamut::kSrgb ? ", icc"
+                                                       : ""));
+    const std::string path = (dir / "p.heic").string();
+    ASSERT_TRUE(testing::WriteHeif(path, stored, how));
+    const Bytes bytes = testing::ReadFileBytes(path);
+    const HeifLayout layout = LayoutOf(bytes);
+    ASSERT_TRUE(layout.thumbnailsDirect);
+    ASSERT_EQ(layout.thumbnails.size(), 1u);
+    Image direct;
+    std::string error;
+    ASSERT_TRUE(
+        DecodeHevcThumbnail(path, bytes.data(), bytes.size(), layout.thumbnails[0], direct, error))
+        << error;
+
+    const LibraryView library = ThroughLibrary(path);
+    ASSERT_EQ(direct.width, library.thumbnail.width);
+    ASSERT_EQ(direct.height, library.thumbnail.height);
+    EXPECT_LT(testing::MeanDifference(direct, library.thumbnail), 0.5);
+
+    // The decoder reads the photo's colour boxes itself, as the library reports them.
+    DecoderSet decoders;
+    Bytes head;
+    ImageSource source(path, head);
+    ASSERT_EQ(source.ReadHead(bytes.size()), DecodeStatus::kOk);
+    ImageDecoder* decoder = decoders.For(source.Head(), source.HeadSize());
+    ASSERT_NE(decoder, nullptr);
+    ImageInfo info;
+    ASSERT_EQ(decoder->Probe(source, info), DecodeStatus::kOk);
+    ColourProfile profile;
+    ASSERT_TRUE(decoder->ReadColourProfile(source, profile));
+    EXPECT_EQ(profile.kind, library.profile.kind);
+    EXPECT_EQ(profile.icc, library.profile.icc);
+    EXPECT_EQ(profile.nclx.primaries, library.profile.nclx.primaries);
+    EXPECT_EQ(profile.nclx.transfer, library.profile.nclx.transfer);
+    EXPECT_EQ(profile.nclx.matrix, library.profile.nclx.matrix);
+    EXPECT_EQ(profile.nclx.fullRange, library.profile.nclx.fullRange);
+  }
+}
+
+// A mirrored thumbnail, a configuration this path does not take, or a picture it cannot read,
+// is left to the library: the photo still has its preview, shown as the library shows it.
+TEST(HevcThumbnail, WhatItDoesNotTakeTheLibraryDecodes) {
+  testing::TempDir dir;
+  const std::string path = (dir / "p.heic").string();
+  const Image stored = testing::QuadrantPicture(256, 192);
+  ASSERT_TRUE(testing::WriteHeif(path, stored, {.thumbnailBox = 128}));
+  const Bytes good = testing::ReadFileBytes(path);
+  const HeifThumbnailItem item = LayoutOf(good).thumbnails.at(0);
+
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint8_t value;
+    const char* error;
+  } cases[] = {
+      // The configuration's chroma format: 4:4:4.
+      {"another chroma format", item.configAt + 16, 0xFF, "not 8-bit 4:2:0"},
+      // The first NAL unit's length runs past the item.
+      {"a damaged picture", static_cast<std::size_t>(item.extents.at(0).offset), 0x7F, "damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = good;
+    bytes[c.at] = c.value;
+    testing::WriteFileBytes(path, bytes);
+    Image direct;
+    std::string error;
+    EXPECT_FALSE(DecodeHevcThumbnail(path, bytes.data(), bytes.size(), item, direct, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+
+  for (int o : {2, 4, 5, 7}) {
+    SCOPED_TRACE("orientation " + std::to_string(o));
+    ASSERT_TRUE(testing::WriteHeif(path, stored, {.orientation = o, .thumbnailBox = 128}));
+    const HeifLayout layout = LayoutOf(testing::ReadFileBytes(path));
+    EXPECT_FALSE(layout.thumbnailsDirect);
+    ASSERT_EQ(layout.thumbnails.size(), 1u);
+    EXPECT_FALSE(layout.thumbnails[0].direct);
+  }
+
+  // Only the configuration's note of the chroma format is wrong: the library decodes the
+  // picture, so the preview is still there.
+  Bytes bytes = good;
+  bytes[item.configAt + 16] = 0xFF;
+  testing::WriteFileBytes(path, bytes);
+  DecoderSet decoders;
+  Bytes head;
+  ImageSource source(path, head);
+  ASSERT_EQ(source.ReadHead(bytes.size()), DecodeStatus::kOk);
+  ImageDecoder* decoder = decoders.For(source.Head(), source.HeadSize());
+  ASSERT_NE(decoder, nullptr);
+  ImageInfo info;
+  ASSERT_EQ(decoder->Probe(source, info), DecodeStatus::kOk);
+  Image preview;
+  ASSERT_TRUE(decoder->ReadEmbeddedPreview(source, info, preview));
+  EXPECT_EQ(preview.width, 128);
+  EXPECT_EQ(preview.height, 96);
+}
+
+}  // namespace
+}  // namespace brimvale
