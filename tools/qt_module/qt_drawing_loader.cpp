@@ -1,11 +1,11 @@
 #include "tools/qt_module/qt_drawing_loader.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "common/loaded_library.h"
 
 namespace brimvale::tool {
 namespace {
@@ -36,16 +36,12 @@ QtDrawingLoad Load() {
   }
   load.found = true;
   // Never unloaded: the painter and codec it hands out run its code until the tool exits.
-  void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    const char* why = ::dlerror();
-    load.error = "cannot load " + file.string() + ": " + (why ? why : "unknown reason");
-    return load;
-  }
-  const auto entry = reinterpret_cast<QtDrawingEntry>(::dlsym(module, kQtDrawingEntry));
-  if (!entry) {
-    const char* why = ::dlerror();
-    load.error = file.string() + " is not the tool's Qt module: " + (why ? why : "no entry");
+  void* module = LoadLibraryForGood(file.c_str(), file.c_str(), load.error);
+  if (!module) return load;
+  QtDrawingEntry entry = nullptr;
+  std::string missing;
+  if (!Bind(module, kQtDrawingEntry, entry, missing)) {
+    load.error = file.string() + " is not the tool's Qt module: it has no " + missing;
     return load;
   }
   const QtDrawing* drawing = entry();
