@@ -2,15 +2,17 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace brimvale {
 
 void KeepFreedMemoryUpTo(std::size_t bytes) {
-  // Blocks past the mapping threshold (128 KB) are still mapped apart and unmapped when freed:
-  // a decoded photo's pixels go back at once.
-  ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes > INT_MAX ? INT_MAX : bytes));
+  const auto trim = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX));
+  // glibc's own ceiling for the mapping threshold it raises by itself (32 MB on 64 bits).
+  const int map = std::min(trim / 2, static_cast<int>(4 * 1024 * 1024 * sizeof(long)));
+  ::mallopt(M_MMAP_THRESHOLD, map);
+  ::mallopt(M_TRIM_THRESHOLD, trim);
 }
 
 }  // namespace brimvale

@@ -21,7 +21,7 @@ static int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
-  brimvale::KeepFreedMemoryUpTo(std::size_t{16} << 20);
+  brimvale::KeepFreedMemoryUpTo(std::size_t{64} << 20);
   std::string name = argv[1];
   for (const auto& c : brimvale::tool::Registry()) {
     if (c.name != name) continue;
