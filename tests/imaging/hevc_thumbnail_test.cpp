@@ -44,6 +44,22 @@ LibraryView ThroughLibrary(const std::string& path) {
   return v;
 }
 
+// The photo as the thumbnail maker sees it: its head read whole, its decoder, its probe.
+struct Probed {
+  explicit Probed(const std::string& path) : source(path, head) {
+    decoder = source.ReadHead(std::size_t{1} << 20) == DecodeStatus::kOk
+                  ? decoders.For(source.Head(), source.HeadSize())
+                  : nullptr;
+    ok = decoder && decoder->Probe(source, info) == DecodeStatus::kOk;
+  }
+  Bytes head;
+  ImageSource source;
+  DecoderSet decoders;
+  ImageDecoder* decoder = nullptr;
+  ImageInfo info;
+  bool ok = false;
+};
+
 TEST(HevcThumbnail, GivesTheLibrarysPictureForEveryTurnAndColourBox) {
   testing::TempDir dir;
   const Image stored = testing::QuadrantPicture(256, 192);
@@ -74,16 +90,10 @@ TEST(HevcThumbnail, GivesTheLibrarysPictureForEveryTurnAndColourBox) {
     EXPECT_LT(testing::MeanDifference(direct, library.thumbnail), 0.5);
 
     // The decoder reads the photo's colour boxes itself, as the library reports them.
-    DecoderSet decoders;
-    Bytes head;
-    ImageSource source(path, head);
-    ASSERT_EQ(source.ReadHead(bytes.size()), DecodeStatus::kOk);
-    ImageDecoder* decoder = decoders.For(source.Head(), source.HeadSize());
-    ASSERT_NE(decoder, nullptr);
-    ImageInfo info;
-    ASSERT_EQ(decoder->Probe(source, info), DecodeStatus::kOk);
+    Probed photo(path);
+    ASSERT_TRUE(photo.ok);
     ColourProfile profile;
-    ASSERT_TRUE(decoder->ReadColourProfile(source, profile));
+    ASSERT_TRUE(photo.decoder->ReadColourProfile(photo.source, profile));
     EXPECT_EQ(profile.kind, library.profile.kind);
     EXPECT_EQ(profile.icc, library.profile.icc);
     EXPECT_EQ(profile.nclx.primaries, library.profile.nclx.primaries);
@@ -139,16 +149,10 @@ TEST(HevcThumbnail, WhatItDoesNotTakeTheLibraryDecodes) {
   Bytes bytes = good;
   bytes[item.configAt + 16] = 0xFF;
   testing::WriteFileBytes(path, bytes);
-  DecoderSet decoders;
-  Bytes head;
-  ImageSource source(path, head);
-  ASSERT_EQ(source.ReadHead(bytes.size()), DecodeStatus::kOk);
-  ImageDecoder* decoder = decoders.For(source.Head(), source.HeadSize());
-  ASSERT_NE(decoder, nullptr);
-  ImageInfo info;
-  ASSERT_EQ(decoder->Probe(source, info), DecodeStatus::kOk);
+  Probed photo(path);
+  ASSERT_TRUE(photo.ok);
   Image preview;
-  ASSERT_TRUE(decoder->ReadEmbeddedPreview(source, info, preview));
+  ASSERT_TRUE(photo.decoder->ReadEmbeddedPreview(photo.source, photo.info, preview));
   EXPECT_EQ(preview.width, 128);
   EXPECT_EQ(preview.height, 96);
 }
