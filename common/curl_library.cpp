@@ -5,11 +5,7 @@
 namespace brimvale {
 namespace {
 
-struct Loaded {
-  CurlLibrary api;
-  bool ok = false;
-  std::string error;
-};
+using Loaded = LoadedApi<CurlLibrary>;
 
 Loaded Load() {
   Loaded l;
@@ -59,8 +55,7 @@ Loaded Load() {
 
 const CurlLibrary* LoadCurlLibrary(std::string* error) {
   static const Loaded loaded = Load();
-  if (!loaded.ok && error) *error = loaded.error;
-  return loaded.ok ? &loaded.api : nullptr;
+  return loaded.Get(error);
 }
 
 }  // namespace brimvale

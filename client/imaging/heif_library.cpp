@@ -5,11 +5,7 @@
 namespace brimvale {
 namespace {
 
-struct Loaded {
-  HeifLibrary api;
-  bool ok = false;
-  std::string error;
-};
+using Loaded = LoadedApi<HeifLibrary>;
 
 Loaded Load() {
   Loaded l;
@@ -66,8 +62,7 @@ Loaded Load() {
 
 const HeifLibrary* LoadHeifLibrary(std::string* error) {
   static const Loaded loaded = Load();
-  if (!loaded.ok && error) *error = loaded.error;
-  return loaded.ok ? &loaded.api : nullptr;
+  return loaded.Get(error);
 }
 
 }  // namespace brimvale

@@ -5,11 +5,7 @@
 namespace brimvale {
 namespace {
 
-struct Loaded {
-  HevcLibrary api;
-  bool ok = false;
-  std::string error;
-};
+using Loaded = LoadedApi<HevcLibrary>;
 
 Loaded Load() {
   Loaded l;
@@ -43,8 +39,7 @@ Loaded Load() {
 
 const HevcLibrary* LoadHevcLibrary(std::string* error) {
   static const Loaded loaded = Load();
-  if (!loaded.ok && error) *error = loaded.error;
-  return loaded.ok ? &loaded.api : nullptr;
+  return loaded.Get(error);
 }
 
 }  // namespace brimvale
