@@ -31,7 +31,7 @@ done
 
 photos() {  # DIR MP COUNT: make the folder unless it already holds COUNT photos
   local have
-  have=$(find "$1" -maxdepth 1 -name 'IMG_*.JPG' 2>/dev/null | wc -l)
+  have=$(find "$1" -maxdepth 1 -name 'IMG_*.JPG' 2>/dev/null | wc -l || true)  # none yet: 0
   ((have == $3)) || { rm -rf "$1"; "$here/make_photos.sh" "$1" "$2" "$3" >&2; }
 }
 photos "$bench/12mp" 12 "$n12"
@@ -40,25 +40,8 @@ out=$bench/out
 mkdir -p "$out" "$bench/empty" "$bench/reduce"
 cp "$bench/12mp/IMG_0000.JPG" "$bench/reduce/photo.jpg"
 
-now() { date +%s%N; }
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
-per() { awk -v a="$1" -v n="$2" 'BEGIN {printf "%.1f", a / n}'; }
-
-# measure NAME COMMAND...: appends the wall and the processor milliseconds (user + system,
-# children included) of one run to the arrays NAME_wall and NAME_cpu.
-measure() {
-  local name=$1 t
-  shift
-  t=$(now)
-  if ! /usr/bin/time -f '%U %S' -o "$out/time" "$@" > /dev/null 2> "$out/stderr"; then
-    echo "run.sh: failed: $*" >&2
-    cat "$out/stderr" >&2
-    exit 1
-  fi
-  eval "${name}_wall+=($(( ($(now) - t) / 1000000 )))"
-  eval "${name}_cpu+=($(awk '{printf "%d", ($1 + $2) * 1000}' "$out/time"))"
-}
+# shellcheck source=bench/timing.sh
+source "$here/timing.sh"
 
 # Warm the page cache so every contender reads from memory.
 cat "$bench"/12mp/*.JPG "$bench"/24mp/*.JPG > /dev/null
@@ -105,9 +88,9 @@ Thumbnails of $n12 photos of $size12 ($mb12 MB each):
 
 | contender | wall ms/photo | cpu ms/photo | wall / djpeg loop | cpu / djpeg loop | wall / vipsthumbnail | cpu / vipsthumbnail |
 |---|---|---|---|---|---|---|
-| brimvale-tool thumbnails (one loader thread) | $(per "$m_ours_wall" "$n12") | $(per "$m_ours_cpu" "$n12") | $(ratio "$m_ours_wall" "$m_djpeg_wall") | $(ratio "$m_ours_cpu" "$m_djpeg_cpu") | $(ratio "$m_ours_wall" "$m_vipst_wall") | $(ratio "$m_ours_cpu" "$m_vipst_cpu") |
-| djpeg -scale 1/8, a process per photo | $(per "$m_djpeg_wall" "$n12") | $(per "$m_djpeg_cpu" "$n12") | 1.00 | 1.00 | $(ratio "$m_djpeg_wall" "$m_vipst_wall") | $(ratio "$m_djpeg_cpu" "$m_vipst_cpu") |
-| vipsthumbnail, one thread | $(per "$m_vipst_wall" "$n12") | $(per "$m_vipst_cpu" "$n12") | $(ratio "$m_vipst_wall" "$m_djpeg_wall") | $(ratio "$m_vipst_cpu" "$m_djpeg_cpu") | 1.00 | 1.00 |
+| brimvale-tool thumbnails (one loader thread) | $(per "$m_ours_wall" $((n12 * 1000))) | $(per "$m_ours_cpu" $((n12 * 1000))) | $(ratio "$m_ours_wall" "$m_djpeg_wall") | $(ratio "$m_ours_cpu" "$m_djpeg_cpu") | $(ratio "$m_ours_wall" "$m_vipst_wall") | $(ratio "$m_ours_cpu" "$m_vipst_cpu") |
+| djpeg -scale 1/8, a process per photo | $(per "$m_djpeg_wall" $((n12 * 1000))) | $(per "$m_djpeg_cpu" $((n12 * 1000))) | 1.00 | 1.00 | $(ratio "$m_djpeg_wall" "$m_vipst_wall") | $(ratio "$m_djpeg_cpu" "$m_vipst_cpu") |
+| vipsthumbnail, one thread | $(per "$m_vipst_wall" $((n12 * 1000))) | $(per "$m_vipst_cpu" $((n12 * 1000))) | $(ratio "$m_vipst_wall" "$m_djpeg_wall") | $(ratio "$m_vipst_cpu" "$m_djpeg_cpu") | 1.00 | 1.00 |
 
 Goals: brimvale-tool at most 0.80 of the djpeg loop and at most 0.75 of vipsthumbnail.
 
@@ -125,8 +108,8 @@ Reduction of one $size12 photo to $reduced at quality 100 (medians of $reps runs
 
 | contender | wall ms | cpu ms | wall ratio | cpu ratio |
 |---|---|---|---|---|
-| brimvale-tool reduce FILE 50 | $(per "$m_red_wall" $reps) | $(per "$m_red_cpu" $reps) | $(ratio "$m_red_wall" "$m_redv_wall") | $(ratio "$m_red_cpu" "$m_redv_cpu") |
-| vips resize 0.5, two threads | $(per "$m_redv_wall" $reps) | $(per "$m_redv_cpu" $reps) | 1.00 | 1.00 |
+| brimvale-tool reduce FILE 50 | $(per "$m_red_wall" $((reps * 1000))) | $(per "$m_red_cpu" $((reps * 1000))) | $(ratio "$m_red_wall" "$m_redv_wall") | $(ratio "$m_red_cpu" "$m_redv_cpu") |
+| vips resize 0.5, two threads | $(per "$m_redv_wall" $((reps * 1000))) | $(per "$m_redv_cpu" $((reps * 1000))) | 1.00 | 1.00 |
 
 Goal: at most 0.8 of vips resize.
 EOF
