@@ -59,24 +59,12 @@ class HeifFormatDecoder final : public ImageDecoder {
   }
 
   bool ReadEmbeddedPreview(ImageSource& source, const ImageInfo& info, Image& rgb) override {
-    HeifLayout layout;
-    if (LayoutOf(source, layout) && layout.thumbnailsDirect) {
-      const HeifThumbnailItem* best = nullptr;
-      for (const HeifThumbnailItem& t : layout.thumbnails)
-        if (HasPhotoShape(layout.width, layout.height, t.width, t.height) &&
-            (!best || t.width < best->width))
-          best = &t;
-      if (!best) return false;
-      std::string why;
-      if (DecodeHevcThumbnail(source.Path(), source.Head(), source.HeadSize(), *best, rgb, why))
-        return HasShapeOf(rgb.width, rgb.height, info.width, info.height,
-                          ReducedCopyTolerance(rgb.width, rgb.height));
-      // Whatever this path does not take, the library may.
+    if (!DecodeThumbnailDirectly(source, rgb)) {
+      if (OpenFor(source) != DecodeStatus::kOk) return false;
+      int w = 0, h = 0;
+      ColourProfile ignored;  // the photo's profile serves for its thumbnail (ReadColourProfile)
+      if (!heif_.FindThumbnail(1, 1, w, h) || !heif_.DecodeThumbnail(rgb, ignored)) return false;
     }
-    if (OpenFor(source) != DecodeStatus::kOk) return false;
-    int w = 0, h = 0;
-    ColourProfile ignored;  // the photo's profile serves for its thumbnail (ReadColourProfile)
-    if (!heif_.FindThumbnail(1, 1, w, h) || !heif_.DecodeThumbnail(rgb, ignored)) return false;
     return HasShapeOf(rgb.width, rgb.height, info.width, info.height,
                       ReducedCopyTolerance(rgb.width, rgb.height));
   }
@@ -115,6 +103,22 @@ class HeifFormatDecoder final : public ImageDecoder {
   static bool LayoutOf(ImageSource& source, HeifLayout& layout) {
     std::size_t needed = 0;
     return ReadHeifLayout(source.Head(), source.HeadSize(), layout, needed) == HeifLayoutRead::kOk;
+  }
+
+  // The thumbnail the library would choose (the smallest of the photo's shape), decoded without
+  // it when the item boxes describe every thumbnail plainly. False leaves it to the library,
+  // which then finds the same (or none) or reads what this path does not take.
+  static bool DecodeThumbnailDirectly(ImageSource& source, Image& rgb) {
+    HeifLayout layout;
+    if (!LayoutOf(source, layout) || !layout.thumbnailsDirect) return false;
+    const HeifThumbnailItem* best = nullptr;
+    for (const HeifThumbnailItem& t : layout.thumbnails)
+      if (HasPhotoShape(layout.width, layout.height, t.width, t.height) &&
+          (!best || t.width < best->width))
+        best = &t;
+    std::string why;
+    return best &&
+           DecodeHevcThumbnail(source.Path(), source.Head(), source.HeadSize(), *best, rgb, why);
   }
 
   // Opens the file once for all the calls about one photo; a file changed since is read again.

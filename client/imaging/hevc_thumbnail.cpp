@@ -1,10 +1,6 @@
 #include "client/imaging/hevc_thumbnail.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,6 +8,7 @@
 
 #include "client/imaging/hevc_library.h"
 #include "client/imaging/orient_image.h"
+#include "client/metadata/byte_source.h"
 
 namespace brimvale {
 namespace {
@@ -45,21 +42,9 @@ class ThreadDecoder {
   DecoderPtr decoder_;
 };
 
-class FileCloser {
- public:
-  explicit FileCloser(int fd) : fd_(fd) {}
-  ~FileCloser() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-
- private:
-  int fd_;
-};
-
-bool ReadItem(const std::string& path, const HeifThumbnailItem& item,
-              std::vector<std::uint8_t>& data, std::string& error) {
+// The item's bytes, from the head the caller holds where they lie in it, else from the file.
+bool ReadItem(const std::string& path, const std::uint8_t* head, std::size_t headSize,
+              const HeifThumbnailItem& item, std::vector<std::uint8_t>& data, std::string& error) {
   std::uint64_t total = 0;
   for (const HeifExtent& e : item.extents) {
     if (e.length > kMaxItemBytes - total) {
@@ -68,26 +53,25 @@ bool ReadItem(const std::string& path, const HeifThumbnailItem& item,
     }
     total += e.length;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  FileCloser closer(fd);
   data.resize(static_cast<std::size_t>(total));
+  FileByteSource file;  // opened for the first extent past the head
+  bool opened = false;
   std::size_t at = 0;
   for (const HeifExtent& e : item.extents) {
-    for (std::uint64_t got = 0; got < e.length;) {
-      const ssize_t n = ::pread(fd, data.data() + at, static_cast<std::size_t>(e.length - got),
-                                static_cast<off_t>(e.offset + got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
+    const auto length = static_cast<std::size_t>(e.length);
+    if (e.offset <= headSize && length <= headSize - e.offset) {
+      std::memcpy(data.data() + at, head + e.offset, length);
+    } else {
+      if (!opened) {
+        if (!file.Open(path, &error)) return false;
+        opened = true;
+      }
+      if (file.ReadAt(e.offset, data.data() + at, length) != length) {
         error = path + ": the thumbnail image lies past the end of the file";
         return false;
       }
-      got += static_cast<std::uint64_t>(n);
-      at += static_cast<std::size_t>(n);
     }
+    at += length;
   }
   return true;
 }
@@ -265,7 +249,7 @@ bool DecodeHevcThumbnail(const std::string& path, const std::uint8_t* head, std:
   }
   if (!LoadHevcLibrary(&error)) return false;
   thread_local std::vector<std::uint8_t> data;
-  if (!ReadItem(path, item, data, error)) return false;
+  if (!ReadItem(path, head, headSize, item, data, error)) return false;
   thread_local ThreadDecoder decoders;
   de265_decoder_context* decoder = decoders.Get();
   if (!decoder) {

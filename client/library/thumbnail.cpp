@@ -165,7 +165,7 @@ const Image& KeptUpright(ThumbWork& work) {
 }
 
 // Writes the normal entry (and the large one when the picture fills it) from an upright picture,
-// each from the last made (the normal from the large: a third of the pixels to read). Gives
+// each from the last made (the normal from the large: fewer pixels to read). Gives
 // the smallest picture written (upright when none was resampled), for the thumbnail to be made
 // from where it covers it.
 const Image& WriteEntries(const ThumbnailCache& cache, const ThumbnailCache::Key& key,
@@ -185,12 +185,17 @@ const Image& WriteEntries(const ThumbnailCache& cache, const ThumbnailCache::Key
   return *from;
 }
 
-// The thumbnail from an upright picture, or from the smaller one made of it when that still
-// covers the thumbnail.
-void CanvasFromSmallest(ThumbWork& work, const Placement& p, const Image& upright,
-                        const Image& smaller) {
-  const bool covers = smaller.width >= p.fw && smaller.height >= p.fh;
-  CanvasFromUpright(work, p, covers ? smaller : upright);
+// The thumbnail from an upright picture; with a cache, its entries are written first and the
+// thumbnail made from the smallest of them that still covers it.
+void CanvasWithEntries(ThumbWork& work, const Placement& p, const Image& upright,
+                       const ThumbnailCache* cache, const ThumbnailCache::Key& key, int photoWidth,
+                       int photoHeight) {
+  const Image* from = &upright;
+  if (cache) {
+    const Image& smallest = WriteEntries(*cache, key, upright, photoWidth, photoHeight, work);
+    if (smallest.width >= p.fw && smallest.height >= p.fh) from = &smallest;
+  }
+  CanvasFromUpright(work, p, *from);
 }
 
 // Takes the decoded rows: reduces them to the target the placement of the photo asks for.
@@ -271,12 +276,8 @@ bool CanvasFromPreview(ThumbWork& work, ImageDecoder& decoder, ImageSource& sour
   if (preview.width < place.rw || preview.height < place.rh) return false;
   if (const SrgbConverter* toSrgb = ConverterFor(work, decoder, source)) toSrgb->Convert(preview);
   p = place;
-  const Image& upright = KeptUpright(work);
-  if (cache && decoder.PreviewIsFaithful())
-    CanvasFromSmallest(work, p, upright,
-                       WriteEntries(*cache, key, upright, info.width, info.height, work));
-  else
-    CanvasFromUpright(work, p, upright);
+  CanvasWithEntries(work, p, KeptUpright(work), decoder.PreviewIsFaithful() ? cache : nullptr, key,
+                    info.width, info.height);
   return true;
 }
 
@@ -393,13 +394,8 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
     // Shown and cached in sRGB: the reduced picture is converted, far fewer pixels than the photo.
     if (const SrgbConverter* toSrgb = ours ? ConverterFor(work, *decoder, photo) : nullptr)
       toSrgb->Convert(work.keep ? work.stored : work.canvas);
-    if (work.keep) {
-      const Image& upright = KeptUpright(work);
-      if (cached)
-        CanvasFromSmallest(work, p, upright, WriteEntries(cache, key, upright, w, h, work));
-      else
-        CanvasFromUpright(work, p, upright);
-    }
+    if (work.keep)
+      CanvasWithEntries(work, p, KeptUpright(work), cached ? &cache : nullptr, key, w, h);
   }
   if (work.head.capacity() > kHeadBytes * 4) {  // a whole picture read as its head is not kept
     work.head.clear();

@@ -84,6 +84,13 @@ TEST(HevcThumbnail, GivesTheLibrarysPictureForEveryTurnAndColourBox) {
         DecodeHevcThumbnail(path, bytes.data(), bytes.size(), layout.thumbnails[0], direct, error))
         << error;
 
+    // Read from the file when the head given ends before the item's bytes.
+    const std::size_t cut = static_cast<std::size_t>(layout.thumbnails[0].extents.at(0).offset);
+    Image fromFile;
+    ASSERT_TRUE(DecodeHevcThumbnail(path, bytes.data(), cut, layout.thumbnails[0], fromFile, error))
+        << error;
+    EXPECT_EQ(fromFile.pixels, direct.pixels);
+
     const LibraryView library = ThroughLibrary(path);
     ASSERT_EQ(direct.width, library.thumbnail.width);
     ASSERT_EQ(direct.height, library.thumbnail.height);
