@@ -52,6 +52,8 @@ class TTExplore : public QWidget {
 
   // Which screen the window shows; applied in one place (ShowScreen).
   using Screen = MainScreen;
+  // The notice strip's offer when a volume with a camera folder comes.
+  static constexpr const char* kCardOffer = "메모리카드의 사진 보기";
 
   explicit TTExplore(Options options, QWidget* parent = nullptr);
   ~TTExplore() override;
@@ -106,6 +108,7 @@ class TTExplore : public QWidget {
   void ShowOrderScreen();
   void SetMaximizeAllowed(bool allowed);
   void ReturnToExplorer();
+  void ShowMemoryCard();  // the notice strip's offer was taken
   int ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info, PaperFinish finish,
                        const UploadStart& start);
   void ShowScreen(Screen screen);

@@ -165,6 +165,17 @@ void TTExplore::ReturnToExplorer() {
   if (!session_->LoaderRunning()) session_->StartLoader(ExplorerMode);
 }
 
+void TTExplore::ShowMemoryCard() {
+  // The editor is left by its own steps, so the offer stays; from the order screen the way
+  // back is the one to add photos.
+  if (screen_ == Screen::Editor) {
+    pnTile->Notices()->SetOffer(QString::fromUtf8(kCardOffer));
+    return;
+  }
+  if (screen_ == Screen::Order) ReturnToExplorer();
+  pnExplore->TakeCardOffer();
+}
+
 void TTExplore::btnOderDelClick() {
   if (!EmptyCart(session_->Lists(), *asker_)) return;
   pnOrder->CartEmptied();
