@@ -95,6 +95,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   ctx.startupDone = [this] { return session_->FolderScansAllowed(); };
   ctx.closing = [this] { return session_->Env().Closing; };
   ctx.editorShowing = [this] { return EditorShowing(); };
+  ctx.places = std::move(options.places);
   pnExplore = new ExplorerScreen(std::move(ctx), pnMain);
   pnEdit = Panel("pnEdit", pnMain);
   BuildEditor();

@@ -18,6 +18,7 @@
 #include "client/order/ui/order_screen.h"
 #include "client/order/ui/tt_order_result.h"
 #include "client/service/endpoint_from_settings.h"
+#include "client/service/ui/notice_strip.h"
 #include "client/upload/ui/tt_progress.h"
 
 namespace brimvale {
