@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <array>
 
 namespace brimvale {
 
@@ -39,9 +40,16 @@ IconChoice ChoiceFor(PlaceKind kind) {
 }  // namespace
 
 QIcon PlaceIcon(PlaceKind kind) {
-  const IconChoice choice = ChoiceFor(kind);
-  const QIcon themed = QIcon::fromTheme(QString::fromLatin1(choice.theme));
-  return themed.isNull() ? QApplication::style()->standardIcon(choice.style) : themed;
+  // Looked up once: a theme that lacks a name is searched on disk at every asking, and the
+  // tree asks at every paint.
+  static std::array<QIcon, static_cast<std::size_t>(PlaceKind::Root) + 1> icons;
+  QIcon& icon = icons[static_cast<std::size_t>(kind)];
+  if (icon.isNull()) {
+    const IconChoice choice = ChoiceFor(kind);
+    icon = QIcon::fromTheme(QString::fromLatin1(choice.theme));
+    if (icon.isNull()) icon = QApplication::style()->standardIcon(choice.style);
+  }
+  return icon;
 }
 
 QIcon FolderIcon() { return QApplication::style()->standardIcon(QStyle::SP_DirIcon); }
