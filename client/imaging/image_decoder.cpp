@@ -3,13 +3,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace brimvale {
+namespace {
+
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
 
 ImageSource::ImageSource(std::string path, std::vector<std::uint8_t>& head)
-    : path_(std::move(path)), head_(head) {
+    : serial_(NextSerial()), path_(std::move(path)), head_(head) {
   head_.clear();
 }
 

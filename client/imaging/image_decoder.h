@@ -77,8 +77,12 @@ class ImageSource {
   // True when the head holds the whole file.
   bool HeadIsWhole() const { return whole_; }
   const std::string& Error() const { return error_; }
+  // This reading of a photo, unique in the process: with HeadSize() it names the bytes a
+  // decoder learned something from, so that it reads them once.
+  std::uint64_t Serial() const { return serial_; }
 
  private:
+  std::uint64_t serial_;
   std::string path_;
   std::vector<std::uint8_t>& head_;
   bool whole_ = false;

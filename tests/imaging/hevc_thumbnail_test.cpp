@@ -80,14 +80,16 @@ TEST(HevcThumbnail, GivesTheLibrarysPictureForEveryTurnAndColourBox) {
     ASSERT_EQ(layout.thumbnails.size(), 1u);
     Image direct;
     std::string error;
-    ASSERT_TRUE(
-        DecodeHevcThumbnail(path, bytes.data(), bytes.size(), layout.thumbnails[0], direct, error))
+    ASSERT_EQ(
+        DecodeHevcThumbnail(path, bytes.data(), bytes.size(), layout.thumbnails[0], direct, error),
+        HevcThumbnailRead::kOk)
         << error;
 
     // Read from the file when the head given ends before the item's bytes.
     const std::size_t cut = static_cast<std::size_t>(layout.thumbnails[0].extents.at(0).offset);
     Image fromFile;
-    ASSERT_TRUE(DecodeHevcThumbnail(path, bytes.data(), cut, layout.thumbnails[0], fromFile, error))
+    ASSERT_EQ(DecodeHevcThumbnail(path, bytes.data(), cut, layout.thumbnails[0], fromFile, error),
+              HevcThumbnailRead::kOk)
         << error;
     EXPECT_EQ(fromFile.pixels, direct.pixels);
 
@@ -138,7 +140,8 @@ TEST(HevcThumbnail, WhatItDoesNotTakeTheLibraryDecodes) {
     testing::WriteFileBytes(path, bytes);
     Image direct;
     std::string error;
-    EXPECT_FALSE(DecodeHevcThumbnail(path, bytes.data(), bytes.size(), item, direct, error));
+    EXPECT_EQ(DecodeHevcThumbnail(path, bytes.data(), bytes.size(), item, direct, error),
+              HevcThumbnailRead::kNotTaken);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
 
