@@ -61,7 +61,7 @@ bool IsHevcSequenceParameterSet(const std::uint8_t* nal, std::size_t size) {
 bool ReadHevcPictureSize(const std::uint8_t* nal, std::size_t size, int& width, int& height) {
   if (!IsHevcSequenceParameterSet(nal, size)) return false;
   BitReader r(nal + 2, size - 2);
-  r.Skip(4);  // the video parameter set's id
+  r.Skip(4);                                          // the video parameter set's id
   const int subLayers = static_cast<int>(r.Bits(3));  // less one
   r.Skip(1);
   // profile_tier_level: the general profile (88 bits) and level (8), then each sub-layer's

@@ -36,8 +36,9 @@ class PngFormatDecoder final : public ImageDecoder {
     std::unique_ptr<std::FILE, FileClose> file(std::fopen(source.Path().c_str(), "rb"));
     if (!file) {
       const int err = errno;
-      return Fail(err == ENOENT || err == ENOTDIR ? DecodeStatus::kNoFile : DecodeStatus::kReadError,
-                  source.Path() + ": " + std::strerror(err));
+      return Fail(
+          err == ENOENT || err == ENOTDIR ? DecodeStatus::kNoFile : DecodeStatus::kReadError,
+          source.Path() + ": " + std::strerror(err));
     }
     ImageInfo whole;
     ColourProfile ignored;

@@ -127,8 +127,8 @@ struct RowWork {
 
 // The rows in order, each reduced or handed on. An interlaced file's last pass holds every other
 // row whole: a reduced picture is made of those alone, and the earlier passes are read past.
-bool ReadRows(PngRead& r, std::FILE* file, ImageSink& sink, ImageInfo& info,
-              ColourProfile& profile, RowWork& work, PngDecodeCounts& counts) {
+bool ReadRows(PngRead& r, std::FILE* file, ImageSink& sink, ImageInfo& info, ColourProfile& profile,
+              RowWork& work, PngDecodeCounts& counts) {
   if (setjmp(png_jmpbuf(r.png))) return false;
   png_init_io(r.png, file);
   SetLimits(r.png);

@@ -97,8 +97,8 @@ struct Parts {
 };
 Bytes File(const Parts& p) {
   const Bytes iprp = Box("iprp", Cat({Box("ipco", p.properties), p.ipma}));
-  return Cat({Ftyp(), p.before, Meta(Cat({p.hdlr, p.pitm, p.iinf, iprp, p.more})),
-              Box("mdat", {1, 2})});
+  return Cat(
+      {Ftyp(), p.before, Meta(Cat({p.hdlr, p.pitm, p.iinf, iprp, p.more})), Box("mdat", {1, 2})});
 }
 
 // An 'iloc' (version 1) of `items` items from id 2, each of `extents` extents, with field sizes
@@ -286,7 +286,9 @@ TEST(HeifLayout, HeadersPastAPhotosLimitsAreRefused) {
       {"one extent past it", Iloc(1, kHeifExtentsPerItemMax + 1, 4), {}, HeifLayoutRead::kRefused},
       {"items up to the limit", Iloc(kHeifItemsMax, 1, 4), {}, HeifLayoutRead::kOk},
       {"one item past it", Iloc(kHeifItemsMax + 1, 1, 4), {}, HeifLayoutRead::kRefused},
-      {"thumbnail references past it", ThumbnailReferences(kHeifItemsMax + 1), {},
+      {"thumbnail references past it",
+       ThumbnailReferences(kHeifItemsMax + 1),
+       {},
        HeifLayoutRead::kRefused},
       {"properties up to the limit", {}, {{1}, {}}, HeifLayoutRead::kOk},
       {"one property past it", {}, {{1}, {}}, HeifLayoutRead::kRefused},
@@ -321,9 +323,9 @@ TEST(HeifLayout, RepeatedTurnsFoldIntoOne) {
   std::vector<int> listed = {1};
   for (int i = 0; i < 31; ++i) listed.push_back(2);
   HeifLayout layout;
-  ASSERT_EQ(Read(File({.properties = Cat({Ispe(640, 480), Irot(1)}), .ipma = Ipma({listed})}),
-                 layout),
-            HeifLayoutRead::kOk);
+  ASSERT_EQ(
+      Read(File({.properties = Cat({Ispe(640, 480), Irot(1)}), .ipma = Ipma({listed})}), layout),
+      HeifLayoutRead::kOk);
   EXPECT_EQ(layout.width, 480);  // 31 quarter turns: three quarters
   EXPECT_EQ(layout.height, 640);
 }

@@ -199,10 +199,7 @@ TEST(PngPhoto, ClaimsPastAPhotosSizeAreRefusedBeforeAnyRow) {
     bool allowed;
   } cases[] = {
       {10'000, 10'000, true},  // the most pixels a photo may have
-      {10'000, 10'001, false},
-      {16'384, 16'384, false},
-      {65'535, 1'000, true},
-      {65'536, 1, false},
+      {10'000, 10'001, false}, {16'384, 16'384, false}, {65'535, 1'000, true}, {65'536, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
