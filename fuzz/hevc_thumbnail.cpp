@@ -2,13 +2,14 @@
 // no abort; a picture only of its item's size; a stream larger than its item never decoded (the
 // run's -rss_limit_mb and -timeout flag one that is).
 // links: brimvale_imaging
+#include "client/imaging/hevc_thumbnail.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "client/imaging/heif_layout.h"
-#include "client/imaging/hevc_thumbnail.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brimvale::HeifLayout layout;

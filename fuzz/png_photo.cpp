@@ -2,13 +2,13 @@
 // covers what was wanted and every one of its rows delivered in order; a whole picture only for
 // a header within a photo's size.
 // links: brimvale_imaging
+#include "client/imaging/png_photo.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include "client/imaging/png_photo.h"
 
 namespace {
 

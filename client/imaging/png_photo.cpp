@@ -196,23 +196,6 @@ bool ReadRows(PngRead& r, std::FILE* file, ImageSink& sink, ImageInfo& info, Col
   return true;
 }
 
-// Collects a whole picture.
-class WholePicture final : public ImageSink {
- public:
-  explicit WholePicture(Image& out) : out_(out) {}
-  GridSize Wanted(const ImageInfo&) override { return {0, 0}; }
-  bool Begin(int width, int height) override {
-    out_.Reset(width, height, PixelFormat::kRgb24);
-    return true;
-  }
-  void Row(int y, const std::uint8_t* rgb) override {
-    std::memcpy(out_.Row(y), rgb, out_.Stride());
-  }
-
- private:
-  Image& out_;
-};
-
 }  // namespace
 
 bool LooksLikePng(const std::uint8_t* head, std::size_t size) {
@@ -276,7 +259,8 @@ bool DecodePngPhoto(const std::string& path, Image& rgb, ColourProfile& profile,
   std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
   if (!file) why = std::strerror(errno);
   Image picture;
-  WholePicture sink(picture);
+  const WantedSize whole;
+  ImageCollector sink(whole, picture);
   ImageInfo info;
   if (file && DecodePngPhoto(file.get(), sink, info, profile, why)) {
     rgb = std::move(picture);
