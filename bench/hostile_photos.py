@@ -2,16 +2,19 @@
 """Writes crafted photos that cost a careless reader minutes and gigabytes, for
 bench/hostile_run.sh (and the fuzz seeds): each must end quickly, as a picture or a refusal.
 
-    bench/hostile_photos.py DIR [BASE.heic]
+    bench/hostile_photos.py DIR [BASE.heic [BIG.heic]]
 
 BASE.heic is a HEIC photo with a thumbnail image (heif-enc -t 160); without it the HEIC files
-are left out. Made:
+are left out. BIG.heic is a large photo (8192 x 8192) whose stream is put in BASE's thumbnail
+item. Made:
   png_claim.png          about 1 MB whose header claims 16384 x 16384 RGB (past a photo's size)
   png_cap.png            10000 x 10000 RGB of zeros: the most pixels a photo may have
   png_cap_interlaced.png the same as 16-bit RGBA, interlaced
   iloc_zero.heic         BASE plus a second 'iloc' of 2,000 items of 65,535 extents of no bytes
   thumb_larger.heic      BASE whose thumbnail item keeps its size but carries the photo's stream
   thumb_turns.heic       thumb_larger.heic with the thumbnail turned 253 times
+  thumb_big.heic         BASE whose thumbnail item keeps its size but carries BIG's stream
+  thumb_big_turns.heic   thumb_big.heic with the thumbnail turned 253 times
 """
 import os
 import struct
@@ -204,6 +207,58 @@ def thumb_larger(base, turns=0):
     return rewrite(base, edit)
 
 
+def primary_stream(big):
+    """The 'hvcC' box and the coded bytes of BIG's primary item."""
+    meta = next(d for k, d in boxes(big) if k == b"meta")
+    children = list(boxes(meta, 12))
+    primary = next(struct.unpack(">H", d[12:14])[0] for k, d in children if k == b"pitm")
+    iloc = Iloc(next(d for k, d in children if k == b"iloc")[8:])
+    item = next(i for i in iloc.items if i["id"] == primary)
+    data = b"".join(big[item["base"] + o:item["base"] + o + ln] for _, o, ln in item["extents"])
+    iprp = next(d for k, d in children if k == b"iprp")
+    parts = list(boxes(iprp, 8))
+    props = list(boxes(next(p for k, p in parts if k == b"ipco"), 8))
+    lists, wide = ipma_lists(next(p for k, p in parts if k == b"ipma"))
+    mask = 0x7FFF if wide else 0x7F
+    hvcc = next(props[(i & mask) - 1][1] for i in lists[primary]
+                if props[(i & mask) - 1][0] == b"hvcC")
+    return hvcc, data
+
+
+def thumb_big(base, big, turns=0):
+    hvcc, data = primary_stream(big)
+
+    def edit(children):
+        thumb, _ = thumbnail_and_primary(children)
+        out = []
+        for k, d in children:
+            if k == b"iloc":
+                iloc = Iloc(d[8:])
+                item = next(i for i in iloc.items if i["id"] == thumb)
+                item["base"] = 0
+                # After the file's end, in an 'mdat' of its own; moved with the rest below
+                item["extents"] = [[0, len(base) + 8, len(data)]]
+                if iloc.off < 4 or iloc.len < 4:
+                    iloc.off, iloc.len = 4, 4
+                d = iloc.bytes()
+            elif k == b"iprp":
+                parts = list(boxes(d, 8))
+                props = list(boxes(next(p for kk, p in parts if kk == b"ipco"), 8))
+                lists, wide = ipma_lists(next(p for kk, p in parts if kk == b"ipma"))
+                mask = 0x7FFF if wide else 0x7F
+                props.append((b"hvcC", hvcc))
+                lists[thumb] = [len(props) if props[(i & mask) - 1][0] == b"hvcC" else i
+                                for i in lists[thumb]]
+                if turns:
+                    props.append((b"irot", box(b"irot", b"\x01")))
+                    lists[thumb] = (lists[thumb] + [len(props)] * turns)[:255]
+                ipco = box(b"ipco", b"".join(pd for _, pd in props))
+                d = box(b"iprp", ipco + ipma_bytes(lists, wide))
+            out.append((k, d))
+        return out
+    return rewrite(base, edit) + box(b"mdat", data)
+
+
 def iloc_zero(base):
     def edit(children):
         body = bytearray(b"\x01\x00\x00\x00" + struct.pack(">HH", 0, 2000))
@@ -226,6 +281,11 @@ def main():
                            ("thumb_turns.heic", thumb_larger(base, turns=253))):
             with open(os.path.join(out, name), "wb") as f:
                 f.write(data)
+    if len(sys.argv) > 3:
+        big = open(sys.argv[3], "rb").read()
+        for name, turns in (("thumb_big.heic", 0), ("thumb_big_turns.heic", 253)):
+            with open(os.path.join(out, name), "wb") as f:
+                f.write(thumb_big(base, big, turns))
 
 
 if __name__ == "__main__":
