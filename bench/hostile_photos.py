@@ -173,7 +173,28 @@ def ipma_bytes(lists, wide):
     return box(b"ipma", bytes(b))
 
 
+def retarget(iprp, thumb, pick, turns):
+    """The 'iprp' box with the thumbnail's 'hvcC' association moved to the property that
+    pick(props, lists, mask) names (it may add one), and `turns` quarter turns added."""
+    parts = list(boxes(iprp, 8))
+    props = list(boxes(next(p for k, p in parts if k == b"ipco"), 8))
+    lists, wide = ipma_lists(next(p for k, p in parts if k == b"ipma"))
+    mask = 0x7FFF if wide else 0x7F
+    hvcc = pick(props, lists, mask)
+    lists[thumb] = [hvcc if props[(i & mask) - 1][0] == b"hvcC" else i for i in lists[thumb]]
+    if turns:
+        props.append((b"irot", box(b"irot", b"\x01")))
+        lists[thumb] = (lists[thumb] + [len(props)] * turns)[:255]
+    ipco = box(b"ipco", b"".join(pd for _, pd in props))
+    return box(b"iprp", ipco + ipma_bytes(lists, wide))
+
+
+def hvcc_of(item, props, lists, mask):
+    return next(i & mask for i in lists[item] if props[(i & mask) - 1][0] == b"hvcC")
+
+
 def thumb_larger(base, turns=0):
+    """The thumbnail item keeps its size but carries the primary's stream."""
     def edit(children):
         thumb, primary = thumbnail_and_primary(children)
         out = []
@@ -185,23 +206,8 @@ def thumb_larger(base, turns=0):
                 items[thumb]["base"] = items[primary]["base"]
                 d = iloc.bytes()
             elif k == b"iprp":
-                parts = list(boxes(d, 8))
-                ipco = next(p for kk, p in parts if kk == b"ipco")
-                props = list(boxes(ipco, 8))
-                ipma = next(p for kk, p in parts if kk == b"ipma")
-                lists, wide = ipma_lists(ipma)
-                kinds = [kk for kk, _ in props]
-
-                def hvcc_of(item):
-                    return next(i for i in lists[item] if kinds[(i & 0x7FFF if wide else i & 0x7F)
-                                                              - 1] == b"hvcC")
-                t, p = hvcc_of(thumb), hvcc_of(primary)
-                lists[thumb] = [p if i == t else i for i in lists[thumb]]
-                if turns:
-                    props.append((b"irot", box(b"irot", b"\x01")))
-                    lists[thumb] = (lists[thumb] + [len(props)] * turns)[:255]
-                ipco = box(b"ipco", b"".join(pd for _, pd in props))
-                d = box(b"iprp", ipco + ipma_bytes(lists, wide))
+                d = retarget(d, thumb, lambda props, lists, mask: hvcc_of(primary, props, lists,
+                                                                         mask), turns)
             out.append((k, d))
         return out
     return rewrite(base, edit)
@@ -219,14 +225,16 @@ def primary_stream(big):
     parts = list(boxes(iprp, 8))
     props = list(boxes(next(p for k, p in parts if k == b"ipco"), 8))
     lists, wide = ipma_lists(next(p for k, p in parts if k == b"ipma"))
-    mask = 0x7FFF if wide else 0x7F
-    hvcc = next(props[(i & mask) - 1][1] for i in lists[primary]
-                if props[(i & mask) - 1][0] == b"hvcC")
-    return hvcc, data
+    return props[hvcc_of(primary, props, lists, 0x7FFF if wide else 0x7F) - 1][1], data
 
 
 def thumb_big(base, big, turns=0):
+    """The thumbnail item keeps its size but carries BIG's primary stream."""
     hvcc, data = primary_stream(big)
+
+    def add(props, lists, mask):
+        props.append((b"hvcC", hvcc))
+        return len(props)
 
     def edit(children):
         thumb, _ = thumbnail_and_primary(children)
@@ -236,24 +244,12 @@ def thumb_big(base, big, turns=0):
                 iloc = Iloc(d[8:])
                 item = next(i for i in iloc.items if i["id"] == thumb)
                 item["base"] = 0
-                # After the file's end, in an 'mdat' of its own; moved with the rest below
+                # After the file's end, in an 'mdat' of its own; moved with the rest by rewrite
                 item["extents"] = [[0, len(base) + 8, len(data)]]
-                if iloc.off < 4 or iloc.len < 4:
-                    iloc.off, iloc.len = 4, 4
+                iloc.off, iloc.len = max(iloc.off, 4), max(iloc.len, 4)
                 d = iloc.bytes()
             elif k == b"iprp":
-                parts = list(boxes(d, 8))
-                props = list(boxes(next(p for kk, p in parts if kk == b"ipco"), 8))
-                lists, wide = ipma_lists(next(p for kk, p in parts if kk == b"ipma"))
-                mask = 0x7FFF if wide else 0x7F
-                props.append((b"hvcC", hvcc))
-                lists[thumb] = [len(props) if props[(i & mask) - 1][0] == b"hvcC" else i
-                                for i in lists[thumb]]
-                if turns:
-                    props.append((b"irot", box(b"irot", b"\x01")))
-                    lists[thumb] = (lists[thumb] + [len(props)] * turns)[:255]
-                ipco = box(b"ipco", b"".join(pd for _, pd in props))
-                d = box(b"iprp", ipco + ipma_bytes(lists, wide))
+                d = retarget(d, thumb, add, turns)
             out.append((k, d))
         return out
     return rewrite(base, edit) + box(b"mdat", data)
