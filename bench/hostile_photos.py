@@ -11,6 +11,7 @@ item. Made:
   png_cap.png            10000 x 10000 RGB of zeros: the most pixels a photo may have
   png_cap_interlaced.png the same as 16-bit RGBA, interlaced
   iloc_zero.heic         BASE plus a second 'iloc' of 2,000 items of 65,535 extents of no bytes
+  iloc_zero_65535.heic   the same with 65,535 such items
   thumb_larger.heic      BASE whose thumbnail item keeps its size but carries the photo's stream
   thumb_turns.heic       thumb_larger.heic with the thumbnail turned 253 times
   thumb_big.heic         BASE whose thumbnail item keeps its size but carries BIG's stream
@@ -255,11 +256,11 @@ def thumb_big(base, big, turns=0):
     return rewrite(base, edit) + box(b"mdat", data)
 
 
-def iloc_zero(base):
+def iloc_zero(base, items=2000):
     def edit(children):
-        body = bytearray(b"\x01\x00\x00\x00" + struct.pack(">HH", 0, 2000))
-        for i in range(2000):
-            body += struct.pack(">HHHH", 1000 + i, 0, 0, 65535)
+        body = bytearray(b"\x01\x00\x00\x00" + struct.pack(">HH", 0, items))
+        for i in range(items):
+            body += struct.pack(">HHHH", (1000 + i) & 0xFFFF, 0, 0, 65535)
         return children + [(b"iloc", box(b"iloc", bytes(body)))]
     return rewrite(base, edit)
 
@@ -273,6 +274,7 @@ def main():
     if len(sys.argv) > 2:
         base = open(sys.argv[2], "rb").read()
         for name, data in (("iloc_zero.heic", iloc_zero(base)),
+                           ("iloc_zero_65535.heic", iloc_zero(base, 65535)),
                            ("thumb_larger.heic", thumb_larger(base)),
                            ("thumb_turns.heic", thumb_larger(base, turns=253))):
             with open(os.path.join(out, name), "wb") as f:
