@@ -13,9 +13,9 @@ item. Made:
   iloc_zero.heic         BASE plus a second 'iloc' of 2,000 items of 65,535 extents of no bytes
   iloc_zero_65535.heic   the same with 65,535 such items
   thumb_larger.heic      BASE whose thumbnail item keeps its size but carries the photo's stream
-  thumb_turns.heic       thumb_larger.heic with the thumbnail turned 253 times
+  thumb_turns.heic       thumb_larger.heic with the thumbnail turned 252 times (an even count: the shape stays the photo's)
   thumb_big.heic         BASE whose thumbnail item keeps its size but carries BIG's stream
-  thumb_big_turns.heic   thumb_big.heic with the thumbnail turned 253 times
+  thumb_big_turns.heic   thumb_big.heic with the thumbnail turned 252 times (an even count: the shape stays the photo's)
 """
 import os
 import struct
@@ -276,12 +276,12 @@ def main():
         for name, data in (("iloc_zero.heic", iloc_zero(base)),
                            ("iloc_zero_65535.heic", iloc_zero(base, 65535)),
                            ("thumb_larger.heic", thumb_larger(base)),
-                           ("thumb_turns.heic", thumb_larger(base, turns=253))):
+                           ("thumb_turns.heic", thumb_larger(base, turns=252))):
             with open(os.path.join(out, name), "wb") as f:
                 f.write(data)
     if len(sys.argv) > 3:
         big = open(sys.argv[3], "rb").read()
-        for name, turns in (("thumb_big.heic", 0), ("thumb_big_turns.heic", 253)):
+        for name, turns in (("thumb_big.heic", 0), ("thumb_big_turns.heic", 252)):
             with open(os.path.join(out, name), "wb") as f:
                 f.write(thumb_big(base, big, turns))
 
