@@ -194,23 +194,27 @@ def hvcc_of(item, props, lists, mask):
     return next(i & mask for i in lists[item] if props[(i & mask) - 1][0] == b"hvcC")
 
 
+def each_box(children, edits):
+    """The children with those of a kind in `edits` replaced by what its function makes."""
+    return [(k, edits[k](d) if k in edits else d) for k, d in children]
+
+
 def thumb_larger(base, turns=0):
     """The thumbnail item keeps its size but carries the primary's stream."""
     def edit(children):
         thumb, primary = thumbnail_and_primary(children)
-        out = []
-        for k, d in children:
-            if k == b"iloc":
-                iloc = Iloc(d[8:])
-                items = {i["id"]: i for i in iloc.items}
-                items[thumb]["extents"] = [list(e) for e in items[primary]["extents"]]
-                items[thumb]["base"] = items[primary]["base"]
-                d = iloc.bytes()
-            elif k == b"iprp":
-                d = retarget(d, thumb, lambda props, lists, mask: hvcc_of(primary, props, lists,
-                                                                         mask), turns)
-            out.append((k, d))
-        return out
+
+        def locate(d):
+            iloc = Iloc(d[8:])
+            items = {i["id"]: i for i in iloc.items}
+            items[thumb]["extents"] = [list(e) for e in items[primary]["extents"]]
+            items[thumb]["base"] = items[primary]["base"]
+            return iloc.bytes()
+
+        def pick(props, lists, mask):
+            return hvcc_of(primary, props, lists, mask)
+        return each_box(children, {b"iloc": locate, b"iprp": lambda d: retarget(d, thumb, pick,
+                                                                                turns)})
     return rewrite(base, edit)
 
 
@@ -239,20 +243,17 @@ def thumb_big(base, big, turns=0):
 
     def edit(children):
         thumb, _ = thumbnail_and_primary(children)
-        out = []
-        for k, d in children:
-            if k == b"iloc":
-                iloc = Iloc(d[8:])
-                item = next(i for i in iloc.items if i["id"] == thumb)
-                item["base"] = 0
-                # After the file's end, in an 'mdat' of its own; moved with the rest by rewrite
-                item["extents"] = [[0, len(base) + 8, len(data)]]
-                iloc.off, iloc.len = max(iloc.off, 4), max(iloc.len, 4)
-                d = iloc.bytes()
-            elif k == b"iprp":
-                d = retarget(d, thumb, add, turns)
-            out.append((k, d))
-        return out
+
+        def locate(d):
+            iloc = Iloc(d[8:])
+            item = next(i for i in iloc.items if i["id"] == thumb)
+            item["base"] = 0
+            # After the file's end, in an 'mdat' of its own; moved with the rest by rewrite
+            item["extents"] = [[0, len(base) + 8, len(data)]]
+            iloc.off, iloc.len = max(iloc.off, 4), max(iloc.len, 4)
+            return iloc.bytes()
+        return each_box(children, {b"iloc": locate, b"iprp": lambda d: retarget(d, thumb, add,
+                                                                                turns)})
     return rewrite(base, edit) + box(b"mdat", data)
 
 
