@@ -147,6 +147,12 @@ TEST(MakeThumbnail, MissingBrokenAndForeignFilesLeaveTheRecordAlone) {
       ThumbnailMaker().Make(good.string(), r, SizeTable(13), nullptr, ThumbnailRoad::kAny, &error));
   EXPECT_EQ(error, "the print-size table has more than 12 rows");
   EXPECT_TRUE(r.ThumbStream.empty());
+  // A file that is there but cannot be read (as root too): told, not thrown.
+  if (std::filesystem::is_regular_file("/proc/self/mem")) {
+    EXPECT_FALSE(
+        ThumbnailMaker().Make("/proc/self/mem", r, {}, nullptr, ThumbnailRoad::kAny, &error));
+    EXPECT_NE(error.find("/proc/self/mem"), std::string::npos) << error;
+  }
 }
 
 TEST(MakeThumbnail, FileCutInsideTheScanStillGivesAPicture) {
