@@ -50,15 +50,18 @@ int RunThumbnail(const Args& args) {
   r.FullPath = args[0];
   ThumbnailSource source = ThumbnailSource::kNone;
   bool replaced = false;
+  std::string error;
   // As the loader ends: a picture from the embedded preview only once it proved to show the
   // photo's own pixels.
-  if (!MakeCheckedThumbnail(*ToolThumbnailMaker(), args[0], r, ToolSizeTable(), &source,
-                            &replaced)) {
-    std::cerr << "brimvale-tool thumbnail: cannot make a thumbnail of " << args[0]
-              << " (missing or not a decodable picture)\n";
+  if (!MakeCheckedThumbnail(*ToolThumbnailMaker(), args[0], r, ToolSizeTable(), &source, &replaced,
+                            &error)) {
+    if (!error.empty())
+      std::cerr << "brimvale-tool thumbnail: " << error << "\n";
+    else
+      std::cerr << "brimvale-tool thumbnail: cannot make a thumbnail of " << args[0]
+                << " (missing or not a decodable picture)\n";
     return 1;
   }
-  std::string error;
   StagedFile out;
   if (!out.Open(args[1], &error) ||
       std::fwrite(r.ThumbStream.data(), 1, r.ThumbStream.size(), out.File()) !=

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "client/library/upright_picture.h"
+#include "client/imaging/photo_format.h"
 #include "client/metadata/orientation.h"
 #include "client/order/cart_file.h"
 #include "client/order/crop_math.h"

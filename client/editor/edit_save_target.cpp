@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "client/library/upright_picture.h"
+#include "client/imaging/photo_format.h"
 
 namespace brimvale {
 namespace {
@@ -16,13 +16,14 @@ bool Taken(const std::string& path) {
 
 EditSaveTarget EditSaveTargetFor(const std::string& folderPath, const std::string& fileName) {
   const std::string photo = folderPath + fileName;
-  const std::string format = PhotoFormatOf(photo);
-  if (format == "jpeg" || format.empty()) return {photo, false};
+  const ImageFormat* format = PhotoFormatOf(photo);
+  if (!format || format == &LabFormat()) return {photo, false};
   const std::size_t dot = fileName.rfind('.');
   const std::string stem =
       dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
-  std::string path = folderPath + stem + ".jpg";
-  for (int n = 2; Taken(path); ++n) path = folderPath + stem + " (" + std::to_string(n) + ").jpg";
+  const std::string ext(LabFormat().extensions.front());
+  std::string path = folderPath + stem + ext;
+  for (int n = 2; Taken(path); ++n) path = folderPath + stem + " (" + std::to_string(n) + ")" + ext;
   return {path, true};
 }
 

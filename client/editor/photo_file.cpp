@@ -15,6 +15,7 @@
 #include "client/imaging/jpeg_codec.h"
 #include "client/imaging/jpeg_icc.h"
 #include "client/imaging/orient_image.h"
+#include "client/imaging/photo_format.h"
 #include "client/library/upright_picture.h"
 #include "client/metadata/exif.h"
 #include "common/atomic_file.h"
@@ -32,34 +33,19 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-bool StartsWith(const std::string& bytes, std::initializer_list<unsigned char> sig) {
-  if (bytes.size() < sig.size()) return false;
-  std::size_t i = 0;
-  for (unsigned char c : sig)
-    if (static_cast<unsigned char>(bytes[i++]) != c) return false;
-  return true;
-}
-
 }  // namespace
 
 bool LoadEditorImage(const std::string& path, Image& out, std::string* error,
                      const OtherImageCodec& codec) {
-  std::string head;
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      if (error) *error = "사진을 열 수 없습니다: " + path + " (" + SystemErrorText(errno) + ")";
-      return false;
-    }
-    head.resize(4);
-    in.read(head.data(), 4);
-    head.resize(static_cast<std::size_t>(in.gcount()));
+  if (!std::ifstream(path, std::ios::binary)) {
+    if (error) *error = "사진을 열 수 없습니다: " + path + " (" + SystemErrorText(errno) + ")";
+    return false;
   }
   // Photos are edited upright (a JPEG turned as its EXIF Orientation says, a HEIF by its own
   // transforms) and in sRGB, as every picture is shown; a save turns the colours back.
-  const std::string format = PhotoFormatOf(path);
-  if (!format.empty() && format != "bmp") return DecodeUprightPicture(path, out, error);
-  if (StartsWith(head, {'B', 'M'})) {
+  const ImageFormat* format = PhotoFormatOf(path);
+  if (format && !format->keepsTransparency) return DecodeUprightPicture(path, out, error);
+  if (format) {  // a picture that may be transparent (a signature): kept with its alpha
     std::string bytes;
     if (!ReadWholeFile(path, bytes, error)) return false;
     Image bgra;
@@ -142,17 +128,9 @@ bool EncodeJpegWithExif(const Image& image, const JpegEncoding& encoding,
   return true;
 }
 
-bool IsJpegFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[2] = {};
-  return in.read(head, 2) && static_cast<unsigned char>(head[0]) == 0xFF &&
-         static_cast<unsigned char>(head[1]) == 0xD8;
-}
+bool IsJpegFile(const std::string& path) { return IsLabFormatFile(path); }
 
-bool HasJpegExtension(const std::string& path) {
-  const std::string ext = LowerExtension(path);
-  return ext == "jpg" || ext == "jpeg" || ext == "jpe";
-}
+bool HasJpegExtension(const std::string& path) { return FormatOfFileName(path) == &LabFormat(); }
 
 bool HasBmpExtension(const std::string& path) { return LowerExtension(path) == "bmp"; }
 

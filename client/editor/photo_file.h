@@ -37,10 +37,10 @@ bool EncodeJpegWithExif(const Image& image, const JpegEncoding& encoding,
                         const std::string& segments, std::string& bytes,
                         std::string* error = nullptr);
 
-// True when the file at path starts as a JPEG does.
+// True when the file at path is a JPEG by its bytes (the format table says so).
 bool IsJpegFile(const std::string& path);
 
-// True when path names a JPEG by its extension (jpg, jpeg, jpe).
+// True when path names a JPEG by its extension (one of the format table's for JPEG).
 bool HasJpegExtension(const std::string& path);
 bool HasBmpExtension(const std::string& path);
 

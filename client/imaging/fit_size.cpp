@@ -2,22 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+
+#include "common/rounding.h"
 
 namespace brimvale {
-namespace {
-
-// a * b / c with a 64-bit product, rounded to nearest, halves up (c > 0, a, b >= 0).
-int MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
-  return static_cast<int>((a * b * 2 + c) / (2 * c));
-}
-
-}  // namespace
 
 GridSize FitSquare(int w, int h, int side) {
   if (w <= side && h <= side) return {w, h};
-  if (w >= h) return {side, std::max(1, MulDivRound(side, h, w))};
-  return {std::max(1, MulDivRound(side, w, h)), side};
+  if (w >= h) return {side, std::max(1, MulDiv(side, h, w))};
+  return {std::max(1, MulDiv(side, w, h)), side};
 }
 
 bool HasShapeOf(int w, int h, int photoWidth, int photoHeight, double tolerance) {

@@ -2,10 +2,11 @@
 // One interface for every picture format a photo may come in.
 //
 // Adding a format: write client/imaging/<name>_format.cpp with a class derived from
-// ImageDecoder and a function that makes one (declared in image_formats.h), then add one line
-// to the table in image_formats.cpp: the format's name, a test of the file's first bytes, and
-// that function. Nothing else in the program names a format: the thumbnail maker, the crop
-// preview and the tool find decoders through the table.
+// ImageDecoder and a function that makes one, then add one line to the table in
+// image_formats.cpp (with that function's declaration above it): the format's name, its file
+// names, a test of the file's first bytes, and that function. Nothing else in the program names
+// a format: the photo-file rule, the names of copies, the thumbnail maker, the report view, the
+// crop preview and the tool find what they need through the table.
 //
 // A decoder hands out pictures in one grid, the same for the full picture, a reduced decode
 // and the embedded preview; ImageInfo::orientation says how that grid is turned to be shown

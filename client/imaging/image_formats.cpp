@@ -4,8 +4,18 @@
 #include <cstring>
 
 #include "client/imaging/orient_image.h"
+#include "common/ascii_case.h"
 
 namespace brimvale {
+
+// The makers and byte tests of the formats, one file each.
+std::unique_ptr<ImageDecoder> MakeJpegDecoder();
+std::unique_ptr<ImageDecoder> MakeBmpDecoder();
+std::unique_ptr<ImageDecoder> MakeHeifDecoder();  // HEIC, HEIF, AVIF
+bool IsHeifFile(const std::uint8_t* head, std::size_t size);
+std::unique_ptr<ImageDecoder> MakePngDecoder();
+bool IsPngFile(const std::uint8_t* head, std::size_t size);
+
 namespace {
 
 bool IsJpeg(const std::uint8_t* head, std::size_t size) {
@@ -16,11 +26,12 @@ bool IsBmp(const std::uint8_t* head, std::size_t size) {
   return size >= 2 && head[0] == 'B' && head[1] == 'M';
 }
 
+// The lab's format comes first.
 const std::array<ImageFormat, 4> kFormats = {{
-    {"jpeg", IsJpeg, MakeJpegDecoder},
-    {"bmp", IsBmp, MakeBmpDecoder},
-    {"heif", IsHeifFile, MakeHeifDecoder},
-    {"png", IsPngFile, MakePngDecoder},
+    {"jpeg", {".jpg", ".jpeg", ".jpe"}, false, IsJpeg, MakeJpegDecoder},
+    {"bmp", {}, true, IsBmp, MakeBmpDecoder},
+    {"heif", {".heic", ".heif", ".hif", ".avif"}, false, IsHeifFile, MakeHeifDecoder},
+    {"png", {".png"}, false, IsPngFile, MakePngDecoder},
 }};
 
 // The window layer's decoder behind the interface: whole pictures at full size, no header.
@@ -54,6 +65,18 @@ class OtherDecoder final : public ImageDecoder {
 
 std::span<const ImageFormat> ImageFormats() { return kFormats; }
 
+const ImageFormat& LabFormat() { return kFormats.front(); }
+
+const ImageFormat* FormatOfFileName(std::string_view name, std::size_t* extensionSize) {
+  for (const ImageFormat& f : kFormats)
+    for (std::string_view ext : f.extensions)
+      if (!ext.empty() && EndsWithIgnoringAsciiCase(name, ext)) {
+        if (extensionSize) *extensionSize = ext.size();
+        return &f;
+      }
+  return nullptr;
+}
+
 DecoderSet::DecoderSet() : decoders_(kFormats.size()) {}
 
 DecoderSet::~DecoderSet() = default;
@@ -74,10 +97,10 @@ ImageDecoder* DecoderSet::Other(const OtherImageDecoder& other) {
   return other_.get();
 }
 
-const char* DecoderSet::FormatOf(const std::uint8_t* head, std::size_t size) {
+const ImageFormat* DecoderSet::FormatOf(const std::uint8_t* head, std::size_t size) {
   for (const ImageFormat& f : kFormats)
-    if (f.matches(head, size)) return f.name;
-  return "";
+    if (f.matches(head, size)) return &f;
+  return nullptr;
 }
 
 bool LoadEmbeddedPreview(DecoderSet& decoders, const std::string& path, Image& uprightRgb,

@@ -2,12 +2,14 @@
 // The table of picture formats (see image_decoder.h for how to add one) and a set of decoders
 // that serves one thread: each format's decoder is made once and keeps its buffers from photo
 // to photo.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/imaging/image_decoder.h"
@@ -16,6 +18,12 @@ namespace brimvale {
 
 struct ImageFormat {
   const char* name;  // "jpeg", "bmp", ...
+  // The file names that make a file a photo of this format, lower case with the dot; the first
+  // is the one a new file of it is given. None (BMP): read where met, never listed as a photo.
+  std::array<std::string_view, 4> extensions;
+  // The editor reads such a picture itself with its transparency (a signature picture) rather
+  // than upright in sRGB.
+  bool keepsTransparency;
   // Whether the file's first bytes (at least 16 unless the file is shorter) are this format.
   bool (*matches)(const std::uint8_t* head, std::size_t size);
   std::unique_ptr<ImageDecoder> (*make)();
@@ -24,13 +32,13 @@ struct ImageFormat {
 // Every format, in the order their byte tests are tried.
 std::span<const ImageFormat> ImageFormats();
 
-// The makers of the table's decoders, one file each.
-std::unique_ptr<ImageDecoder> MakeJpegDecoder();
-std::unique_ptr<ImageDecoder> MakeBmpDecoder();
-std::unique_ptr<ImageDecoder> MakeHeifDecoder();  // HEIC, HEIF, AVIF
-bool IsHeifFile(const std::uint8_t* head, std::size_t size);
-std::unique_ptr<ImageDecoder> MakePngDecoder();
-bool IsPngFile(const std::uint8_t* head, std::size_t size);
+// The format the lab prints (the table's first): what the service receives, what copies are
+// made in and what an edited photo is saved as.
+const ImageFormat& LabFormat();
+
+// The format whose extension ends name (case ignored); extensionSize (when given) gets the
+// extension's length. Null when no format names it so.
+const ImageFormat* FormatOfFileName(std::string_view name, std::size_t* extensionSize = nullptr);
 
 // Pictures no format of the table takes (a GIF named like a photo), decoded whole at full size
 // by a library of the window layer. Called on the thread that decodes; must be reentrant.
@@ -48,8 +56,8 @@ class DecoderSet {
   // `other` behind the interface (null when it is empty): for a file no format takes. It must
   // outlive the use of the decoder returned.
   ImageDecoder* Other(const OtherImageDecoder& other);
-  // The name of the format the head shows; "" when none.
-  static const char* FormatOf(const std::uint8_t* head, std::size_t size);
+  // The format the head shows; null when none.
+  static const ImageFormat* FormatOf(const std::uint8_t* head, std::size_t size);
 
  private:
   std::vector<std::unique_ptr<ImageDecoder>> decoders_;  // by table index, made when needed

@@ -14,8 +14,8 @@
 
 #include "client/imaging/embedded_preview.h"
 #include "client/imaging/image_formats.h"
-#include "client/imaging/jpeg_codec.h"
 #include "client/imaging/jpeg_dc_decoder.h"
+#include "client/imaging/jpeg_decoder.h"
 #include "client/metadata/byte_source.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/jpeg_size.h"

@@ -1,32 +1,14 @@
 #include "client/library/photo_file_rule.h"
 
+#include "client/imaging/image_formats.h"
+#include "common/ascii_case.h"
+
 namespace brimvale {
-
-namespace {
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EndsWithLower(std::string_view name, std::string_view tail) {
-  if (name.size() < tail.size()) return false;
-  name = name.substr(name.size() - tail.size());
-  for (std::size_t i = 0; i < tail.size(); ++i)
-    if (LowerAscii(name[i]) != tail[i]) return false;
-  return true;
-}
-
-}  // namespace
 
 bool IsPhotoFileName(std::string_view name) {
   if (name.empty() || name.front() == '.') return false;
-  if (EndsWithLower(name, "jpg")) return true;
-  for (std::string_view ext : kOtherPhotoExtensions)
-    if (EndsWithLower(name, ext)) return true;
-  return false;
-}
-
-bool HasOtherPhotoExtension(std::string_view name) {
-  for (std::string_view ext : kOtherPhotoExtensions)
-    if (name.size() > ext.size() && EndsWithLower(name, ext)) return true;
-  return false;
+  if (EndsWithIgnoringAsciiCase(name, "jpg")) return true;  // the listing's own rule
+  return FormatOfFileName(name) != nullptr;
 }
 
 std::string CurrentFolderOf(const std::string& nodePath) {

@@ -5,17 +5,10 @@
 
 namespace brimvale {
 
-// Photo names besides "jpg": phones' HEIC and AVIF, exported JPEGs and PNG pictures.
-inline constexpr std::string_view kOtherPhotoExtensions[] = {".jpeg", ".jpe",  ".heic", ".heif",
-                                                             ".hif",  ".avif", ".png"};
-
 // A photo is any name whose last three characters, lowered, are "jpg" (so "xjpg" counts), or
-// that ends in one of kOtherPhotoExtensions in any case. Hidden names (a leading dot) are
-// never photos.
+// that ends in a photo extension of the format table in any case. Hidden names (a leading dot)
+// are never photos.
 bool IsPhotoFileName(std::string_view name);
-
-// The name ends in one of kOtherPhotoExtensions, with something before it.
-bool HasOtherPhotoExtension(std::string_view name);
 
 // The folder the tree node stands for, as CurrentFolder holds it: one trailing "/" removed,
 // except for the root folder "/" itself.

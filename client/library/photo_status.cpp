@@ -1,19 +1,28 @@
 #include "client/library/photo_status.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "client/imaging/photo_format.h"
 #include "client/library/dos_date_time.h"
-#include "client/metadata/exif.h"
-#include "client/metadata/jpeg_size.h"
+#include "client/metadata/byte_source.h"
 #include "client/metadata/orientation.h"
 #include "common/number_format.h"
 #include "common/rounding.h"
 
 namespace brimvale {
 
-JpegSizeProbe DefaultJpegSizeProbe() {
-  return [](const std::string& path, std::uint16_t& width, std::uint16_t& height,
-            std::string* error) { return ProbeJpegSize(path, width, height, error); };
+PhotoSizeProbe DefaultPhotoSizeProbe() {
+  return [](const std::string& path, ImageInfo& info, std::string* error) {
+    info = {};
+    {
+      // Only a regular file is read: a pipe named like a photo must not hold the window.
+      FileByteSource file;
+      if (!file.Open(path, error)) return false;
+    }
+    const DecodeStatus status = ProbePhoto(path, info, error);
+    return status != DecodeStatus::kNoFile && status != DecodeStatus::kReadError;
+  };
 }
 
 std::string FormatFileTime(std::int32_t fileTime) {
@@ -35,23 +44,23 @@ std::string FormatFileSizeKB(std::int64_t fileSize) {
   return FormatCount(kb) + "KB";
 }
 
-ReportRow FillReportRow(PhotoItem& r, const JpegSizeProbe& probe) {
+ReportRow FillReportRow(PhotoItem& r, const PhotoSizeProbe& probe) {
   ReportRow row;
   row.FileName = r.FileName;
   row.SizeText = FormatFileSizeKB(r.FileSize);
   if (r.OpenFailed) return row;  // reported already; "0x0" and a date would be made up
   if (r.ResolutionText.empty()) {
-    std::uint16_t w = 0, h = 0;
-    const bool opened = probe(r.FullPath, w, h, &row.OpenError);
-    r.ResolutionText = ResolutionText(w, h);
+    ImageInfo info;
+    const bool opened = probe(r.FullPath, info, &row.OpenError);
+    r.ResolutionText =
+        std::to_string(std::max(info.width, 0)) + "x" + std::to_string(std::max(info.height, 0));
     if (!opened) {
       r.OpenFailed = true;
       row.OpenFailed = true;
       return row;
     }
     if (r.Orientation.load(std::memory_order_relaxed) == 0)
-      r.Orientation.store(static_cast<std::uint8_t>(ReadPhotoOrientation(r.FullPath)),
-                          std::memory_order_relaxed);
+      r.Orientation.store(static_cast<std::uint8_t>(info.orientation), std::memory_order_relaxed);
   }
   row.ResolutionText = ShownResolutionText(r);
   row.TimeText = FormatFileTime(r.FileTime);

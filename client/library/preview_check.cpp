@@ -116,28 +116,34 @@ bool PreviewShowsPhoto(const ThumbnailSketch& preview, const Image& photoPicture
 }
 
 bool MakeCheckedThumbnail(const ThumbnailMaker& maker, const std::string& path, PhotoItem& r,
-                          const SizeTable& sizes, ThumbnailSource* source, bool* replaced) {
+                          const SizeTable& sizes, ThumbnailSource* source, bool* replaced,
+                          std::string* error) {
   if (replaced) *replaced = false;
+  if (source) *source = ThumbnailSource::kNone;
+  std::string why;
+  auto fail = [&] {
+    if (error) *error = why;
+    return false;
+  };
   ThumbnailSource made = ThumbnailSource::kNone;
   MadeThumbnail thumbnail;
-  if (!maker.Make(path, sizes, thumbnail, &made)) {
+  if (!maker.Make(path, sizes, thumbnail, &made, ThumbnailRoad::kAny, &why)) {
     if (source) *source = made;
-    return false;
+    return fail();
   }
   const bool toCheck = thumbnail.PreviewToCheck;
   ApplyThumbnail(std::move(thumbnail), r);
   if (toCheck) {
     MadeThumbnail pixels;
-    const bool decoded = maker.Make(path, sizes, pixels, nullptr, ThumbnailRoad::kPixelsOnly);
+    const bool decoded = maker.Make(path, sizes, pixels, nullptr, ThumbnailRoad::kPixelsOnly, &why);
+    if (!why.empty()) return fail();  // unreadable just now: nothing checked
     if (!decoded || !PreviewShowsPhoto(SketchOfThumbnail(r.ThumbStream),
                                        PictureOfThumbnail(pixels.ThumbStream))) {
       if (replaced) *replaced = true;
-      if (!maker.Make(path, r, sizes, &made, ThumbnailRoad::kNoPreview)) {
-        if (source) *source = ThumbnailSource::kNone;
-        return false;
-      }
+      if (!maker.Make(path, r, sizes, &made, ThumbnailRoad::kNoPreview, &why)) return fail();
     }
   }
+  if (error) error->clear();
   if (source) *source = made;
   return true;
 }

@@ -55,9 +55,9 @@ bool PreviewShowsPhoto(const ThumbnailSketch& preview, const Image& photoPicture
 
 // maker.Make, and when its picture came from a preview to be checked, the check against the photo's
 // own pixels done at once: r ends with the checked picture (none when the photo does not decode).
-// `replaced` tells whether the preview was found stale.
+// `replaced` tells whether the preview was found stale; error, as maker.Make gives it.
 bool MakeCheckedThumbnail(const ThumbnailMaker& maker, const std::string& path, PhotoItem& r,
                           const SizeTable& sizes, ThumbnailSource* source = nullptr,
-                          bool* replaced = nullptr);
+                          bool* replaced = nullptr, std::string* error = nullptr);
 
 }  // namespace brimvale

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 #include "client/imaging/bmp_image.h"
@@ -15,16 +14,13 @@
 #include "client/imaging/orient_image.h"
 #include "client/imaging/png_file.h"
 #include "client/imaging/resample.h"
+#include "client/imaging/srgb_converter_cache.h"
 #include "client/library/thumbnail_cache.h"
 #include "client/metadata/orientation.h"
+#include "client/order/print_grade.h"
 
 namespace brimvale {
 namespace {
-
-// a * b / c with a 64-bit product, rounded to nearest, halves away from zero (c > 0, a, b >= 0).
-std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
-  return (a * b * 2 + c) / (2 * c);
-}
 
 // Buffers of one thread's thumbnail work, kept from photo to photo.
 struct ThumbWork {
@@ -42,37 +38,8 @@ struct ThumbWork {
   Image shown;
   Image scratch;
   Image entries[2];  // the large and normal entries' pictures, as last written
-  // The conversion of the last photo's colours to sRGB, kept for the next of the same camera.
-  ColourProfile convertedFrom;
-  std::unique_ptr<SrgbConverter> converter;
+  SrgbConverterCache toSrgb;
 };
-
-bool SameProfile(const ColourProfile& a, const ColourProfile& b) {
-  if (a.kind != b.kind) return false;
-  switch (a.kind) {
-    case ColourProfile::Kind::kNone:
-      return true;
-    case ColourProfile::Kind::kIcc:
-      return a.icc == b.icc;
-    case ColourProfile::Kind::kNclx:
-      return a.nclx.primaries == b.nclx.primaries && a.nclx.transfer == b.nclx.transfer;
-    case ColourProfile::Kind::kPrimaries:
-      return std::memcmp(&a.primaries, &b.primaries, sizeof a.primaries) == 0;
-  }
-  return false;
-}
-
-// What turns the photo's colours into sRGB; null when they are sRGB already.
-const SrgbConverter* ConverterFor(ThumbWork& work, ImageDecoder& decoder, ImageSource& source) {
-  ColourProfile profile;
-  if (!decoder.ReadColourProfile(source, profile) || profile.kind == ColourProfile::Kind::kNone)
-    return nullptr;
-  if (!work.converter || !SameProfile(profile, work.convertedFrom)) {
-    work.converter = std::make_unique<SrgbConverter>(profile);
-    work.convertedFrom = std::move(profile);
-  }
-  return work.converter->IsIdentity() ? nullptr : work.converter.get();
-}
 
 ThumbWork& Work() {
   thread_local ThumbWork work;
@@ -274,7 +241,7 @@ bool CanvasFromPreview(ThumbWork& work, ImageDecoder& decoder, ImageSource& sour
   if (!decoder.ReadEmbeddedPreview(source, info, preview)) return false;
   const Placement place = PlaceFor(info.width, info.height, work.orientation, ratio);
   if (preview.width < place.rw || preview.height < place.rh) return false;
-  if (const SrgbConverter* toSrgb = ConverterFor(work, decoder, source)) toSrgb->Convert(preview);
+  if (const SrgbConverter* toSrgb = work.toSrgb.For(decoder, source)) toSrgb->Convert(preview);
   p = place;
   CanvasWithEntries(work, p, KeptUpright(work), decoder.PreviewIsFaithful() ? cache : nullptr, key,
                     info.width, info.height);
@@ -283,54 +250,16 @@ bool CanvasFromPreview(ThumbWork& work, ImageDecoder& decoder, ImageSource& sour
 
 }  // namespace
 
-ThumbSize ThumbBoxAt(double ratio) {
-  if (!(ratio > 1.0)) return {ThumbBoxWidth, ThumbBoxHeight};
-  return {static_cast<int>(std::lround(ThumbBoxWidth * std::min(ratio, 8.0))),
-          static_cast<int>(std::lround(ThumbBoxHeight * std::min(ratio, 8.0)))};
-}
-
-ThumbSize FitIntoBox(int w, int h) { return FitIntoBox(w, h, 1.0); }
-
-ThumbSize FitIntoBox(int w, int h, double ratio) {
-  if (w <= 0 || h <= 0) return {std::max(w, 0), std::max(h, 0)};
-  const ThumbSize box = ThumbBoxAt(ratio);
-  if (w < box.width && h < box.height) return {w, h};
-  ThumbSize t{static_cast<int>(MulDivRound(box.height, w, h)), box.height};
-  if (t.width > box.width) t = {box.width, static_cast<int>(MulDivRound(box.width, h, w))};
-  // A sliver of a photo (4000 x 10) still gets one row.
-  t.width = std::max(t.width, 1);
-  t.height = std::max(t.height, 1);
-  return t;
-}
-
-bool ShrinkIntoThumbBox(Image& picture) {
-  const ThumbSize box = FitIntoBox(picture.width, picture.height);
-  if (box.width == picture.width && box.height == picture.height) return true;
-  return ScaleImageTo(picture, box.width, box.height);
-}
-
-std::int32_t GradeQuality(int w, int h, const PrintSize& row) {
-  auto grade = [](std::int64_t have, std::int64_t min) {
-    return have >= 2 * min ? 2 : have >= min ? 1 : 0;
-  };
-  int gw = grade(w, row.MinWidth), gh = grade(h, row.MinHeight);
-  if (gw == 0 || gh == 0) return 0;
-  return gw == 2 && gh == 2 ? 2 : 1;
-}
-
-void GradePhoto(PhotoItem& r, const SizeTable& sizes) {
-  if (sizes.size() > static_cast<std::size_t>(kSizeSlots))
-    throw std::length_error("the print-size table has more than 12 rows");
-  for (int i = 0; i < kSizeSlots; ++i)
-    r.Quality[i] =
-        i < static_cast<int>(sizes.size()) ? GradeQuality(r.Width, r.Height, sizes[i]) : 0;
-}
-
 bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeThumbnail& made,
-                          ThumbnailSource* source, ThumbnailRoad road) const {
+                          ThumbnailSource* source, ThumbnailRoad road, std::string* error) const {
   if (source) *source = ThumbnailSource::kNone;
+  if (error) error->clear();
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
   if (sizes.size() > static_cast<std::size_t>(kSizeSlots))
-    throw std::length_error("the print-size table has more than 12 rows");
+    return fail("the print-size table has more than " + std::to_string(kSizeSlots) + " rows");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
 
@@ -342,8 +271,10 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
   if (cached && cache.HasFailure(key)) return false;
 
   ImageSource photo(path, work.head);
-  auto check = [&](DecodeStatus status, const std::string& error) {
-    if (status == DecodeStatus::kReadError) throw std::runtime_error(error);
+  // Go on unless the file is gone or could not be read (which is told).
+  auto check = [&](DecodeStatus status, const std::string& why) {
+    if (status == DecodeStatus::kReadError)
+      return fail(why.empty() ? path + ": cannot be read" : why);
     return status != DecodeStatus::kNoFile;
   };
   if (!check(photo.ReadHead(kHeadBytes), photo.Error())) return false;
@@ -371,20 +302,20 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
     ThumbSink sink(work, p, cached, ratio);
     ImageInfo whole;
     DecodeStatus status = DecodeStatus::kNotThisFormat;
-    std::string error;
+    std::string why;
     if (decoder) {
       status = decoder->Decode(photo, sink, &whole);
-      error = decoder->Error();
+      why = decoder->Error();
     }
     const bool ours = status != DecodeStatus::kNotThisFormat;
     if (status == DecodeStatus::kNotThisFormat) {
       // Bytes no format of ours takes (or a file that only starts like one).
       if (ImageDecoder* other = work.decoders.Other(other_)) {
         status = other->Decode(photo, sink, &whole);
-        error = other->Error();
+        why = other->Error();
       }
     }
-    if (!check(status, error)) return false;
+    if (!check(status, why)) return false;
     if (status != DecodeStatus::kOk) {
       if (cached) cache.WriteFailure(key);
       return false;
@@ -392,7 +323,7 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
     w = whole.width;
     h = whole.height;
     // Shown and cached in sRGB: the reduced picture is converted, far fewer pixels than the photo.
-    if (const SrgbConverter* toSrgb = ours ? ConverterFor(work, *decoder, photo) : nullptr)
+    if (const SrgbConverter* toSrgb = ours ? work.toSrgb.For(*decoder, photo) : nullptr)
       toSrgb->Convert(work.keep ? work.stored : work.canvas);
     if (work.keep)
       CanvasWithEntries(work, p, KeptUpright(work), cached ? &cache : nullptr, key, w, h);
@@ -414,17 +345,15 @@ bool ThumbnailMaker::Make(const std::string& path, const SizeTable& sizes, MadeT
   made.ResolutionText = std::to_string(w) + "x" + std::to_string(h);
   made.Orientation = static_cast<std::uint8_t>(work.orientation);
   made.PreviewToCheck = toCheck;
-  for (int i = 0; i < kSizeSlots; ++i)
-    made.Quality[i] =
-        i < static_cast<int>(sizes.size()) ? GradeQuality(made.Width, made.Height, sizes[i]) : 0;
+  made.Quality = GradeQualities(w, h, sizes);
   if (source) *source = from;
   return true;
 }
 
 bool ThumbnailMaker::Make(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-                          ThumbnailSource* source, ThumbnailRoad road) const {
+                          ThumbnailSource* source, ThumbnailRoad road, std::string* error) const {
   MadeThumbnail made;
-  if (!Make(path, sizes, made, source, road)) return false;
+  if (!Make(path, sizes, made, source, road, error)) return false;
   ApplyThumbnail(std::move(made), r);
   return true;
 }

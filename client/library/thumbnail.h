@@ -1,42 +1,18 @@
 #pragma once
-// Thumbnail making: the box a thumbnail fits in, the grading of a photo against the print
-// sizes, and the thumbnail maker, which measures a photo and makes its thumbnail BMP.
+// The thumbnail maker, which measures a photo and makes its thumbnail BMP: from the desktop's
+// cache, the photo's embedded preview, or its decoded pixels.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "client/imaging/image.h"
 #include "client/imaging/image_formats.h"
+#include "client/library/thumbnail_box.h"
 #include "client/library/thumbnail_cache.h"
 #include "client/order/photo_item.h"
 #include "client/order/print_size.h"
 
 namespace brimvale {
-
-constexpr int ThumbBoxWidth = 100;
-constexpr int ThumbBoxHeight = ThumbBoxWidth * 3 / 4;                    // 75
-constexpr int CaptionStripHeight = ThumbBoxWidth - ThumbBoxHeight - 10;  // 15
-
-struct ThumbSize {
-  int width = 0;
-  int height = 0;
-};
-
-// The thumbnail size of a w x h photo: no enlargement below the box, else the largest size
-// of the photo's aspect inside ThumbBoxWidth x ThumbBoxHeight (MulDiv rounding).
-ThumbSize FitIntoBox(int w, int h);
-// The same inside the box of a screen whose pixel ratio is `ratio`: the layout keeps the box's
-// size, the picture has ratio times its pixels (ratios up to 1 give the box itself).
-ThumbSize FitIntoBox(int w, int h, double ratio);
-ThumbSize ThumbBoxAt(double ratio);
-
-// 0 below the row's minimum, 1 acceptable, 2 good; width against MinWidth and height against
-// MinHeight whatever the orientation.
-std::int32_t GradeQuality(int w, int h, const PrintSize& row);
-
-// Sets all 12 Quality elements of r from its Width and Height (rows past the table get 0).
-// Throws std::length_error when the table has more rows than Quality has slots.
-void GradePhoto(PhotoItem& r, const SizeTable& sizes);
 
 enum class ThumbnailSource { kNone, kCache, kPreview, kDecode };
 const char* ThumbnailSourceName(ThumbnailSource source);  // "cache", "preview", "decode"
@@ -58,10 +34,6 @@ struct MadeThumbnail {
   // thumbnail image is not.
   bool PreviewToCheck = false;
 };
-
-// A thumbnail picture made for a scaled screen brought back into the box (what the service
-// receives); one inside the box is left as it is. False when it cannot be scaled.
-bool ShrinkIntoThumbBox(Image& picture);
 
 // Writes made into r's Width, Height, ScalePercent, ResolutionText, ThumbStream, ThumbBytes,
 // Quality and Orientation. Leaves ThumbReady alone: only the holder of r's claim calls it.
@@ -85,8 +57,9 @@ class ThumbnailMaker {
 
   // Measures the photo at path and makes its thumbnail, upright as its EXIF Orientation says
   // (ScalePercent is its width over the upright width); Width, Height, ResolutionText and the
-  // grades stay as stored. False (made untouched) when no file is there or it cannot be
-  // decoded; throws on a read error or a size table of more than 12 rows.
+  // grades stay as stored. False (made untouched) when no file is there, it cannot be
+  // decoded, it cannot be read or the size table has more than 12 rows; error (when given)
+  // says why for the last two and is empty for the others.
   // The picture comes from the cache when it holds a valid entry, else from the photo's
   // embedded preview when that has the photo's shape and is big enough, else from decoding;
   // `source` tells which (kNone on false); `road` leaves out the preview, or the preview and
@@ -95,10 +68,12 @@ class ThumbnailMaker {
   // never from a preview that may not show the photo (a failure entry for a photo that cannot
   // be decoded, which is then not tried again until the file changes).
   bool Make(const std::string& path, const SizeTable& sizes, MadeThumbnail& made,
-            ThumbnailSource* source = nullptr, ThumbnailRoad road = ThumbnailRoad::kAny) const;
+            ThumbnailSource* source = nullptr, ThumbnailRoad road = ThumbnailRoad::kAny,
+            std::string* error = nullptr) const;
   // The same, written into r (ApplyThumbnail) by a caller that owns r alone.
   bool Make(const std::string& path, PhotoItem& r, const SizeTable& sizes,
-            ThumbnailSource* source = nullptr, ThumbnailRoad road = ThumbnailRoad::kAny) const;
+            ThumbnailSource* source = nullptr, ThumbnailRoad road = ThumbnailRoad::kAny,
+            std::string* error = nullptr) const;
 
  private:
   ThumbnailCache cache_;

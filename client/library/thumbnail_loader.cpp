@@ -1,7 +1,6 @@
 #include "client/library/thumbnail_loader.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "client/library/thumbnail.h"
@@ -122,12 +121,9 @@ void TLocalFunc::Process(PhotoItem* r) {
       // A preview found stale is not shown again (the cache holds the checked picture).
       const ThumbnailRoad road =
           checks_->PreviewIsStale(r, stamp) ? ThumbnailRoad::kNoPreview : ThumbnailRoad::kAny;
-      try {
-        // Claimed: no other thread reads or writes the record's fields meanwhile.
-        made = maker_->Make(r->FullPath, sizes_, thumbnail, &source, road);
-      } catch (const std::exception&) {
-        made = false;  // a read error or a bad size table: the record stays without thumbnail
-      }
+      // Claimed: no other thread reads or writes the record's fields meanwhile. A read error
+      // or a bad size table leaves the record without thumbnail, as a broken photo does.
+      made = maker_->Make(r->FullPath, sizes_, thumbnail, &source, road);
       sources_[static_cast<std::size_t>(source)].fetch_add(1);
       std::uint8_t claim = kMaking;
       if (made) {
@@ -152,13 +148,11 @@ void TLocalFunc::CheckPreview(PreviewCheckQueue::Check& check) {
   // A picture taken back meanwhile (the photo was saved) is checked when it is made again.
   if (stop_.load() || !check.record->IsThumbReady()) return;
   MadeThumbnail pixels;
-  bool made = false;
-  try {
-    // With the cache on, this writes the entries: a checked picture.
-    made = maker_->Make(check.path, sizes_, pixels, nullptr, ThumbnailRoad::kPixelsOnly);
-  } catch (const std::exception&) {
-    return;  // unreadable just now: the picture shown stays, unchecked
-  }
+  std::string readError;
+  // With the cache on, this writes the entries: a checked picture.
+  const bool made =
+      maker_->Make(check.path, sizes_, pixels, nullptr, ThumbnailRoad::kPixelsOnly, &readError);
+  if (!readError.empty()) return;  // unreadable just now: the picture shown stays, unchecked
   // A preview of a photo that does not decode at all shows nothing that can be printed.
   const bool same =
       made && PreviewShowsPhoto(check.preview, PictureOfThumbnail(pixels.ThumbStream));

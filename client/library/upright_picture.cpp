@@ -8,30 +8,6 @@
 
 namespace brimvale {
 
-std::string PhotoFormatOf(const std::string& path) {
-  std::vector<std::uint8_t> head;
-  ImageSource source(path, head);
-  if (source.ReadHead(kFormatTestBytes) != DecodeStatus::kOk) return {};
-  return DecoderSet::FormatOf(source.Head(), source.HeadSize());
-}
-
-ColourProfile PhotoColourProfile(const std::string& path) {
-  std::vector<std::uint8_t> head;
-  ImageSource source(path, head);
-  ColourProfile profile;
-  if (source.ReadHead(kFormatTestBytes) != DecodeStatus::kOk) return profile;
-  DecoderSet decoders;
-  if (ImageDecoder* decoder = decoders.For(source.Head(), source.HeadSize()))
-    if (!decoder->ReadColourProfile(source, profile)) profile = {};
-  return profile;
-}
-
-bool PhotoNeedsLabCopy(const std::string& path) {
-  const std::string format = PhotoFormatOf(path);
-  if (format.empty()) return false;  // nothing we could make a copy from: sent as it is
-  return format != "jpeg" || !IsSrgb(PhotoColourProfile(path));
-}
-
 bool DecodeUprightPicture(const std::string& path, Image& rgb, std::string* error,
                           int* orientation) {
   std::vector<std::uint8_t> head;

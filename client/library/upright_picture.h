@@ -8,16 +8,6 @@
 
 namespace brimvale {
 
-// The format the file's first bytes show ("jpeg", "heif", "png", "bmp"); "" for none of
-// them, or a file that cannot be read.
-std::string PhotoFormatOf(const std::string& path);
-
-// What the photo's file says of its colours (kNone: sRGB).
-ColourProfile PhotoColourProfile(const std::string& path);
-
-// The lab takes a JPEG in sRGB: any other photo we can decode goes as a converted copy.
-bool PhotoNeedsLabCopy(const std::string& path);
-
 // Decodes the whole photo upright in sRGB (RGB), and tells the EXIF Orientation it was turned
 // by (1 for formats that turn themselves). False with error set when it cannot be decoded.
 bool DecodeUprightPicture(const std::string& path, Image& rgb, std::string* error = nullptr,

@@ -5,34 +5,20 @@
 #include <vector>
 
 #include "client/imaging/bmp_image.h"
+#include "client/imaging/image_formats.h"
 #include "client/imaging/jpeg_codec.h"
 #include "client/imaging/resample.h"
-#include "client/library/photo_file_rule.h"
-#include "client/library/thumbnail.h"
+#include "client/library/thumbnail_box.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/exif_upright.h"
 #include "client/metadata/orientation.h"
 #include "client/order/counted_prints.h"
 #include "client/upload/lab_copy.h"
 #include "common/atomic_file.h"
+#include "common/rounding.h"
 #include "common/utf8.h"
 
 namespace brimvale {
-namespace {
-
-// n / d rounded to nearest, halves to even (n >= 0, d > 0).
-std::int64_t DivHalfEven(std::int64_t n, std::int64_t d) {
-  std::int64_t q = n / d, r = n % d;
-  if (2 * r > d || (2 * r == d && (q & 1))) ++q;
-  return q;
-}
-
-// a * b / c rounded to nearest, halves away from zero (non-negative values, c > 0).
-std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
-  return (2 * a * b + c) / (2 * c);
-}
-
-}  // namespace
 
 bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes) {
   return NeedsReduction(r, sizes, r.Width, r.Height);
@@ -47,24 +33,27 @@ bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes, int width, int h
 
 std::int32_t ResizePercent(std::int32_t width) {
   if (width < 1) throw std::invalid_argument("a photo width below 1 has no reduction");
-  return static_cast<std::int32_t>(DivHalfEven(std::int64_t{kReductionTargetWidth} * 100, width));
+  return static_cast<std::int32_t>(
+      DivRoundHalfEven(std::int64_t{kReductionTargetWidth} * 100, width));
 }
 
 ReducedSize ReducedSizeFor(int w, int h, std::int32_t percent) {
   ReducedSize s;
   s.width =
-      static_cast<int>(std::max<std::int64_t>(1, DivHalfEven(std::int64_t{w} * percent, 100)));
-  s.height = static_cast<int>(std::max<std::int64_t>(1, MulDivRound(s.width, h, w)));
+      static_cast<int>(std::max<std::int64_t>(1, DivRoundHalfEven(std::int64_t{w} * percent, 100)));
+  s.height = static_cast<int>(std::max<std::int64_t>(1, MulDiv(s.width, h, w)));
   return s;
 }
 
 std::string InsertNameTag(const std::string& pathOrName, const std::string& tag) {
   std::size_t nameStart = pathOrName.rfind('/');
   nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-  // Extensions other than three letters ("x.heic", "x.jpeg"): before the dot all the same.
-  if (HasOtherPhotoExtension(std::string_view(pathOrName).substr(nameStart))) {
+  // Before a photo extension of any length ("x.heic", "x.jpeg"), where the name has more.
+  std::size_t extension = 0;
+  const std::string_view name = std::string_view(pathOrName).substr(nameStart);
+  if (FormatOfFileName(name, &extension) && name.size() > extension) {
     std::string out = pathOrName;
-    out.insert(pathOrName.rfind('.'), tag);
+    out.insert(pathOrName.size() - extension, tag);
     return out;
   }
   // Characters, not bytes: in "사진jpg" the tag goes before 진, never inside its bytes.
@@ -162,9 +151,7 @@ std::string WriteUploadThumbnail(const PhotoItem& r, const std::string& workFold
   std::string folder = workFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   // A JPEG, so named like one whatever the photo is.
-  const std::string name =
-      HasOtherPhotoExtension(r.FileName) ? LabFileName(r.FileName) : r.FileName;
-  const std::string outPath = folder + InsertNameTag(name, "_T");
+  const std::string outPath = folder + InsertNameTag(LabJpegName(r.FileName), "_T");
   if (!SaveJpegFile(outPath, picture, kUploadThumbnailQuality, &error))
     throw std::runtime_error(error);
   return outPath;

@@ -33,8 +33,9 @@ struct ReducedSize {
 // height MulDiv(new width, h, w); never below 1 x 1.
 ReducedSize ReducedSizeFor(int w, int h, std::int32_t percent);
 
-// "IMG_0001.JPG" + "_R" -> "IMG_0001_R.JPG": the tag goes before the last four characters
-// (UTF-8 characters; a byte outside one counts alone), but never into a folder part of a path.
+// "IMG_0001.JPG" + "_R" -> "IMG_0001_R.JPG": the tag goes before the photo extension of the
+// format table the name ends in ("x_R.heic"), else before its last four characters (UTF-8
+// characters; a byte outside one counts alone), but never into a folder part of a path.
 std::string InsertNameTag(const std::string& pathOrName, const std::string& tag);
 
 // The photo's own file, FolderPath + FileName: what a reduced copy is made from, even when

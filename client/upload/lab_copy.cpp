@@ -4,20 +4,32 @@
 #include <vector>
 
 #include "client/imaging/colour_space.h"
-#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/image_formats.h"
+#include "client/imaging/jpeg_encoder.h"
 #include "client/imaging/jpeg_icc.h"
 #include "client/imaging/resample.h"
 #include "client/library/upright_picture.h"
 #include "client/metadata/orientation.h"
 #include "client/upload/image_prep.h"
+#include "common/ascii_case.h"
 #include "common/atomic_file.h"
 
 namespace brimvale {
 
 std::string LabFileName(const std::string& fileName) {
+  const std::string ext(LabFormat().extensions.front());
   const std::size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos || dot == 0) return fileName + ".jpg";
-  return fileName.substr(0, dot) + ".jpg";
+  if (dot == std::string::npos || dot == 0) return fileName + ext;
+  return fileName.substr(0, dot) + ext;
+}
+
+std::string LabJpegName(const std::string& fileName) {
+  std::size_t extension = 0;
+  const ImageFormat* format = FormatOfFileName(fileName, &extension);
+  if (!format || fileName.size() <= extension ||
+      EndsWithIgnoringAsciiCase(fileName, LabFormat().extensions.front()))
+    return fileName;
+  return LabFileName(fileName);
 }
 
 std::string PrepareLabCopy(const std::string& path, const std::string& fileName,

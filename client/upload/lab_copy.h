@@ -10,9 +10,13 @@ namespace brimvale {
 
 constexpr int kLabCopyQuality = 95;
 
-// The photo's name with its extension replaced by ".jpg" ("IMG_1.HEIC" -> "IMG_1.jpg"); a name
-// without one gets ".jpg" added. What "sFile" says and what the copy is called.
+// The photo's name with its extension replaced by the lab format's (".jpg": "IMG_1.HEIC" ->
+// "IMG_1.jpg"); a name without one gets it added. What "sFile" says and what the copy is called.
 std::string LabFileName(const std::string& fileName);
+
+// The name a JPEG made of the photo goes under: the photo's own ("IMG_1.JPG", "xjpg") unless it
+// ends in another file name of the format table ("a.jpeg", "IMG_1.heic": LabFileName).
+std::string LabJpegName(const std::string& fileName);
 
 // Writes the copy of the photo at path into outFolder under LabFileName(fileName) and returns
 // its path; percent (1 to 100) reduces it as a reduced copy is reduced, in the photo's stored

@@ -4,7 +4,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "client/library/upright_picture.h"
+#include "client/imaging/photo_format.h"
 #include "client/upload/image_prep.h"
 #include "client/upload/upload_fields.h"
 #include "client/upload/upload_prep.h"

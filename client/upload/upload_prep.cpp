@@ -13,8 +13,8 @@
 #include "client/imaging/colour_space.h"
 #include "client/imaging/image_formats.h"
 #include "client/imaging/orient_image.h"
+#include "client/imaging/photo_format.h"
 #include "client/imaging/resample.h"
-#include "client/library/upright_picture.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "client/order/counted_prints.h"
@@ -59,12 +59,10 @@ PhotoProblem MakeThumbnailPicture(const PhotoItem& r, const std::string& path,
   const ThumbnailMaker fallback;
   const ThumbnailMaker& maker = context.Thumbnails ? *context.Thumbnails : fallback;
   MadeThumbnail fresh;
-  bool ok = false;
-  try {
-    ok = maker.Make(path, *context.Sizes, fresh);
-  } catch (const std::exception& e) {
-    return Problem(PhotoProblemKind::Unreadable, path + " (" + e.what() + ")");
-  }
+  std::string readError;
+  const bool ok = maker.Make(path, *context.Sizes, fresh, nullptr, ThumbnailRoad::kAny, &readError);
+  if (!readError.empty())
+    return Problem(PhotoProblemKind::Unreadable, path + " (" + readError + ")");
   if (!ok || !DecodeBmp(fresh.ThumbStream.data(), fresh.ThumbStream.size(), out) ||
       !ShrinkIntoThumbBox(out))
     return Problem(PhotoProblemKind::Undecodable, path);

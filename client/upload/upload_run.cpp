@@ -6,7 +6,7 @@
 #include <future>
 #include <iostream>
 
-#include "client/imaging/jpeg_codec.h"
+#include "client/imaging/jpeg_encoder.h"
 #include "client/library/thumbnail_loader.h"
 #include "client/upload/image_prep.h"
 #include "client/upload/reduced_copies.h"

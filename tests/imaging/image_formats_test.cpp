@@ -32,8 +32,8 @@ TEST(ImageFormats, TheFirstBytesChooseTheDecoder) {
   WriteFileBytes(dir / "b.jpg", {bmp.begin(), bmp.end()});
   WriteFileBytes(dir / "c.jpg", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   const std::vector<std::uint8_t> a = ReadFileBytes(dir / "a.jpg");
-  EXPECT_STREQ(DecoderSet::FormatOf(a.data(), a.size()), "jpeg");
-  EXPECT_STREQ(DecoderSet::FormatOf(bmp.data(), bmp.size()), "bmp");
+  EXPECT_EQ(DecoderSet::FormatOf(a.data(), a.size()), &LabFormat());
+  EXPECT_STREQ(DecoderSet::FormatOf(bmp.data(), bmp.size())->name, "bmp");
 
   DecoderSet set;
   Opened gif(dir / "c.jpg", set);
@@ -53,6 +53,34 @@ TEST(ImageFormats, TheFirstBytesChooseTheDecoder) {
   Opened missing(dir / "none.jpg", set);
   EXPECT_EQ(missing.decoder, nullptr);
   EXPECT_EQ(missing.source.ReadHead(16), DecodeStatus::kNoFile);
+}
+
+TEST(ImageFormats, EachFormatOwnsItsFileNames) {
+  struct Case {
+    const char* name;
+    const char* format;  // null: no format's
+  } cases[] = {
+      {"a.jpg", "jpeg"},  {"A.JPEG", "jpeg"}, {"x.Jpe", "jpeg"},      {"IMG_1.HEIC", "heif"},
+      {"b.heif", "heif"}, {"c.hif", "heif"},  {"d.AVIF", "heif"},     {"e.png", "png"},
+      {"f.bmp", nullptr}, {"xjpg", nullptr},  {"g.jpg.bak", nullptr}, {"h.gif", nullptr},
+  };
+  for (const Case& c : cases) {
+    const ImageFormat* f = FormatOfFileName(c.name);
+    EXPECT_STREQ(f ? f->name : nullptr, c.format) << c.name;
+  }
+  std::size_t size = 0;
+  ASSERT_NE(FormatOfFileName("IMG_1.HEIC", &size), nullptr);
+  EXPECT_EQ(size, 5u);
+  // The lab's format names a new file with its first extension, and every format has a
+  // decoder and a byte test.
+  EXPECT_EQ(LabFormat().extensions.front(), ".jpg");
+  for (const ImageFormat& f : ImageFormats()) {
+    EXPECT_TRUE(f.matches && f.make) << f.name;
+    for (std::string_view ext : f.extensions) {
+      if (ext.empty()) continue;
+      EXPECT_EQ(FormatOfFileName(std::string("n") + std::string(ext)), &f) << ext;
+    }
+  }
 }
 
 TEST(ImageFormats, JpegProbesDecodesReducedAndWhole) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "client/library/thumbnail.h"
+#include "client/library/thumbnail_box.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "library/image_fixture.h"

@@ -26,7 +26,7 @@ Image ThumbOf(const PhotoItem& r) {
 TEST(OrientedThumbnail, EveryOrientationShowsThePictureUpright) {
   TempDir dir;
   SizeTable sizes(1);
-  sizes[0].MinWidth = 600, sizes[0].MinHeight = 900;  // a portrait grade: stored width counts
+  sizes[0].MinWidth = 600, sizes[0].MinHeight = 900;  // a portrait row: graded as turned
   // 48 x 32 goes through libjpeg unscaled, 960 x 640 through the 1/8 quick decoder.
   for (auto [w, h] : {std::pair{48, 32}, std::pair{960, 640}}) {
     for (int o = 1; o <= 8; ++o) {
@@ -43,7 +43,7 @@ TEST(OrientedThumbnail, EveryOrientationShowsThePictureUpright) {
       EXPECT_EQ(r.Width, swapped ? h : w) << "Width stays as stored";
       EXPECT_EQ(r.Height, swapped ? w : h);
       EXPECT_EQ(r.ResolutionText, std::to_string(r.Width) + "x" + std::to_string(r.Height));
-      EXPECT_EQ(r.Quality[0], GradeQuality(r.Width, r.Height, sizes[0]));
+      EXPECT_EQ(r.Quality[0], w == 960 ? 1 : 0) << "the same grade stored either way round";
       EXPECT_DOUBLE_EQ(r.ScalePercent, 100.0 * box.width / w);
     }
   }

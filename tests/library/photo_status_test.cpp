@@ -1,12 +1,14 @@
 #include "client/library/photo_status.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "client/library/dos_date_time.h"
 #include "client/library/thumbnail.h"
+#include "fixtures/photo_fixtures.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
 
@@ -57,12 +59,10 @@ TEST(PhotoStatus, ReportRowProbesOnceAndStoresTheResolution) {
   r.FileSize = 2401280;
   r.FileTime = PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 0});
   int probes = 0;
-  JpegSizeProbe probe = [&](const std::string& path, std::uint16_t& w, std::uint16_t& h,
-                            std::string*) {
+  PhotoSizeProbe probe = [&](const std::string& path, ImageInfo& info, std::string*) {
     ++probes;
     EXPECT_EQ(path, "/x/a.jpg");
-    w = 3008;
-    h = 2000;
+    info = {3008, 2000, kOrientationUpright};
     return true;
   };
   ReportRow row = FillReportRow(r, probe);
@@ -80,8 +80,7 @@ TEST(PhotoStatus, UnopenableFileIsReportedOnceAndShowsOnlyNameAndSize) {
   PhotoItem r;
   r.FileName = "gone.jpg";
   r.FileTime = PackDosDateTime(DosDateTime{2008, 5, 1, 0, 0, 0});
-  JpegSizeProbe cannotOpen = [](const std::string&, std::uint16_t&, std::uint16_t&,
-                                std::string* error) {
+  PhotoSizeProbe cannotOpen = [](const std::string&, ImageInfo&, std::string* error) {
     *error = "cannot open it";
     return false;
   };
@@ -106,7 +105,7 @@ TEST(PhotoStatus, DefaultProbeOnRealFiles) {
   const std::vector<unsigned char> sof = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00,
                                           0x08, 0x00, 0x10, 0x01, 0x01, 0x11, 0x00};
   testing::WriteFileBytes(dir / "tiny.jpg", sof);
-  const JpegSizeProbe probe = DefaultJpegSizeProbe();
+  const PhotoSizeProbe probe = DefaultPhotoSizeProbe();
   PhotoItem text, tiny, gone;
   text.FullPath = (dir / "text.jpg").string();
   tiny.FullPath = (dir / "tiny.jpg").string();
@@ -116,6 +115,39 @@ TEST(PhotoStatus, DefaultProbeOnRealFiles) {
   const ReportRow goneRow = FillReportRow(gone, probe);
   EXPECT_TRUE(goneRow.OpenFailed);
   EXPECT_NE(goneRow.OpenError.find("gone.jpg"), std::string::npos) << goneRow.OpenError;
+  // A pipe named like a photo is refused, not waited on.
+  ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+  PhotoItem pipe;
+  pipe.FullPath = (dir / "pipe.jpg").string();
+  EXPECT_TRUE(FillReportRow(pipe, probe).OpenFailed);
+}
+
+TEST(PhotoStatus, EveryFormatOfTheTableShowsItsSizeBeforeItsThumbnail) {
+  // Never painted as a thumbnail: the report row and the status line measure the photo from
+  // its own header, whatever its format, and upright.
+  testing::TempDir dir;
+  const Image picture = testing::QuadrantPicture(64, 48);
+  ASSERT_TRUE(
+      testing::WritePngWithProfile((dir / "a.png").string(), picture, testing::Gamut::kSrgb));
+  ASSERT_TRUE(testing::WritePngWithProfile((dir / "png_named.jpg").string(), picture,
+                                           testing::Gamut::kSrgb));
+  struct Case {
+    std::string name;
+    const char* shown;
+  };
+  // The HEIC's own turn is applied by its format: its size is the upright one already.
+  ASSERT_TRUE(testing::WriteHeif((dir / "b.heic").string(), picture, {.orientation = 6}));
+  ASSERT_TRUE(testing::WriteHeif((dir / "c.avif").string(), picture, {.avif = true}));
+  const Case cases[] = {
+      {"a.png", "64x48"}, {"png_named.jpg", "64x48"}, {"b.heic", "48x64"}, {"c.avif", "64x48"}};
+  for (const Case& c : cases) {
+    PhotoItem r;
+    r.FileName = c.name;
+    r.FullPath = (dir / c.name).string();
+    EXPECT_EQ(FillReportRow(r, DefaultPhotoSizeProbe()).ResolutionText, c.shown) << c.name;
+    EXPECT_NE(PhotoStatusText(r).find(std::string("    ") + c.shown + "    "), std::string::npos)
+        << PhotoStatusText(r);
+  }
 }
 
 TEST(PhotoStatus, TurnedPhotoShowsItsUprightSize) {
@@ -141,7 +173,7 @@ TEST(PhotoStatus, TurnedPhotoShowsItsUprightSize) {
   testing::WriteMarkedJpeg(path, 48, 64, 6);
   PhotoItem row;
   row.FullPath = path;
-  EXPECT_EQ(FillReportRow(row, DefaultJpegSizeProbe()).ResolutionText, "48x64");
+  EXPECT_EQ(FillReportRow(row, DefaultPhotoSizeProbe()).ResolutionText, "48x64");
   EXPECT_EQ(row.ResolutionText.get(), "64x48");
   PhotoItem made;
   ASSERT_TRUE(ThumbnailMaker().Make(path, made, SizeTable{}));

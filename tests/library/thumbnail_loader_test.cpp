@@ -242,7 +242,7 @@ TEST(ThumbnailLoader, ReportRowsReadTheResolutionWhileTheWorkerMeasures) {
   TLocalFunc loader(ExplorerMode, {}, inbox.Callback());
   for (PhotoItem* r : records) loader.RequestThumbnail(r);
   loader.Start();
-  const JpegSizeProbe probe = DefaultJpegSizeProbe();
+  const PhotoSizeProbe probe = DefaultPhotoSizeProbe();
   auto deadline = std::chrono::steady_clock::now() + 20s;
   while (inbox.Snapshot().size() < records.size() && std::chrono::steady_clock::now() < deadline) {
     for (PhotoItem* r : records) {

@@ -35,36 +35,6 @@ TEST(FitIntoBox, ExamplesAndBoxEdges) {
   EXPECT_EQ(CaptionStripHeight, 15);
 }
 
-TEST(GradeQuality, TableAgainstOneSizeRow) {
-  PrintSize row;
-  row.MinWidth = 1024;
-  row.MinHeight = 768;
-  struct Case {
-    int w, h, grade;
-  } cases[] = {
-      {2048, 1536, 2}, {2047, 1536, 1}, {1024, 767, 0},  {1536, 2048, 1},
-      {1024, 768, 1},  {1023, 5000, 0}, {5000, 1535, 1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(GradeQuality(c.w, c.h, row), c.grade) << c.w << "x" << c.h;
-}
-
-TEST(GradeQuality, EveryRowIsGradedAndTooManyRowsThrow) {
-  PhotoItem r;
-  r.Width = 2048;
-  r.Height = 1536;
-  r.Quality.fill(7);
-  SizeTable sizes(3);
-  sizes[0].MinWidth = 640, sizes[0].MinHeight = 480;
-  sizes[1].MinWidth = 1280, sizes[1].MinHeight = 960;
-  sizes[2].MinWidth = 2048, sizes[2].MinHeight = 1536;
-  GradePhoto(r, sizes);
-  EXPECT_EQ(r.Quality[0], 2);
-  EXPECT_EQ(r.Quality[1], 1);
-  EXPECT_EQ(r.Quality[2], 1);
-  for (int i = 3; i < kSizeSlots; ++i) EXPECT_EQ(r.Quality[i], 0);
-  EXPECT_THROW(GradePhoto(r, SizeTable(13)), std::length_error);
-}
-
 Image ThumbOf(const PhotoItem& r) {
   Image img;
   std::string error;
@@ -170,8 +140,19 @@ TEST(MakeThumbnail, MissingBrokenAndForeignFilesLeaveTheRecordAlone) {
     EXPECT_TRUE(r.ThumbStream.empty());
     EXPECT_EQ(r.Quality[0], 1);
   }
+  // A table longer than the record's grades is told, never thrown.
   PhotoItem r;
-  EXPECT_THROW(ThumbnailMaker().Make(good.string(), r, SizeTable(13)), std::length_error);
+  std::string error;
+  EXPECT_FALSE(
+      ThumbnailMaker().Make(good.string(), r, SizeTable(13), nullptr, ThumbnailRoad::kAny, &error));
+  EXPECT_EQ(error, "the print-size table has more than 12 rows");
+  EXPECT_TRUE(r.ThumbStream.empty());
+  // A file that is there but cannot be read (as root too): told, not thrown.
+  if (std::filesystem::is_regular_file("/proc/self/mem")) {
+    EXPECT_FALSE(
+        ThumbnailMaker().Make("/proc/self/mem", r, {}, nullptr, ThumbnailRoad::kAny, &error));
+    EXPECT_NE(error.find("/proc/self/mem"), std::string::npos) << error;
+  }
 }
 
 TEST(MakeThumbnail, FileCutInsideTheScanStillGivesAPicture) {

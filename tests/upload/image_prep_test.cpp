@@ -10,6 +10,7 @@
 #include "client/imaging/resample.h"
 #include "client/library/thumbnail.h"
 #include "client/metadata/exif.h"
+#include "client/upload/lab_copy.h"
 #include "library/image_fixture.h"
 #include "support/test_support.h"
 
@@ -133,6 +134,32 @@ TEST(InsertNameTag, GoesBeforeTheLastFourCharactersOfTheName) {
   EXPECT_EQ(InsertNameTag("photo.JpG", "_T"), "photo_T.JpG");
   EXPECT_EQ(InsertNameTag("xjpg", "_T"), "_Txjpg");
   EXPECT_EQ(InsertNameTag("/a/jpg", "_R"), "/a/_Rjpg");  // never into the folder part
+}
+
+TEST(InsertNameTag, PhotoNamesOfTheFormatTableKeepTheirExtension) {
+  // Tags go before the extension, whatever its length; a JPEG made of the photo is named as the
+  // lab's format names its files, unless the photo's own name already ends so.
+  struct Case {
+    const char* name;
+    const char* tagged;
+    const char* jpegName;
+  } cases[] = {
+      {"IMG_1.HEIC", "IMG_1_R.HEIC", "IMG_1.jpg"},
+      {"a.jpeg", "a_R.jpeg", "a.jpg"},
+      {"b.Jpe", "b_R.Jpe", "b.jpg"},
+      {"c.avif", "c_R.avif", "c.jpg"},
+      {"d.hif", "d_R.hif", "d.jpg"},
+      {"e.PNG", "e_R.PNG", "e.jpg"},
+      {"IMG_2.JPG", "IMG_2_R.JPG", "IMG_2.JPG"},
+      {"xjpg", "_Rxjpg", "xjpg"},
+      {".heic", "._Rheic", ".heic"},  // nothing before it: the listing's rule
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InsertNameTag(c.name, "_R"), c.tagged) << c.name;
+    EXPECT_EQ(LabJpegName(c.name), c.jpegName) << c.name;
+  }
+  EXPECT_EQ(LabFileName("IMG_1.HEIC"), "IMG_1.jpg");
+  EXPECT_EQ(LabFileName("noext"), "noext.jpg");
 }
 
 TEST(InsertNameTag, CountsCharactersNotBytes) {

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "client/imaging/jpeg_codec.h"
-#include "client/library/thumbnail.h"
-#include "client/library/upright_picture.h"
+#include "client/imaging/photo_format.h"
+#include "client/library/thumbnail_box.h"
 #include "client/metadata/exif.h"
 #include "client/metadata/orientation.h"
 #include "client/order/cart_file.h"

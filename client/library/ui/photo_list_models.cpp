@@ -9,11 +9,29 @@ namespace brimvale {
 
 namespace {
 
-int ClampedCount(int count, const PhotoList* list) {
-  return std::max(0, std::min(count, static_cast<int>(list->size())));
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+// ---- the rows both share
+
+int PhotoRows::Count() const {
+  return std::max(0, std::min(count_, static_cast<int>(list_->size())));
 }
 
-QMimeData* PositionsMime(const QModelIndexList& indexes) {
+PhotoItem* PhotoRows::At(int row) const {
+  if (row < 0 || row >= Count()) return nullptr;
+  return (*list_)[static_cast<std::size_t>(row)];
+}
+
+Qt::ItemFlags PhotoRows::Flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  if (dragSource_) f |= Qt::ItemIsDragEnabled;
+  return f;
+}
+
+QMimeData* PhotoRows::MimeData(const QModelIndexList& indexes) {
   QSet<int> rows;
   for (const QModelIndex& i : indexes) rows.insert(i.row());
   QByteArray bytes;
@@ -23,18 +41,14 @@ QMimeData* PositionsMime(const QModelIndexList& indexes) {
   return mime;
 }
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
-
 // ---- icon views
 
 PhotoListModel::PhotoListModel(const PhotoList* list, bool dragSource, QObject* parent)
-    : QAbstractListModel(parent), list_(list), dragSource_(dragSource) {}
+    : QAbstractListModel(parent), rows_(list, dragSource) {}
 
 void PhotoListModel::SetCount(int count) {
   beginResetModel();
-  count_ = count;
+  rows_.SetCount(count);
   endResetModel();
 }
 
@@ -43,13 +57,10 @@ void PhotoListModel::RefreshAll() {
   if (n > 0) emit dataChanged(index(0), index(n - 1));
 }
 
-PhotoItem* PhotoListModel::ItemAt(int row) const {
-  if (row < 0 || row >= rowCount()) return nullptr;
-  return (*list_)[static_cast<std::size_t>(row)];
-}
+PhotoItem* PhotoListModel::ItemAt(int row) const { return rows_.At(row); }
 
 int PhotoListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : ClampedCount(count_, list_);
+  return parent.isValid() ? 0 : rows_.Count();
 }
 
 QVariant PhotoListModel::data(const QModelIndex& index, int role) const {
@@ -60,28 +71,17 @@ QVariant PhotoListModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-Qt::ItemFlags PhotoListModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
-  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-  if (dragSource_) f |= Qt::ItemIsDragEnabled;
-  return f;
-}
-
-QStringList PhotoListModel::mimeTypes() const { return {kPhotoDragMime}; }
-
-QMimeData* PhotoListModel::mimeData(const QModelIndexList& indexes) const {
-  return PositionsMime(indexes);
-}
+Qt::ItemFlags PhotoListModel::flags(const QModelIndex& index) const { return rows_.Flags(index); }
 
 // ---- report views
 
-PhotoTableModel::PhotoTableModel(PhotoList* list, JpegSizeProbe probe, bool dragSource,
+PhotoTableModel::PhotoTableModel(PhotoList* list, PhotoSizeProbe probe, bool dragSource,
                                  QObject* parent)
-    : QAbstractTableModel(parent), list_(list), probe_(std::move(probe)), dragSource_(dragSource) {}
+    : QAbstractTableModel(parent), rows_(list, dragSource), probe_(std::move(probe)) {}
 
 void PhotoTableModel::SetCount(int count) {
   beginResetModel();
-  count_ = count;
+  rows_.SetCount(count);
   endResetModel();
 }
 
@@ -90,10 +90,7 @@ void PhotoTableModel::RefreshAll() {
   if (n > 0) emit dataChanged(index(0, 0), index(n - 1, columnCount() - 1));
 }
 
-PhotoItem* PhotoTableModel::ItemAt(int row) const {
-  if (row < 0 || row >= rowCount()) return nullptr;
-  return (*list_)[static_cast<std::size_t>(row)];
-}
+PhotoItem* PhotoTableModel::ItemAt(int row) const { return rows_.At(row); }
 
 void PhotoTableModel::SortWith(const std::function<void()>& sortList) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -104,7 +101,7 @@ void PhotoTableModel::SortWith(const std::function<void()>& sortList) {
   sortList();
   std::unordered_map<const PhotoItem*, int> rowOf;
   const int n = rowCount();
-  for (int row = 0; row < n; ++row) rowOf.emplace((*list_)[static_cast<std::size_t>(row)], row);
+  for (int row = 0; row < n; ++row) rowOf.emplace(ItemAt(row), row);
   QModelIndexList after;
   after.reserve(before.size());
   for (int k = 0; k < before.size(); ++k) {
@@ -116,7 +113,7 @@ void PhotoTableModel::SortWith(const std::function<void()>& sortList) {
 }
 
 int PhotoTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : ClampedCount(count_, list_);
+  return parent.isValid() ? 0 : rows_.Count();
 }
 
 int PhotoTableModel::columnCount(const QModelIndex& parent) const {
@@ -161,17 +158,6 @@ QVariant PhotoTableModel::headerData(int section, Qt::Orientation orientation, i
   return section >= 0 && section < 4 ? QString::fromUtf8(kCaptions[section]) : QVariant();
 }
 
-Qt::ItemFlags PhotoTableModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
-  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-  if (dragSource_) f |= Qt::ItemIsDragEnabled;
-  return f;
-}
-
-QStringList PhotoTableModel::mimeTypes() const { return {kPhotoDragMime}; }
-
-QMimeData* PhotoTableModel::mimeData(const QModelIndexList& indexes) const {
-  return PositionsMime(indexes);
-}
+Qt::ItemFlags PhotoTableModel::flags(const QModelIndex& index) const { return rows_.Flags(index); }
 
 }  // namespace brimvale

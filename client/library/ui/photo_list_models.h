@@ -13,6 +13,24 @@ namespace brimvale {
 constexpr int kPhotoItemRole = Qt::UserRole + 1;  // the PhotoItem* of a row
 inline constexpr const char* kPhotoDragMime = "application/x-brimvale-photo-positions";
 
+// What both models are over: the first count records of a list, and their drag as positions.
+class PhotoRows {
+ public:
+  PhotoRows(const PhotoList* list, bool dragSource) : list_(list), dragSource_(dragSource) {}
+
+  void SetCount(int count) { count_ = count; }
+  int Count() const;  // the count, never past the list's end
+  PhotoItem* At(int row) const;
+  Qt::ItemFlags Flags(const QModelIndex& index) const;
+  static QStringList MimeTypes() { return {kPhotoDragMime}; }
+  static QMimeData* MimeData(const QModelIndexList& indexes);
+
+ private:
+  const PhotoList* list_;
+  bool dragSource_;
+  int count_ = 0;
+};
+
 // Icon views: one row per record, painted by ThumbnailCellDelegate.
 class PhotoListModel : public QAbstractListModel {
   Q_OBJECT
@@ -28,14 +46,14 @@ class PhotoListModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  QStringList mimeTypes() const override;
-  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  QStringList mimeTypes() const override { return PhotoRows::MimeTypes(); }
+  QMimeData* mimeData(const QModelIndexList& indexes) const override {
+    return PhotoRows::MimeData(indexes);
+  }
   Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
  private:
-  const PhotoList* list_;
-  bool dragSource_;
-  int count_ = 0;
+  PhotoRows rows_;
 };
 
 // Report views: name, size, resolution and date; rows are produced when asked for.
@@ -43,7 +61,8 @@ class PhotoTableModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  PhotoTableModel(PhotoList* list, JpegSizeProbe probe, bool dragSource, QObject* parent = nullptr);
+  PhotoTableModel(PhotoList* list, PhotoSizeProbe probe, bool dragSource,
+                  QObject* parent = nullptr);
 
   void SetCount(int count);
   void RefreshAll();
@@ -56,8 +75,10 @@ class PhotoTableModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  QStringList mimeTypes() const override;
-  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  QStringList mimeTypes() const override { return PhotoRows::MimeTypes(); }
+  QMimeData* mimeData(const QModelIndexList& indexes) const override {
+    return PhotoRows::MimeData(indexes);
+  }
   Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
  signals:
@@ -65,10 +86,8 @@ class PhotoTableModel : public QAbstractTableModel {
   void fileOpenFailed(const QString& message);
 
  private:
-  PhotoList* list_;
-  JpegSizeProbe probe_;
-  bool dragSource_;
-  int count_ = 0;
+  PhotoRows rows_;
+  PhotoSizeProbe probe_;
 };
 
 }  // namespace brimvale

@@ -90,7 +90,7 @@ PhotoListViews::PhotoListViews(Names names, PhotoList* list, bool dragSource,
   icons_->setItemDelegate(cellDelegate);
 
   report_ = MakeReportView(names.report, this);
-  tableModel_ = new PhotoTableModel(list, DefaultJpegSizeProbe(), dragSource, this);
+  tableModel_ = new PhotoTableModel(list, DefaultPhotoSizeProbe(), dragSource, this);
   report_->setModel(tableModel_);
   report_->setItemDelegate(new ReportRowDelegate(report_));
   const int widths[] = {300, 100, 100, 150};

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "client/library/thumbnail.h"
+#include "client/library/thumbnail_box.h"
 #include "client/library/ui/missing_mark.h"
 #include "client/library/ui/photo_list_models.h"
 #include "client/library/ui/thumbnail_picture.h"

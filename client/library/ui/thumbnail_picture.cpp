@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "client/imaging/bmp_image.h"
-#include "client/library/thumbnail.h"
+#include "client/library/thumbnail_box.h"
 
 namespace brimvale {
 

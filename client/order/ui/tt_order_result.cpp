@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "client/order/order_workflow.h"
+#include "client/order/ui/dialog_button_style.h"
 #include "client/order/ui/order_fonts.h"
 #include "common/ui_texts.h"
 
@@ -30,15 +31,6 @@ QTreeWidget#lvList QHeaderView::section {
 QLabel#Label1 { color: white; font-weight: bold; }
 QLabel#lbLocalStatus { color: rgb(221,205,4); font-weight: bold; }
 QLabel#lbTotalCaption { color: silver; }
-QPushButton {
-  color: white; font-weight: bold; border: 1px solid rgb(30,30,30); border-radius: 4px;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(112,110,116), stop:1 rgb(66,64,68));
-}
-QPushButton#btnOK {
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(255,160,60), stop:1 rgb(214,106,0));
-}
-QPushButton:hover { border-color: rgb(255,210,120); }
-QPushButton:focus { border: 2px solid rgb(255,210,120); }
 QTreeWidget#lvList:focus { border: 1px solid rgb(255,210,120); }
 )";
 
@@ -51,7 +43,8 @@ TTORDERRESULT::TTORDERRESULT(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(360, 306);
-  setStyleSheet(QString::fromLatin1(kStyle));
+  setStyleSheet(QString::fromLatin1(kStyle) +
+                DialogButtonStyle("rgb(255,160,60)", "rgb(214,106,0)"));
 
   auto* pnTrim = new QFrame(this);
   pnTrim->setObjectName(QStringLiteral("pnTrim"));

@@ -11,6 +11,7 @@
 
 #include "client/order/order_options.h"
 #include "client/order/ui/crop_preview_picture.h"
+#include "client/order/ui/dialog_button_style.h"
 #include "client/order/ui/order_fonts.h"
 #include "common/cp949.h"
 
@@ -88,15 +89,6 @@ QLabel#lbHint { color: rgb(255,200,60); }
 QRadioButton { color: rgb(220,220,220); }
 QRadioButton:disabled { color: rgb(110,110,110); }
 QFrame#pnTrim { background: rgb(30,30,30); border: 1px solid rgb(90,90,90); border-radius: 4px; }
-QPushButton {
-  color: white; font-weight: bold; border: 1px solid rgb(30,30,30); border-radius: 4px;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(112,110,116), stop:1 rgb(66,64,68));
-}
-QPushButton#btnOK {
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(70,160,230), stop:1 rgb(34,110,180));
-}
-QPushButton:hover { border-color: rgb(255,210,120); }
-QPushButton:focus { border: 2px solid rgb(255,210,120); }
 QRadioButton:focus { color: rgb(255,210,120); }
 )";
 
@@ -110,7 +102,8 @@ TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent,
   setWindowTitle(QStringLiteral("미리보기"));
   UseUnhintedText(this);
   setFixedSize(533, 348);
-  setStyleSheet(QString::fromLatin1(kStyle));
+  setStyleSheet(QString::fromLatin1(kStyle) +
+                DialogButtonStyle("rgb(70,160,230)", "rgb(34,110,180)"));
 
   lbHint = new QLabel(
       QStringLiteral("인화지풀에 경우 마우스를 드래그 하시면 잘림영역을 조정하실 수 있습니다."),
