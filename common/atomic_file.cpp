@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+#include "common/staged_temporaries.h"
+
 namespace brimvale {
 namespace {
 
@@ -80,14 +82,20 @@ bool StagedFile::Open(const std::string& finalPath, std::string* error, StagedFi
       return Fail(error, "the link " + finalPath + " names no file that can be written", errno);
     targetPath_ = resolved;
   }
-  const std::string pattern = options_.shortTemporaryName
-                                  ? FolderOf(targetPath_) + "/.brimvale-tmp-XXXXXX"
-                                  : targetPath_ + ".tmp-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  int fd = -1;
+  if (options_.shortTemporaryName) {
+    // What killed runs left in this folder goes first; a running writer's file stays.
+    RemoveEndedTemporaries(FolderOf(targetPath_));
+    fd = CreateLockedTemporary(FolderOf(targetPath_), tempPath_);
+    if (fd >= 0) lockFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  } else {
+    const std::string pattern = targetPath_ + ".tmp-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) tempPath_ = name.data();
+  }
   if (fd < 0) return Fail(error, "cannot create a temporary file beside " + targetPath_, errno);
-  tempPath_ = name.data();
 
   struct stat old {};
   const bool keep = options_.keepModeAndGroup && ::stat(targetPath_.c_str(), &old) == 0;
@@ -150,6 +158,7 @@ bool StagedFile::Commit(std::string* error) {
     return Fail(error, "cannot replace " + targetPath_, errno);
   }
   tempPath_.clear();
+  ReleaseLock();
   if (options_.durable) FlushFolder(targetPath_);  // the rename lasts once the folder does
   return true;
 }
@@ -163,6 +172,12 @@ void StagedFile::Discard() {
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
   }
+  ReleaseLock();
+}
+
+void StagedFile::ReleaseLock() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {

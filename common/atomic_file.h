@@ -18,7 +18,9 @@ struct StagedFileOptions {
   // A file being replaced keeps its permission bits and, where we may set it, its group.
   bool keepModeAndGroup = false;
   // The temporary file takes a short name of our own (".brimvale-tmp-XXXXXX") instead of the
-  // final name plus ".tmp-XXXXXX", which could pass the file system's name limit.
+  // final name plus ".tmp-XXXXXX", which could pass the file system's name limit. It is held
+  // locked while it is written, and such files of ended runs in its folder are removed first
+  // (common/staged_temporaries.h).
   bool shortTemporaryName = false;
   // A symbolic link at the path is followed: the file it names is replaced and the link
   // stays a link. A link that names no file is refused (ENOENT).
@@ -53,8 +55,10 @@ class StagedFile {
 
  private:
   bool Fail(std::string* error, const std::string& what, int err);
+  void ReleaseLock();
 
   std::FILE* file_ = nullptr;
+  int lockFd_ = -1;  // holds a short-named file's lock until it is renamed or removed
   std::string tempPath_;
   std::string targetPath_;
   StagedFileOptions options_;

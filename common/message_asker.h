@@ -6,7 +6,11 @@
 namespace brimvale {
 
 enum class MessageIcon { Question, Information, Warning, Error };
-enum class MessageButtons { Ok, OkCancel };
+// The first button named is the default (Return) unless the name says otherwise. A question
+// whose OK destroys something (the cart, a photo, work not yet saved, an order's unsent rest)
+// makes the keeping answer the default, so a hasty Return loses nothing.
+enum class MessageButtons { Ok, OkCancel, OkCancelDefaultCancel };
+inline bool HasCancel(MessageButtons buttons) { return buttons != MessageButtons::Ok; }
 
 // Dialog results: 1 for OK or success, 2 for cancel or failure.
 constexpr int kResultOk = 1;

@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <functional>
+#include <set>
+
+#include "common/atomic_file.h"
+#include "launcher/pending_install.h"
 
 namespace brimvale {
 namespace {
@@ -38,6 +42,24 @@ void SweepOpenFolder(int folderFd, const std::function<bool(std::string_view)>& 
   ::closedir(dir);
 }
 
+// The downloads a pending install names, as paths below the launcher's folder: they are the
+// install's, checked and waiting to be renamed into place, not leftovers.
+std::set<std::string> PendingDownloads(const std::string& launcherFolder) {
+  std::set<std::string> named;
+  std::string text;
+  if (!ReadWholeFile(PendingInstallPath(launcherFolder), text)) return named;
+  const auto pending = ParsePendingInstall(text);
+  if (!pending) return named;
+  for (const PendingFile& file : pending->files) {
+    const auto parts = SplitSafeEntry(file.name);
+    if (!parts) continue;
+    std::string path;
+    for (const std::string& folder : parts->folders) path += folder + "/";
+    named.insert(path + "." + parts->name + ".download-" + file.suffix);
+  }
+  return named;
+}
+
 }  // namespace
 
 bool IsDownloadLeftover(std::string_view fileName) {
@@ -66,12 +88,17 @@ bool IsRecordLeftover(std::string_view fileName) {
 void SweepLauncherFolder(const std::string& launcherFolder) {
   const int fd = ::open(launcherFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  SweepOpenFolder(fd,
-                  [](std::string_view n) { return IsDownloadLeftover(n) || IsRecordLeftover(n); });
+  const std::set<std::string> pending = PendingDownloads(launcherFolder);
+  SweepOpenFolder(fd, [&](std::string_view n) {
+    return (IsDownloadLeftover(n) && !pending.count(std::string(n))) || IsRecordLeftover(n);
+  });
   ::close(fd);
 }
 
 void SweepEntryFolder(const std::string& launcherFolder, const EntryParts& parts) {
+  std::string below;
+  for (const std::string& folder : parts.folders) below += folder + "/";
+  const std::set<std::string> pending = PendingDownloads(launcherFolder);
   int fd = ::open(launcherFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (const std::string& folder : parts.folders) {
     if (fd < 0) return;
@@ -81,7 +108,9 @@ void SweepEntryFolder(const std::string& launcherFolder, const EntryParts& parts
     fd = next;
   }
   if (fd < 0) return;
-  SweepOpenFolder(fd, [&](std::string_view n) { return IsDownloadLeftoverOf(n, parts.name); });
+  SweepOpenFolder(fd, [&](std::string_view n) {
+    return IsDownloadLeftoverOf(n, parts.name) && !pending.count(below + std::string(n));
+  });
   ::close(fd);
 }
 

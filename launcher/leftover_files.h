@@ -2,7 +2,8 @@
 // Temporary files a killed launcher leaves behind: ".NAME.download-XXXXXXXX" beside an
 // update file, and "verinfo.ini.tmp-XXXXXX" / "verinfo.serial.tmp-XXXXXX" /
 // "verinfo.pending.tmp-XXXXXX" beside those files. Only regular files of exactly these
-// forms go; links are never followed.
+// forms go; links are never followed. The downloads a pending install (verinfo.pending) names
+// are never swept: they are that install's, waiting for it to be finished.
 #include <string>
 #include <string_view>
 

@@ -52,7 +52,8 @@ unsigned InstallMode(std::size_t position, unsigned existingMode);
 // temporary file is still there and matches its size and SHA-256 is renamed into place, a
 // file already in place is taken as done, and each such file's version is recorded; then
 // the record is removed. A file that is neither keeps its old version in verinfo.ini, so it
-// is fetched again. False, with every reason in `error`, when something could not be done.
+// is fetched again. False, with every reason in `error`, when something could not be done;
+// when the serial cannot be kept, nothing is renamed and the record stays with its files.
 bool FinishPendingInstall(const std::string& launcherFolder, std::string* error);
 
 }  // namespace brimvale

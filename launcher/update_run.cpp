@@ -73,6 +73,9 @@ LauncherState UpdateRun::FormCreate() {
   if (!FinishPendingInstall(setup_.launcherFolder, &error)) {
     std::fprintf(stderr, "BrimvaleLauncher: %s\n", error.c_str());
     Box(Lines(kUnfinishedUpdateText, error), MessageIcon::Warning);
+    // Its record stays with the checked files it names, for the next start to finish: the
+    // files in place now may be part old and part new, so no client is started on them.
+    if (Exists(PendingInstallPath(setup_.launcherFolder))) return LauncherState::StayingOpen;
   }
   // With the folder this launcher's alone, what a killed run left can go.
   SweepLauncherFolder(setup_.launcherFolder);

@@ -98,7 +98,7 @@ RewrittenPhoto EditorWorkflow::PhotoRewritten(const PhotoItem& r) {
 
 void EditorWorkflow::ResetPhoto() {
   if (asker_.Ask(kEditorCaption, "사진을 초기화 하시겠습니까?", MessageIcon::Question,
-                 MessageButtons::OkCancel) != kResultOk)
+                 MessageButtons::OkCancelDefaultCancel) != kResultOk)
     return;
   PhotoItem* r = Current();
   if (!r) return;

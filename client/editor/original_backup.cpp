@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "client/editor/saved_photo_record.h"
 #include "common/atomic_file.h"
 #include "common/system_error_text.h"
 
@@ -19,16 +20,42 @@ bool Refuse(std::string* error, const std::string& photo, int err) {
   return false;
 }
 
-}  // namespace
-
-std::string BackupFileName(const std::string& fileName) {
-  if (fileName.size() < 4) return fileName + "_bak";
-  const std::size_t cut = fileName.size() - 4;
-  return fileName.substr(0, cut) + "_bak" + fileName.substr(cut);
+// The whole file behind fd; errno when it cannot be read.
+int ReadAll(int fd, std::size_t size, std::string& bytes) {
+  bytes.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, bytes.data() + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;  // cut short meanwhile: what is there is the photo now
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return 0;
 }
 
-std::string BackupPathOf(const std::string& folderPath, const std::string& fileName) {
-  return folderPath + "ORIGIN/" + BackupFileName(fileName);
+// True when the file at path holds exactly bytes.
+bool Holds(const std::string& path, const std::string& bytes) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::size_t>(st.st_size) != bytes.size())
+    return false;
+  std::string kept;
+  return ReadWholeFile(path, kept) && kept == bytes;
+}
+
+}  // namespace
+
+std::string BackupFileName(const std::string& fileName, int n) {
+  const std::string mark = n <= 1 ? "_bak" : "_bak" + std::to_string(n);
+  if (fileName.size() < 4) return fileName + mark;
+  const std::size_t cut = fileName.size() - 4;
+  return fileName.substr(0, cut) + mark + fileName.substr(cut);
+}
+
+std::string BackupPathOf(const std::string& folderPath, const std::string& fileName, int n) {
+  return folderPath + "ORIGIN/" + BackupFileName(fileName, n);
 }
 
 bool KeepOriginal(const std::string& folderPath, const std::string& fileName, std::string& made,
@@ -40,8 +67,6 @@ bool KeepOriginal(const std::string& folderPath, const std::string& fileName, st
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return Refuse(error, photo, errno);
   if (!S_ISDIR(st.st_mode)) return Refuse(error, photo, ENOTDIR);
-  const std::string backup = BackupPathOf(folderPath, fileName);
-  if (::lstat(backup.c_str(), &st) == 0) return true;  // the first original stays
 
   const int in = ::open(photo.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Refuse(error, photo, errno);
@@ -51,33 +76,32 @@ bool KeepOriginal(const std::string& folderPath, const std::string& fileName, st
     ::close(in);
     return Refuse(error, photo, err);
   }
+  std::string bytes;
+  const int readError = ReadAll(in, static_cast<std::size_t>(source.st_size), bytes);
+  ::close(in);
+  if (readError) return Refuse(error, photo, readError);
+
+  // A backup there belongs to this photo only while the file is the picture our last save
+  // wrote over it; any other picture under the name is another photo, kept under a new name.
+  const bool first = ::lstat(BackupPathOf(folderPath, fileName).c_str(), &st) != 0;
+  if (!first && IsOurLastSave(folderPath, fileName, source, bytes)) return true;
   StagedFileOptions options;
   options.mode = source.st_mode & 0777;
   options.shortTemporaryName = true;
-  options.noReplace = true;  // a backup that appeared meanwhile is the first original
+  options.noReplace = true;  // a backup that appeared meanwhile is never written over
   options.durable = true;
   options.modified = source.st_mtim;
-  StagedFile file;
-  bool ok = file.Open(backup, nullptr, options);
-  char buffer[1 << 16];
-  while (ok) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(in);
-      return Refuse(error, photo, err);
+  for (int n = 1;; ++n) {
+    const std::string backup = BackupPathOf(folderPath, fileName, n);
+    if (Holds(backup, bytes)) return true;  // this picture is kept already
+    if (::lstat(backup.c_str(), &st) == 0) continue;
+    int err = 0;
+    if (ReplaceFileAtomically(backup, bytes, nullptr, options, &err)) {
+      made = backup;
+      return true;
     }
-    if (n == 0) break;
-    ok = file.Write(std::string_view(buffer, static_cast<std::size_t>(n)), nullptr);
+    if (err != EEXIST) return Refuse(error, photo, err);
   }
-  ::close(in);
-  if (ok && file.Commit(nullptr)) {
-    made = backup;
-    return true;
-  }
-  if (file.ErrorCode() == EEXIST) return true;
-  return Refuse(error, photo, file.ErrorCode());
 }
 
 }  // namespace brimvale

@@ -13,6 +13,7 @@
 #include "client/editor/lossless_turn.h"
 #include "client/editor/original_backup.h"
 #include "client/editor/photo_replace.h"
+#include "client/editor/saved_photo_record.h"
 #include "client/editor/upright_metadata.h"
 #include "client/library/dos_date_time.h"
 #include "client/metadata/jpeg_size.h"
@@ -122,16 +123,19 @@ SaveResult SavePhoto(const SaveSource& given, const std::string& target, const I
 
   std::string backup;
   struct stat st {};
-  if (options.keepOriginal && ::stat(target.c_str(), &st) == 0) {
-    const auto slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (!KeepOriginal(folder, name, backup, error)) return SaveResult::kFailed;
-  }
+  const auto slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (options.keepOriginal && ::stat(target.c_str(), &st) == 0 &&
+      !KeepOriginal(folder, name, backup, error))
+    return SaveResult::kFailed;
   if (!write(error)) {
     if (!backup.empty()) ::unlink(backup.c_str());  // made for a save that did not happen
     return SaveResult::kFailed;
   }
+  // What was written is recorded where backups are kept, so the next save knows it for ours.
+  if (options.keepOriginal || ::lstat(SavedRecordPath(folder, name).c_str(), &st) == 0)
+    RecordOurSave(folder, name);
   return lossless ? SaveResult::kSavedLosslessly : SaveResult::kSaved;
 }
 

@@ -120,7 +120,7 @@ OrderStartChoice ChooseOrderStart(const PhotoLists& lists, const SizeTable& size
       break;
     case ResumeKind::Changed:
       if (asker.Ask(kResumeCaption, ResumeChangedText(choice.Plan), MessageIcon::Question,
-                    MessageButtons::OkCancel) != kResultOk) {
+                    MessageButtons::OkCancelDefaultCancel) != kResultOk) {
         choice.Kind = OrderStartKind::Stop;  // the journal stays: the cart may be mended
         return choice;
       }

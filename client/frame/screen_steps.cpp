@@ -10,7 +10,7 @@ RestoredCartAnswer AskAboutRestoredCart(const PhotoLists& lists, MessageAsker& a
   if (recovered)
     asker.Ask(kCaptionPrintShop, kTextCartRecovered, MessageIcon::Information, MessageButtons::Ok);
   int answer = asker.Ask(kCaptionPrintShop, CartQuestionText(lists.Cart.size()),
-                         MessageIcon::Question, MessageButtons::OkCancel);
+                         MessageIcon::Question, MessageButtons::OkCancelDefaultCancel);
   return answer == kResultOk ? RestoredCartAnswer::Discard : RestoredCartAnswer::OpenOrder;
 }
 

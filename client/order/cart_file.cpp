@@ -93,7 +93,7 @@ bool SaveCart(const PhotoLists& lists, const std::string& workFolder, MessageAsk
               std::string* error) {
   if (lists.Cart.empty()) return true;
   int answer = asker.Ask(kCaptionPrintShop, CartQuestionText(lists.Cart.size()),
-                         MessageIcon::Question, MessageButtons::OkCancel);
+                         MessageIcon::Question, MessageButtons::OkCancelDefaultCancel);
   // OK empties the cart; any other answer keeps it.
   std::string bytes = answer == kResultOk ? std::string() : EncodeCartRecords(lists.Cart);
   return ReplaceFileAtomically(CartPath(workFolder), bytes, error);

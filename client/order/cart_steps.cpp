@@ -20,7 +20,7 @@ void TransferToCart(PhotoLists& lists) {
 
 bool EmptyCart(PhotoLists& lists, MessageAsker& asker) {
   if (asker.Ask(kCaptionPrint, kTextEmptyCartQuestion, MessageIcon::Question,
-                MessageButtons::OkCancel) != kResultOk)
+                MessageButtons::OkCancelDefaultCancel) != kResultOk)
     return false;
   for (PhotoItem* item : lists.Cart) {
     item->HasCard = false;
@@ -35,7 +35,7 @@ bool RemoveFromCart(PhotoLists& lists, std::size_t k, const SizeTable& sizes, Or
                     MessageAsker& asker) {
   if (k >= lists.Cart.size()) return false;
   if (asker.Ask(kCaptionPhotoEdit, kTextRemovePhotoQuestion, MessageIcon::Question,
-                MessageButtons::OkCancel) != kResultOk)
+                MessageButtons::OkCancelDefaultCancel) != kResultOk)
     return false;
   PhotoItem* photo = lists.Cart[k];
   photo->HasCard = false;

@@ -96,7 +96,7 @@ void ClearCrops(PhotoItem& photo) {
 
 bool ResetOrder(const PhotoList& cart, OrderTotals& totals, MessageAsker& asker) {
   if (asker.Ask(kCaptionReset, kTextResetQuestion, MessageIcon::Question,
-                MessageButtons::OkCancel) != kResultOk)
+                MessageButtons::OkCancelDefaultCancel) != kResultOk)
     return false;
   for (PhotoItem* photo : cart) {
     ClearCrops(*photo);

@@ -85,7 +85,7 @@ bool RemoveFromSelectBox(PhotoLists& lists, const std::vector<std::size_t>& sele
 
 bool EmptySelectBox(PhotoLists& lists, MessageAsker& asker) {
   if (asker.Ask(kCaptionEmptySelect, kTextEmptySelectQuestion, MessageIcon::Question,
-                MessageButtons::OkCancel) != kResultOk) {
+                MessageButtons::OkCancelDefaultCancel) != kResultOk) {
     return false;
   }
   lists.SelectBox.clear();

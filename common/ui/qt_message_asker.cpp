@@ -33,13 +33,13 @@ int QtMessageAsker::Ask(const std::string& caption, const std::string& text, Mes
   // The texts are Korean; so are the buttons a Korean desktop shows.
   QPushButton* ok = box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole);
   QPushButton* cancel = nullptr;
-  if (buttons == MessageButtons::OkCancel) {
+  if (HasCancel(buttons)) {
     cancel = box.addButton(QStringLiteral("취소"), QMessageBox::RejectRole);
     box.setEscapeButton(cancel);
   } else {
     box.setEscapeButton(ok);
   }
-  box.setDefaultButton(ok);
+  box.setDefaultButton(buttons == MessageButtons::OkCancelDefaultCancel ? cancel : ok);
   box.exec();
   if (cancel && box.clickedButton() != ok) return kResultCancel;
   return kResultOk;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -120,6 +122,66 @@ TEST(StagedFile, KeepsTheTemporaryNameTheCartSweepLooksFor) {
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].rfind("order.bin.tmp-", 0), 0u) << names[0];
   EXPECT_EQ(names[0].size(), std::string("order.bin.tmp-").size() + 6);
+}
+
+// A save killed halfway leaves its temporary file in the folder; the next save into that folder
+// removes it, and files of older runs that took no lock. The temporary files of writers still
+// at work, in another process or in this one, stay.
+TEST(StagedFile, TheNextSaveRemovesWhatKilledSavesLeftAndNothingOfRunningOnes) {
+  testing::TempDir dir;
+  const std::string photo = (dir / "a.jpg").string();
+  testing::WriteFileBytes(photo, {'o', 'l', 'd'});
+  StagedFileOptions shortName;
+  shortName.shortTemporaryName = true;
+  // A writer in a child process that has written part of the photo: killed there, or, once
+  // its file is made (ready closes), at work until hold closes.
+  int ready[2], hold[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(hold), 0);
+  auto writer = [&](bool killed) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      ::close(hold[1]);
+      StagedFile file;
+      if (!file.Open(photo, nullptr, shortName) || !file.Write("half a photo", nullptr)) _exit(1);
+      std::fflush(file.File());
+      if (killed) ::raise(SIGKILL);
+      ::close(ready[1]);
+      char c;
+      (void)!::read(hold[0], &c, 1);
+      _exit(0);
+    }
+    return pid;
+  };
+  StagedFile here;
+  ASSERT_TRUE(here.Open(photo, nullptr, shortName));
+  const pid_t running = writer(false);
+  ASSERT_GT(running, 0);
+  ::close(ready[1]);
+  ::close(hold[0]);
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 0);  // the child's file is made
+  const std::vector<std::string> atWork = Names(dir.path());
+  ASSERT_EQ(atWork.size(), 3u);
+  int status = 0;
+  const pid_t killed = writer(true);
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  testing::WriteFileBytes(dir / ".brimvale-tmp-0ld0ne", {'x'});  // a run that took no lock
+  EXPECT_EQ(Names(dir.path()).size(), 5u);
+
+  std::string error;
+  ASSERT_TRUE(ReplaceFileAtomically(photo, "new", &error, shortName)) << error;
+  EXPECT_EQ(Names(dir.path()), atWork);
+  EXPECT_EQ(Text(photo), "new");
+  ::close(hold[1]);
+  ::close(ready[0]);
+  ASSERT_EQ(::waitpid(running, &status, 0), running);
+  here.Discard();
+  // The child ended without a word: what it left goes with the next save.
+  ASSERT_TRUE(ReplaceFileAtomically(photo, "newer", &error, shortName)) << error;
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jpg"});
 }
 
 TEST(SystemErrorText, CommonCausesAreSaidInKoreanWithTheSystemsTextAfter) {

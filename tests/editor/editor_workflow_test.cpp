@@ -185,6 +185,7 @@ TEST_F(Workflow, ResetAsksThenReloadsTheFile) {
   EXPECT_EQ(session.BrightnessLevel, 5);
   flow.ResetPhoto();
   EXPECT_EQ(asker.asked.back().text, "사진을 초기화 하시겠습니까?");
+  EXPECT_EQ(asker.asked.back().buttons, MessageButtons::OkCancelDefaultCancel);
   EXPECT_EQ(session.BrightnessLevel, 0);
   EXPECT_FALSE(session.EditorModified);
   EXPECT_TRUE(testing::SamePixels(session.Photo(), Decoded("IMG_0001.JPG")));

@@ -1,5 +1,6 @@
 #include "client/editor/photo_save.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -315,6 +316,79 @@ TEST(PhotoSave, ThroughALinkTheFileItNamesIsWritten) {
   EXPECT_NE(error.find("링크"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_symlink(dir / "link" / "dangling.jpg"));
   EXPECT_FALSE(fs::exists(dir / "photos" / "gone.jpg"));
+}
+
+// The backup belongs to the photo. A second photo of the same name (a camera's counter began
+// again) is not the picture our last save wrote there, so its original goes beside the first
+// backup under a new name; our own later saves add none, and a picture kept already is not
+// kept twice. A file of the size and date we wrote but other bytes is another picture too.
+TEST(PhotoSave, EachPhotoOfANameKeepsItsOwnOriginal) {
+  testing::TempDir dir;
+  const fs::path photo = dir / "IMG_0001.JPG";
+  const fs::path origin = dir / "ORIGIN";
+  PhotoSaveOptions keep;
+  keep.keepOriginal = true;
+  const Image edit = testing::PatternImage(40, 24);
+  auto save = [&] {
+    std::string error;
+    EXPECT_EQ(SavePhoto({}, photo.string(), &edit, keep, &error), SaveResult::kSaved) << error;
+  };
+  auto backups = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(origin))
+      if (e.path().filename().string()[0] != '.') names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+
+  WriteJpeg(photo, 64, 32);
+  const std::string first = Bytes(photo);
+  save();
+  save();
+  EXPECT_EQ(backups(), std::vector<std::string>{"IMG_0001_bak.JPG"});
+
+  WriteJpeg(photo, 48, 48);  // another photo under the name
+  const std::string second = Bytes(photo);
+  save();
+  save();
+  EXPECT_EQ(backups(), (std::vector<std::string>{"IMG_0001_bak.JPG", "IMG_0001_bak2.JPG"}));
+  EXPECT_EQ(Bytes(origin / "IMG_0001_bak.JPG"), first);
+  EXPECT_EQ(Bytes(origin / "IMG_0001_bak2.JPG"), second);
+
+  // Other bytes under the size and date our save left.
+  struct stat written {};
+  ASSERT_EQ(::stat(photo.c_str(), &written), 0);
+  std::string other = Bytes(photo);
+  other[other.size() / 2] ^= 0x55;
+  WriteBytes(photo, other);
+  const timespec times[2] = {written.st_atim, written.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, photo.c_str(), times, 0), 0);
+  save();
+  EXPECT_EQ(Bytes(origin / "IMG_0001_bak3.JPG"), other);
+
+  // The first photo put back from its backup is kept already.
+  WriteBytes(photo, first);
+  save();
+  EXPECT_EQ(backups().size(), 3u);
+  EXPECT_EQ(Bytes(origin / "IMG_0001_bak.JPG"), first);
+}
+
+// Temporary files of saves killed halfway, beside the photo and in ORIGIN, go with the next
+// save into those folders.
+TEST(PhotoSave, ASaveRemovesWhatKilledSavesLeftBesideThePhotoAndItsBackups) {
+  testing::TempDir dir;
+  const fs::path photo = dir / "a.jpg";
+  WriteJpeg(photo, 64, 32);
+  fs::create_directory(dir / "ORIGIN");
+  WriteBytes(dir / ".brimvale-tmp-k1lled", "half a photo");
+  WriteBytes(dir / "ORIGIN" / ".brimvale-tmp-k1lled", "half a backup");
+  PhotoSaveOptions keep;
+  keep.keepOriginal = true;
+  const Image edit = testing::PatternImage(40, 24);
+  ASSERT_EQ(SavePhoto({}, photo.string(), &edit, keep), SaveResult::kSaved);
+  EXPECT_FALSE(fs::exists(dir / ".brimvale-tmp-k1lled"));
+  EXPECT_FALSE(fs::exists(dir / "ORIGIN" / ".brimvale-tmp-k1lled"));
+  EXPECT_TRUE(fs::exists(dir / "ORIGIN" / "a_bak.jpg"));
 }
 
 }  // namespace

@@ -172,8 +172,12 @@ TEST_F(OrderSubmissionTest, ANewOrderInsteadDropsTheJournal) {
         ChooseOrderStart(lists_, sizes_, env_, PaperFinish::Glossy, asker_);
     EXPECT_EQ(choice.Kind, c.kind);
     ASSERT_EQ(asker_.asked.size(), c.boxes);
+    // The default (Return) keeps the unsent rest: continue it, or stop with the journal kept.
     if (choice.Plan.Kind == ResumeKind::Changed) {
       EXPECT_NE(asker_.asked[0].text.find("(a.jpg)"), std::string::npos) << asker_.asked[0].text;
+      EXPECT_EQ(asker_.asked[0].buttons, MessageButtons::OkCancelDefaultCancel);
+    } else {
+      EXPECT_EQ(asker_.asked[0].buttons, MessageButtons::OkCancel);
     }
     EXPECT_EQ(fs::exists(JournalPath()), c.journalKept);
   }

@@ -23,7 +23,8 @@ TEST_F(ScreenStepsTest, RestoredCartQuestionBothWays) {
   EXPECT_EQ(asker_.asked[0].caption, "브림베일사진인화");
   EXPECT_EQ(asker_.asked[0].text, "장바구니에 3개의 이미지가 있습니다. 삭제하시겠습니까?");
   EXPECT_EQ(asker_.asked[0].icon, MessageIcon::Question);
-  EXPECT_EQ(asker_.asked[0].buttons, MessageButtons::OkCancel);
+  // Return on the question after a crash keeps the recovered cart.
+  EXPECT_EQ(asker_.asked[0].buttons, MessageButtons::OkCancelDefaultCancel);
 }
 
 TEST_F(ScreenStepsTest, CloseQuestion) {

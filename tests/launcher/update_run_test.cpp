@@ -18,6 +18,7 @@
 #include "launcher/accepted_serial.h"
 #include "launcher/client_window_lock.h"
 #include "launcher/launcher_lock.h"
+#include "launcher/leftover_files.h"
 #include "launcher/pending_install.h"
 #include "launcher/update_servers.h"
 #include "launcher/verinfo_file.h"
@@ -239,6 +240,7 @@ class ThreeFiles : public UpdateRunTest {
             {"images*logo.gif", "1.0", server->FileUrl("logo.gif", middleMode), "logo.gif"},
             {"readme.txt", "1.0", server->FileUrl("readme.txt"), "readme.txt"}};
   }
+  PendingInstall LeaveStoppedInstall() const;
 };
 
 TEST_P(ThreeFiles, FirstRunFetchesEveryFileRecordsItsVersionAndStartsTheClient) {
@@ -569,38 +571,44 @@ TEST_P(ThreeFiles, AFileMissingOnTheServerInstallsNothingAndStartsTheInstalledCl
   EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
 }
 
-// A run stopped while it renamed the checked files into place: the next start finishes the
-// same install from what it left, before anything is fetched, so the client never starts on
-// a mix of old and new files.
-TEST_P(ThreeFiles, AnInstallStoppedDuringItsRenamesIsFinishedAtTheNextStart) {
+// A file of an install, checked and waiting beside its target.
+PendingFile Listed(std::size_t n, const std::string& name, const std::string& bytes) {
+  PendingFile f;
+  f.position = n;
+  f.sha256 = Sha256Of(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  f.size = bytes.size();
+  f.version = "1.0";
+  f.name = name;
+  f.suffix = "r3sum3me";
+  return f;
+}
+
+// What a run of serial 44 leaves when it is stopped while it renames the checked files into
+// place: the client already renamed, the logo and the readme still beside their targets.
+PendingInstall ThreeFiles::LeaveStoppedInstall() const {
   PublishUpdate(Entries(), 44);
-  Write(folder + "Brimvale", "old client");
   Write(folder + "images/logo.gif", "old logo");
-  ASSERT_TRUE(WriteInstalledVersion(folder, 0, "0.9", nullptr));
-  ASSERT_TRUE(WriteInstalledVersion(folder, 1, "0.9", nullptr));
-  ASSERT_TRUE(WriteInstalledVersion(folder, 2, "0.9", nullptr));
-  ASSERT_TRUE(WriteAcceptedSerial(folder, 43, nullptr));
-  // What it left: the client already renamed, the logo and the readme still beside their
-  // targets, checked.
-  auto listed = [&](std::size_t n, const std::string& name, const std::string& bytes) {
-    PendingFile f;
-    f.position = n;
-    f.sha256 = Sha256Of(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    f.size = bytes.size();
-    f.version = "1.0";
-    f.name = name;
-    f.suffix = "r3sum3me";
-    return f;
-  };
+  EXPECT_TRUE(WriteInstalledVersion(folder, 0, "0.9", nullptr));
+  EXPECT_TRUE(WriteInstalledVersion(folder, 1, "0.9", nullptr));
+  EXPECT_TRUE(WriteInstalledVersion(folder, 2, "0.9", nullptr));
+  EXPECT_TRUE(WriteAcceptedSerial(folder, 43, nullptr));
   Write(folder + "Brimvale", Content("client"));
   Write(folder + "images/.logo.gif.download-r3sum3me", Content("logo", 5000));
   Write(folder + ".readme.txt.download-r3sum3me", Content("readme", 3000));
   PendingInstall pending;
   pending.serial = 44;
-  pending.files = {listed(0, "Brimvale", Content("client")),
-                   listed(1, "images/logo.gif", Content("logo", 5000)),
-                   listed(2, "readme.txt", Content("readme", 3000))};
-  ASSERT_TRUE(WritePendingInstall(folder, pending, nullptr));
+  pending.files = {Listed(0, "Brimvale", Content("client")),
+                   Listed(1, "images/logo.gif", Content("logo", 5000)),
+                   Listed(2, "readme.txt", Content("readme", 3000))};
+  EXPECT_TRUE(WritePendingInstall(folder, pending, nullptr));
+  return pending;
+}
+
+// A run stopped while it renamed the checked files into place: the next start finishes the
+// same install from what it left, before anything is fetched, so the client never starts on
+// a mix of old and new files.
+TEST_P(ThreeFiles, AnInstallStoppedDuringItsRenamesIsFinishedAtTheNextStart) {
+  PendingInstall pending = LeaveStoppedInstall();
 
   EXPECT_EQ(Run(), LauncherState::Ended);
   EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
@@ -618,13 +626,44 @@ TEST_P(ThreeFiles, AnInstallStoppedDuringItsRenamesIsFinishedAtTheNextStart) {
   Write(folder + "images/logo.gif", "old logo");
   ASSERT_TRUE(WriteInstalledVersion(folder, 1, "0.9", nullptr));
   Write(folder + "images/.logo.gif.download-r3sum3me", "spoilt");
-  pending.files = {listed(1, "images/logo.gif", Content("logo", 5000))};
+  pending.files = {Listed(1, "images/logo.gif", Content("logo", 5000))};
   ASSERT_TRUE(WritePendingInstall(folder, pending, nullptr));
   EXPECT_EQ(Run(), LauncherState::Ended);
   EXPECT_EQ(OnlyBoxHeading("logo.gif"), kUnfinishedUpdateText);
   EXPECT_EQ(view.files, std::vector<std::string>{folder + "images/logo.gif"});
   EXPECT_EQ(Read(folder + "images/logo.gif"), Content("logo", 5000));
   EXPECT_FALSE(fs::exists(PendingInstallPath(folder)));
+}
+
+// A stopped install whose serial cannot be kept (a folder stands where the serial file
+// belongs) cannot be finished: its record and the checked files it names stay for the next
+// start, the client is not started on the mix of old and new files, and the box says why.
+// Once the serial can be kept, the next start finishes it.
+TEST_P(ThreeFiles, AnInstallThatCannotBeFinishedKeepsItsFilesAndStartsNoClient) {
+  LeaveStoppedInstall();
+  fs::remove(folder + "verinfo.serial");
+  fs::create_directories(folder + "verinfo.serial/held");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(), LauncherState::StayingOpen);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(OnlyBoxHeading("verinfo.serial"), kUnfinishedUpdateText);
+  EXPECT_EQ(asker.asked[0].icon, MessageIcon::Warning);
+  EXPECT_NE(err.find("verinfo.serial"), std::string::npos) << err;
+  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(view.files.empty());
+  EXPECT_TRUE(fs::exists(PendingInstallPath(folder)));
+  EXPECT_EQ(Read(folder + "images/.logo.gif.download-r3sum3me"), Content("logo", 5000));
+  EXPECT_EQ(Read(folder + ".readme.txt.download-r3sum3me"), Content("readme", 3000));
+  EXPECT_EQ(Read(folder + "readme.txt"), "old readme");
+
+  fs::remove_all(folder + "verinfo.serial");
+  EXPECT_EQ(Run(), LauncherState::Ended);
+  EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+  EXPECT_TRUE(view.files.empty());
+  EXPECT_EQ(Read(folder + "images/logo.gif"), Content("logo", 5000));
+  EXPECT_EQ(Read(folder + "readme.txt"), Content("readme", 3000));
+  EXPECT_EQ(KeptSerial(), 44u);
+  EXPECT_EQ(started, std::vector<std::string>{folder + "Brimvale"});
 }
 
 // The manifest is fetched and checked on every run. A file it lists with a version newer
@@ -789,6 +828,27 @@ INSTANTIATE_TEST_SUITE_P(Servers, ThreeFiles,
                          ::testing::Values(Backend::Local, Backend::Independent));
 INSTANTIATE_TEST_SUITE_P(Servers, MiddleFailure,
                          ::testing::Values(Backend::Local, Backend::Independent));
+
+// The checked downloads a pending install names are its own, not a killed run's leftovers:
+// neither sweep takes them; the other leftovers beside them still go.
+TEST(LeftoverSweep, TheDownloadsAPendingInstallNamesStay) {
+  TempDir app;
+  const std::string folder = app.path().string() + "/";
+  PendingInstall pending;
+  pending.serial = 7;
+  pending.files = {Listed(1, "images/logo.gif", "logo"), Listed(2, "readme.txt", "readme")};
+  ASSERT_TRUE(WritePendingInstall(folder, pending, nullptr));
+  const std::vector<std::string> named = {"images/.logo.gif.download-r3sum3me",
+                                          ".readme.txt.download-r3sum3me"};
+  const std::vector<std::string> leftovers = {"images/.logo.gif.download-k1ll3dxx",
+                                              ".readme.txt.download-k1ll3dxx"};
+  for (const auto& name : named) Write(folder + name, "checked");
+  for (const auto& name : leftovers) Write(folder + name, "left");
+  SweepLauncherFolder(folder);
+  SweepEntryFolder(folder, *SplitSafeEntry("images/logo.gif"));
+  for (const auto& name : named) EXPECT_EQ(Read(folder + name), "checked") << name;
+  for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(folder + name)) << name;
+}
 
 // The real lock the client's main window holds is what the launcher tests.
 TEST(ClientWindowLock, TheLockOfTheClientsMainWindowTellsItIsOpen) {

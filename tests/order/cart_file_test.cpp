@@ -70,7 +70,7 @@ TEST(CartFile, CancelKeepsThreePhotosIn4578BytesAndLoadSkipsMissingFiles) {
   EXPECT_EQ(cancel.asked.back().caption, "브림베일사진인화");
   EXPECT_EQ(cancel.asked.back().text, "장바구니에 3개의 이미지가 있습니다. 삭제하시겠습니까?");
   EXPECT_EQ(cancel.asked.back().icon, MessageIcon::Question);
-  EXPECT_EQ(cancel.asked.back().buttons, MessageButtons::OkCancel);
+  EXPECT_EQ(cancel.asked.back().buttons, MessageButtons::OkCancelDefaultCancel);
   EXPECT_EQ(fs::file_size(f.cart()), 4578u);
 
   fs::remove(f.dir / "p1.jpg");

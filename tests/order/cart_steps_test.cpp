@@ -46,6 +46,7 @@ TEST_F(CartStepsTest, EmptyCartAsksAndClearsQuantitiesOnly) {
   EXPECT_EQ(a->PaperType, kImageFullBorder);
   EXPECT_EQ(asker_.asked[0].caption, "사진인화");
   EXPECT_EQ(asker_.asked[0].text, "장바구니의 모든 이미지를 삭제하시겠습니까?");
+  EXPECT_EQ(asker_.asked[0].buttons, MessageButtons::OkCancelDefaultCancel);
 }
 
 TEST_F(CartStepsTest, OrderQuantityChecks) {

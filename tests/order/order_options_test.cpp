@@ -133,6 +133,7 @@ TEST_F(OrderOptionsTest, ResetClearsQuantitiesAndCropsButKeepsOptions) {
   EXPECT_FALSE(ResetOrder(c.cart, totals, asker));
   EXPECT_EQ(c[0].Quantity[3], 2);
   EXPECT_EQ(asker.Texts()[0], "초기화|모든 옵션 및 수량을 초기화하시겠습니까?");
+  EXPECT_EQ(asker.asked[0].buttons, MessageButtons::OkCancelDefaultCancel);
   EXPECT_TRUE(ResetOrder(c.cart, totals, asker));
   EXPECT_EQ(c[0].Quantity, SizeArray{});
   EXPECT_EQ(c[0].CropSet, SizeArray{});
@@ -197,6 +198,7 @@ TEST(RemoveFromCartTest, AsksThenTakesThePhotoAndItsPrintsOut) {
   EXPECT_FALSE(RemoveFromCart(lists, 1, sizes, totals, asker));
   EXPECT_EQ(lists.Cart.size(), 4u);
   EXPECT_EQ(asker.Texts()[0], "브림베일사진편집|해당 이미지를 삭제하시겠습니까?");
+  EXPECT_EQ(asker.asked[0].buttons, MessageButtons::OkCancelDefaultCancel);
   EXPECT_TRUE(RemoveFromCart(lists, 1, sizes, totals, asker));
   EXPECT_EQ(lists.Cart, (PhotoList{c.cart[0], c.cart[2], c.cart[3]}));
   EXPECT_FALSE(c[1].HasCard);

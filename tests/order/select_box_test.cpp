@@ -110,7 +110,7 @@ TEST(SelectBox, EmptyAsksFirst) {
   EXPECT_EQ(asker.asked[0].caption, "인화사진 보관함비우기");
   EXPECT_EQ(asker.asked[0].text, "선택한 사진들을 모두 보관함에서 비우시겠습니까?");
   EXPECT_EQ(asker.asked[0].icon, MessageIcon::Question);
-  EXPECT_EQ(asker.asked[0].buttons, MessageButtons::OkCancel);
+  EXPECT_EQ(asker.asked[0].buttons, MessageButtons::OkCancelDefaultCancel);
 }
 
 }  // namespace

@@ -250,6 +250,7 @@ class TestEditorScreen : public QObject {
     QCOMPARE(
         asker_.asked.back().text,
         std::string("폴더에 모든 이미지에 적용하시겠습니까? 전체적용은 적용시 바로 저장됩니다."));
+    QCOMPARE(asker_.asked.back().buttons, MessageButtons::OkCancelDefaultCancel);
     // The open photo had no unsaved change: it is reloaded as the batch ends, with the stamp.
     QTRY_VERIFY_WITH_TIMEOUT(
         testing::SamePixels(screen_->Session().Photo(), FileAsEditorOpensIt(0)), 30000);

@@ -589,15 +589,16 @@ void TestTTExplore::messageBoxesShowCaptionTextIconAndButtons() {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
   } seen;
-  // Answers the box that is open: records it, then presses the button or Escape.
+  // Answers the box that is open: records it, then presses the button, Escape (empty) or
+  // Return ("\n").
   auto answer = [&seen](const QString& press) {
     QTimer::singleShot(0, [&seen, press] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) qFatal("no message box is open");
       seen = {box->windowTitle(), box->text(), box->icon(), {}};
       for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
-      if (press.isEmpty()) {
-        QTest::keyClick(box, Qt::Key_Escape);
+      if (press.isEmpty() || press == QStringLiteral("\n")) {
+        QTest::keyClick(box, press.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
         return;
       }
       for (QAbstractButton* b : box->buttons())
@@ -616,6 +617,14 @@ void TestTTExplore::messageBoxesShowCaptionTextIconAndButtons() {
   QCOMPARE(asker.Ask("c", "q", MessageIcon::Question, MessageButtons::OkCancel), kResultOk);
   answer({});
   QCOMPARE(asker.Ask("c", "q", MessageIcon::Question, MessageButtons::OkCancel), kResultCancel);
+  // Return presses the default: OK, or Cancel where OK would destroy something.
+  answer(QStringLiteral("\n"));
+  QCOMPARE(asker.Ask("c", "q", MessageIcon::Question, MessageButtons::OkCancel), kResultOk);
+  answer(QStringLiteral("\n"));
+  QCOMPARE(asker.Ask("브림베일사진인화", "장바구니에 2개의 이미지가 있습니다. 삭제하시겠습니까?",
+                     MessageIcon::Question, MessageButtons::OkCancelDefaultCancel),
+           kResultCancel);
+  QCOMPARE(seen.buttons, (QStringList{QStringLiteral("확인"), QStringLiteral("취소")}));
   // A notice has OK only; the carriage return before the names breaks the line.
   answer({});
   QCOMPARE(asker.Ask("브림베일사진인화", "없습니다!\ra.jpg,b.jpg", MessageIcon::Information,

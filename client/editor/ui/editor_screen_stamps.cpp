@@ -231,7 +231,7 @@ void EditorScreen::StepBatch() {
 void EditorScreen::CaptionAll() {
   if (ctx_.asker->Ask("글씨입력",
                       "폴더에 모든 이미지에 적용하시겠습니까? 전체적용은 적용시 바로 저장됩니다.",
-                      MessageIcon::Question, MessageButtons::OkCancel) != kResultOk)
+                      MessageIcon::Question, MessageButtons::OkCancelDefaultCancel) != kResultOk)
     return;
   if (!workflow_->Photos()) return;
   ApplyCaptionStyle();
@@ -244,7 +244,7 @@ void EditorScreen::CaptionAll() {
 void EditorScreen::DateAll() {
   if (ctx_.asker->Ask("글씨입력",
                       "이폴더에 모든 이미지에 적용하시겠습니까? 전체적용은 적용시 바로 저장됩니다.",
-                      MessageIcon::Question, MessageButtons::OkCancel) != kResultOk) {
+                      MessageIcon::Question, MessageButtons::OkCancelDefaultCancel) != kResultOk) {
     pnAsk_->hide();
     return;
   }

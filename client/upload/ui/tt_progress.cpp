@@ -122,7 +122,7 @@ TTProgress::TTProgress(UploadRunSetup setup, MessageAsker& asker, std::string se
   BuildControls();
   // A retry question that waited behind an answered cancel question is not asked any more.
   runAsker_.answerInstead = [this](MessageIcon, MessageButtons buttons) -> std::optional<int> {
-    if (run_->Canceled() && buttons == MessageButtons::OkCancel) return kResultCancel;
+    if (run_->Canceled() && HasCancel(buttons)) return kResultCancel;
     return std::nullopt;
   };
 }
