@@ -33,7 +33,8 @@ struct OrderFields {
 };
 
 // The request's text parts, in sending order: the one list of them. The request, the order
-// journal and the command line all go by it, so a new field is one line here.
+// journal and the command line all go by it, so a new field is its member above, its line
+// here and its value in BuildOrderFields.
 struct OrderTextField {
   const char* name;
   std::string OrderFields::*value;
