@@ -58,7 +58,9 @@ BENCHMARK(BM_ThumbnailThroughLibjpeg)->Unit(benchmark::kMillisecond);
 void BM_PrepareResizedCopy(benchmark::State& state) {
   const std::string path = ThePhoto().file().string();
   const int percent = static_cast<int>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(brimvale::PrepareResizedCopy(path, percent));
+  std::string copy;
+  for (auto _ : state)
+    if (!brimvale::PrepareResizedCopy(path, percent, {}, copy)) state.SkipWithError("no copy");
 }
 BENCHMARK(BM_PrepareResizedCopy)->Arg(50)->Arg(67)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Checks one upload request part by part against the client's request format and stores
-// what it carries: ten text parts in fixed order without content type, then the photo and
-// its thumbnail as image/jpeg.
+// what it carries: the text parts of kUploadTextFields in that order without content type,
+// then the photo and its thumbnail as image/jpeg.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -16,9 +16,9 @@
 
 namespace brimvale::devservice {
 
-constexpr std::array<const char*, 10> kUploadTextFields = {
-    "sOrderNo",  "sSize",       "sCnt",        "sTrimInfo", "sLightType",
-    "sFullType", "sBorderType", "sReviseType", "sDateType", "sFile"};
+constexpr auto kUploadTextFields =
+    std::to_array<const char*>({"sOrderNo", "sSize", "sCnt", "sTrimInfo", "sLightType", "sFullType",
+                                "sBorderType", "sReviseType", "sDateType", "sFile"});
 constexpr std::array<const char*, 2> kUploadFileFields = {"orifile", "thumbfile"};
 
 class UploadChecker : public PartSink {

@@ -8,14 +8,18 @@
 namespace brimvale {
 namespace {
 
+// sodium_init is safe to call more than once and from several threads.
+bool SodiumReady() { return sodium_init() >= 0; }
+
+// For the key tools, which have no failure to report: a library that cannot start is a
+// broken installation.
 void InitSodium() {
-  // sodium_init is safe to call more than once and from several threads.
-  if (sodium_init() < 0) throw std::runtime_error("the cryptography library cannot start");
+  if (!SodiumReady()) throw std::runtime_error("the cryptography library cannot start");
 }
 
 template <std::size_t N>
 std::optional<std::array<unsigned char, N>> DecodeExactly(std::string_view text) {
-  InitSodium();
+  if (!SodiumReady()) return std::nullopt;
   std::array<unsigned char, N> out{};
   // One byte of room more than needed tells a longer value from an exact one.
   std::vector<unsigned char> buffer(N + 1);
@@ -54,7 +58,7 @@ std::string ToBase64(const unsigned char* data, std::size_t size) {
 
 bool VerifyUpdateSignature(const unsigned char* data, std::size_t size,
                            const UpdateSignature& signature, const UpdatePublicKey& key) {
-  InitSodium();
+  if (!SodiumReady()) return false;  // nothing verified: nothing is installed
   return crypto_sign_verify_detached(signature.data(), data, size, key.data()) == 0;
 }
 

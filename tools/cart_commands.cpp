@@ -338,9 +338,15 @@ int Write(const std::string& file) {
   }
   std::vector<std::unique_ptr<PhotoItem>> owned;
   PhotoList cart;
-  for (std::size_t i = 0; i < doc.size(); ++i) {
-    owned.push_back(RecordFromJson(doc[i], i));
-    cart.push_back(owned.back().get());
+  // The record reader stops at its first complaint by throwing; it is answered here.
+  try {
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+      owned.push_back(RecordFromJson(doc[i], i));
+      cart.push_back(owned.back().get());
+    }
+  } catch (const std::runtime_error& e) {
+    std::cerr << "brimvale-tool cart write: " << e.what() << "\n";
+    return 1;
   }
   std::string error;
   if (!ReplaceFileAtomically(file, EncodeCartRecords(cart), &error)) {

@@ -206,7 +206,12 @@ int RunReduce(const Args& args) {
     std::cerr << "brimvale-tool reduce: PERCENT must be a whole number, not '" << args[1] << "'\n";
     return 64;
   }
-  std::cout << PrepareResizedCopy(args[0], percent) << "\n";
+  std::string copy, error;
+  if (!PrepareResizedCopy(args[0], percent, {}, copy, &error)) {
+    std::cerr << "brimvale-tool reduce: " << error << "\n";
+    return 1;
+  }
+  std::cout << copy << "\n";
   return 0;
 }
 

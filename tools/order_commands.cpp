@@ -12,8 +12,7 @@
 #include "client/order/order_workflow.h"
 #include "client/service/size_info.h"
 #include "client/upload/image_prep.h"
-#include "client/upload/lab_copy.h"
-#include "client/upload/upload_prep.h"
+#include "client/upload/upload_fields.h"
 #include "common/atomic_file.h"
 #include "tools/tool_command.h"
 
@@ -114,30 +113,18 @@ int OrderFieldsCommand(const Args& args) {
   LoadCartFile(lists, cartFile);
   Json out = Json::array();
   for (const PhotoItem* photo : BuildUploadList(lists.Cart, sizes)) {
-    Reduction reduction;
-    if (NeedsReduction(*photo, sizes)) reduction = {true, ResizePercent(photo->Width)};
-    // The tag of the photo's own file, as the upload reads it.
-    const int orientation = PhotoOrientation(*photo);
-    // A photo the lab cannot take as it is goes as its upright sRGB JPEG copy.
-    const bool labCopy = PhotoNeedsLabCopy(SentPhotoPath(*photo));
-    reduction.upright = labCopy;
-    OrderFields f = BuildOrderFields(*photo, sizes, finish, orderNo, reduction, orientation);
-    if (labCopy) f.sFile = LabFileName(f.sFile);
+    UploadRequestFields f;
+    if (!RecordUploadFields(*photo, sizes, orderNo, finish, f, &error)) {
+      std::cerr << "brimvale-tool order-fields: " << error << "\n";
+      return 1;
+    }
     Json j;
-    j["sOrderNo"] = f.sOrderNo;
-    j["sSize"] = f.sSize;
-    j["sCnt"] = f.sCnt;
-    j["sTrimInfo"] = f.sTrimInfo;
-    j["sLightType"] = f.sLightType;
-    j["sFullType"] = f.sFullType;
-    j["sBorderType"] = f.sBorderType;
-    j["sReviseType"] = f.sReviseType;
-    j["sDateType"] = f.sDateType;
-    j["sFile"] = f.sFile;
+    for (const auto& [name, value] : f.TextParts()) j[name] = *value;
     j["reduced"] = f.Reduced;
     j["resizePercent"] = f.ResizePercent;
-    j["orientation"] = orientation;
-    j["labCopy"] = labCopy;
+    // The tag of the photo's own file, as the upload reads it.
+    j["orientation"] = PhotoOrientation(*photo);
+    j["labCopy"] = f.LabCopy;
     out.push_back(std::move(j));
   }
   std::cout << out.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";

@@ -2,6 +2,9 @@
 // What the editor view holds for one photo: the photo layer, the optional signature layer,
 // the text objects, the elliptical selection, the undo history and the step counters of the
 // adjustment page. Every button of the editor is one call here; the view only draws this.
+// Its parts live in files by purpose: opening (editor_session.cpp), layers (editor_layers),
+// the adjustment steps and undo (editor_steps), text objects (editor_text_objects), burn-in
+// (editor_burn_in); what a save needs to know is kept by SaveTracking.
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +14,7 @@
 #include "client/editor/adjustments.h"
 #include "client/editor/photo_file.h"
 #include "client/editor/photo_save.h"
+#include "client/editor/save_tracking.h"
 #include "client/editor/stamp_text.h"
 #include "client/editor/undo_history.h"
 #include "client/imaging/image.h"
@@ -130,12 +134,6 @@ class EditorSession {
   void AddStep(int r, int g, int b);
   void Changed();
   void ClearForOpen();
-  void NoteOpened(const std::string& path);
-  // Each undo entry's step, in order: its orientation for a turn or mirror, 0 for any other.
-  void NoteStep(int orientation) { steps_.push_back(orientation); }
-  void NoteUndone() {
-    if (!steps_.empty()) steps_.pop_back();
-  }
 
   OtherImageCodec codec_;
   TextPainter paintText_;
@@ -147,12 +145,7 @@ class EditorSession {
   Image scratch_;
   std::vector<TextObject> objects_;
   int nextHandle_ = 0;
-  std::string openedPath_;     // empty: not opened from a file
-  int openedOrientation_ = 1;  // the file's EXIF Orientation, applied on opening
-  bool openedJpeg_ = false;
-  std::optional<FileStamp> openedStamp_;
-  std::vector<int> steps_;
-  bool onlyTurns_ = true;  // false once a step left no undo entry to follow it by
+  SaveTracking saved_;
 };
 
 }  // namespace brimvale

@@ -100,10 +100,10 @@ void UndoHistory::PushMove(int layer, UndoKind kind, int degrees) {
   Push(std::move(e));
 }
 
-void UndoHistory::ApplyInverse(const UndoEntry& e, Image& image, Image& scratch) {
-  switch (e.kind) {
+void MakeMove(UndoKind kind, int degrees, Image& image, Image& scratch) {
+  switch (kind) {
     case UndoKind::kRotate:
-      RotateImage(image, -e.degrees, scratch);
+      RotateImage(image, degrees, scratch);
       std::swap(image, scratch);
       break;
     case UndoKind::kFlipHorizontal:
@@ -111,6 +111,20 @@ void UndoHistory::ApplyInverse(const UndoEntry& e, Image& image, Image& scratch)
       break;
     case UndoKind::kFlipVertical:
       FlipVertical(image);
+      break;
+    case UndoKind::kFrame:
+    case UndoKind::kAdd:
+    case UndoKind::kPacked:
+      break;  // not moves
+  }
+}
+
+void UndoHistory::ApplyInverse(const UndoEntry& e, Image& image, Image& scratch) {
+  switch (e.kind) {
+    case UndoKind::kRotate:
+    case UndoKind::kFlipHorizontal:
+    case UndoKind::kFlipVertical:
+      MakeMove(e.kind, -e.degrees, image, scratch);
       break;
     case UndoKind::kAdd: {
       const bool bgra = image.format == PixelFormat::kBgra32;

@@ -19,6 +19,12 @@ namespace brimvale {
 // difference to the picture it restores.
 enum class UndoKind { kFrame, kRotate, kFlipHorizontal, kFlipVertical, kAdd, kPacked };
 
+// Makes a turn (kRotate by degrees, positive counter-clockwise) or a mirror on image, with
+// scratch as working room; any other kind is no move and leaves image as it is. The one place
+// moves are made: a step makes its move, its undo the same kind by -degrees (a mirror undoes
+// itself).
+void MakeMove(UndoKind kind, int degrees, Image& image, Image& scratch);
+
 struct UndoEntry {
   int layer = 0;
   UndoKind kind = UndoKind::kFrame;

@@ -1,5 +1,7 @@
 #include "client/frame/order_submission.h"
 
+#include <unistd.h>
+
 #include <iostream>
 
 #include "client/frame/open_in_browser.h"
@@ -52,7 +54,8 @@ namespace {
 
 // After every photo was accepted: the hand-back, then nothing left to continue or reorder.
 SubmitOutcome CompleteSubmission(PhotoLists& lists, Environment& env, const UploadInfo& info,
-                                 MessageAsker& asker, const UrlOpener& openInBrowser) {
+                                 MessageAsker& asker, const UrlOpener& openInBrowser,
+                                 CartRecovery* recovery) {
   std::string error;
   if (!HandBackOrder(env, info, openInBrowser, &error)) {
     // The order is on the service already: the user keeps its number from the message.
@@ -64,12 +67,17 @@ SubmitOutcome CompleteSubmission(PhotoLists& lists, Environment& env, const Uplo
       asker.Ask(kCaptionPrintShop, BrowserFailedText(info), MessageIcon::Information,
                 MessageButtons::Ok);
   }
-  // A cart file left behind would offer the photos just ordered at the next start, inviting
-  // a second, paid order of them.
-  RemoveOrderJournal(OrderJournalPath(env.WorkFolder));
+  // A cart file or recovery file left behind would offer the photos just ordered at the next
+  // start, inviting a second, paid order of them. Both go before the journal: until then a
+  // run that dies leaves the journal, whose order the next attempt continues, not repeats.
+  if (recovery)
+    recovery->Discard();
+  else
+    ::unlink(CartRecoveryPath(env.WorkFolder).c_str());
   DiscardCart(lists, env.WorkFolder);
   if (CartPhotoExists(env.CartFile()))
     std::cerr << "Brimvale: the cart file " << env.CartFile() << " could not be removed\n";
+  RemoveOrderJournal(OrderJournalPath(env.WorkFolder));
   env.ClosingAfterOrder = true;
   return SubmitOutcome::Submitted;
 }
@@ -80,7 +88,7 @@ SubmitOutcome SubmitFetchedOrder(const HttpResponse& uploadInfoDoc, PhotoLists& 
                                  const SizeTable& sizes, Environment& env, UploadInfo& info,
                                  MessageAsker& asker, PaperFinish finish,
                                  const ShowUploadWindowFn& showUploadWindow,
-                                 const UrlOpener& openInBrowser) {
+                                 const UrlOpener& openInBrowser, CartRecovery* recovery) {
   if (!ReadUploadInfo(uploadInfoDoc, env.UploadInfoOverride, info, asker))
     return SubmitOutcome::Stopped;
   UploadStart start;
@@ -96,7 +104,7 @@ SubmitOutcome SubmitFetchedOrder(const HttpResponse& uploadInfoDoc, PhotoLists& 
   const int result =
       showUploadWindow ? showUploadWindow(lists.UploadList, info, finish, start) : kResultCancel;
   if (result != kResultOk) return SubmitOutcome::Stopped;
-  return CompleteSubmission(lists, env, info, asker, openInBrowser);
+  return CompleteSubmission(lists, env, info, asker, openInBrowser, recovery);
 }
 
 OrderStartChoice ChooseOrderStart(const PhotoLists& lists, const SizeTable& sizes,
@@ -133,7 +141,7 @@ OrderStartChoice ChooseOrderStart(const PhotoLists& lists, const SizeTable& size
 SubmitOutcome SubmitContinuedOrder(const OrderStartChoice& choice, PhotoLists& lists,
                                    Environment& env, UploadInfo& info, MessageAsker& asker,
                                    PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
-                                   const UrlOpener& openInBrowser) {
+                                   const UrlOpener& openInBrowser, CartRecovery* recovery) {
   info.OrderNo = choice.Journal.OrderNo;
   info.UploadUrl = choice.Journal.UploadUrl;
   info.RedirectUrl = choice.Journal.RedirectUrl;
@@ -145,7 +153,7 @@ SubmitOutcome SubmitContinuedOrder(const OrderStartChoice& choice, PhotoLists& l
   const int result =
       showUploadWindow ? showUploadWindow(lists.UploadList, info, finish, start) : kResultCancel;
   if (result != kResultOk) return SubmitOutcome::Stopped;
-  return CompleteSubmission(lists, env, info, asker, openInBrowser);
+  return CompleteSubmission(lists, env, info, asker, openInBrowser, recovery);
 }
 
 }  // namespace brimvale

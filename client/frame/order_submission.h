@@ -5,6 +5,7 @@
 
 #include "client/frame/environment.h"
 #include "client/frame/open_in_browser.h"
+#include "client/order/cart_recovery.h"
 #include "client/order/order_options.h"
 #include "client/order/photo_lists.h"
 #include "client/order/print_size.h"
@@ -51,16 +52,20 @@ OrderStartChoice ChooseOrderStart(const PhotoLists& lists, const SizeTable& size
 SubmitOutcome SubmitContinuedOrder(const OrderStartChoice& choice, PhotoLists& lists,
                                    Environment& env, UploadInfo& info, MessageAsker& asker,
                                    PaperFinish finish, const ShowUploadWindowFn& showUploadWindow,
-                                   const UrlOpener& openInBrowser);
+                                   const UrlOpener& openInBrowser,
+                                   CartRecovery* recovery = nullptr);
 
 // Submitting in two halves, so that the window never waits on the network: whether the
 // UploadInfo document must be fetched (the command line may give it), the fetch itself on a
 // worker (FetchUploadInfoDocument), and then SubmitFetchedOrder on the window's thread with
 // what the fetch gave: ReadUploadInfo (it tells the user when it fails), UploadList filled
 // afresh with the photos that have prints under the size table, the upload window, and on
-// success the hand-back (a hand-back that fails tells the user the order number), the order's
-// journal removed, the cart emptied with its file removed (the next start does not offer the
-// ordered photos again) and ClosingAfterOrder set: the caller then closes the main window.
+// success the hand-back (a hand-back that fails tells the user the order number), the cart's
+// recovery file removed (through `recovery`, the session's, when one runs), the cart emptied
+// with its file removed (the next start does not offer the ordered photos again), then the
+// order's journal removed, and ClosingAfterOrder set: the caller then closes the main window.
+// In that order: a run killed between the steps leaves either the journal, which guards the
+// order, or nothing that would bring the ordered photos back.
 // The journal is written as soon as the order number is known. Any stop leaves the cart and
 // its file as they were. Without an upload window no order is sent (the attempt stops as a
 // failed upload would).
@@ -69,6 +74,6 @@ SubmitOutcome SubmitFetchedOrder(const HttpResponse& uploadInfoDoc, PhotoLists& 
                                  const SizeTable& sizes, Environment& env, UploadInfo& info,
                                  MessageAsker& asker, PaperFinish finish,
                                  const ShowUploadWindowFn& showUploadWindow,
-                                 const UrlOpener& openInBrowser);
+                                 const UrlOpener& openInBrowser, CartRecovery* recovery = nullptr);
 
 }  // namespace brimvale

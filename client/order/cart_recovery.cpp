@@ -149,6 +149,12 @@ bool CartRecovery::Check(const PhotoList& cart) {
   return true;
 }
 
+void CartRecovery::Discard() {
+  writer_.Flush();
+  ::unlink(path_.c_str());
+  last_.clear();  // what an empty cart encodes to
+}
+
 void CartRecovery::Finish(const PhotoList& cart, bool saved) {
   if (!started_) return;  // never read at start: whatever is there stays for the next one
   if (!saved) Check(cart);

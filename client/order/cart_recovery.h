@@ -90,6 +90,10 @@ class CartRecovery {
   // A clean close after the cart was saved: writes what is pending, then removes the file
   // when `saved`, else leaves it holding the cart as it is now.
   void Finish(const PhotoList& cart, bool saved);
+  // The cart was ordered (and emptied): nothing of it is left to recover. Waits for a write
+  // under way, then removes the file; later ticks compare with the empty cart, so none brings
+  // it back.
+  void Discard();
   CartRecoveryWriter& Writer() { return writer_; }
   const std::string& Path() const { return path_; }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The ten text fields of one photo's upload request, built from its record, the size table,
-// the paper finish and the order number; shared by the upload window and the command line.
+// The text fields of one photo's upload request, built from its record, the size table, the
+// paper finish and the order number; shared by the upload window and the command line.
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "client/order/order_options.h"
@@ -27,20 +28,52 @@ struct OrderFields {
   bool Reduced = false;            // the photo goes as its reduced copy
   std::int32_t ResizePercent = 0;  // the copy's percentage; 0 when not reduced
 
-  // Name and value of the ten text parts, in sending order.
-  std::array<std::pair<const char*, const std::string*>, 10> TextParts() const {
-    return {{{"sOrderNo", &sOrderNo},
-             {"sSize", &sSize},
-             {"sCnt", &sCnt},
-             {"sTrimInfo", &sTrimInfo},
-             {"sLightType", &sLightType},
-             {"sFullType", &sFullType},
-             {"sBorderType", &sBorderType},
-             {"sReviseType", &sReviseType},
-             {"sDateType", &sDateType},
-             {"sFile", &sFile}}};
-  }
+  // Name and value of every text part (kOrderTextFields), in sending order.
+  auto TextParts() const;
 };
+
+// The request's text parts, in sending order: the one list of them. The request, the order
+// journal and the command line all go by it, so a new field is its member above, its line
+// here and its value in BuildOrderFields.
+struct OrderTextField {
+  const char* name;
+  std::string OrderFields::*value;
+};
+inline constexpr auto kOrderTextFields = std::to_array<OrderTextField>({
+    {"sOrderNo", &OrderFields::sOrderNo},
+    {"sSize", &OrderFields::sSize},
+    {"sCnt", &OrderFields::sCnt},
+    {"sTrimInfo", &OrderFields::sTrimInfo},
+    {"sLightType", &OrderFields::sLightType},
+    {"sFullType", &OrderFields::sFullType},
+    {"sBorderType", &OrderFields::sBorderType},
+    {"sReviseType", &OrderFields::sReviseType},
+    {"sDateType", &OrderFields::sDateType},
+    {"sFile", &OrderFields::sFile},
+});
+
+inline auto OrderFields::TextParts() const {
+  std::array<std::pair<const char*, const std::string*>, kOrderTextFields.size()> parts;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    parts[i] = {kOrderTextFields[i].name, &(this->*kOrderTextFields[i].value)};
+  return parts;
+}
+
+// Where the text field of that name sits in kOrderTextFields; kOrderTextFields.size() when the
+// form has no such field.
+constexpr std::size_t FindOrderTextField(std::string_view name) {
+  std::size_t i = 0;
+  while (i < kOrderTextFields.size() && name != kOrderTextFields[i].name) ++i;
+  return i;
+}
+
+// The same for a name known when compiling: a name the form lacks does not compile.
+void NoSuchOrderTextField();  // never defined: reached only by a wrong name
+consteval std::size_t OrderTextFieldIndex(std::string_view name) {
+  const std::size_t i = FindOrderTextField(name);
+  if (i == kOrderTextFields.size()) NoSuchOrderTextField();
+  return i;
+}
 
 // Whether the photo is sent reduced, and by how much (the upload's own decision).
 struct Reduction {

@@ -1,7 +1,6 @@
 #include "client/upload/image_prep.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 #include "client/imaging/bmp_image.h"
@@ -19,6 +18,14 @@
 #include "common/utf8.h"
 
 namespace brimvale {
+namespace {
+
+bool Fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+}  // namespace
 
 bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes) {
   return NeedsReduction(r, sizes, r.Width, r.Height);
@@ -32,7 +39,7 @@ bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes, int width, int h
 }
 
 std::int32_t ResizePercent(std::int32_t width) {
-  if (width < 1) throw std::invalid_argument("a photo width below 1 has no reduction");
+  if (width < 1) return 100;
   return static_cast<std::int32_t>(
       DivRoundHalfEven(std::int64_t{kReductionTargetWidth} * 100, width));
 }
@@ -70,41 +77,36 @@ int PhotoOrientation(const PhotoItem& r) {
   return ReadPhotoOrientation(r.FileName.empty() ? r.FullPath : PhotoOwnPath(r));
 }
 
-std::string PrepareResizedCopy(const std::string& path, std::int32_t percent) {
-  return PrepareResizedCopy(path, percent, std::string());
-}
-
-std::string PrepareResizedCopy(const std::string& path, std::int32_t percent,
-                               const std::string& outFolder) {
+bool PrepareResizedCopy(const std::string& path, std::int32_t percent, const std::string& outFolder,
+                        std::string& outPath, std::string* error) {
   if (percent < 1 || percent > 100)
-    throw std::invalid_argument("reduction percentage must be 1 to 100, not " +
-                                std::to_string(percent));
+    return Fail(error, "reduction percentage must be 1 to 100, not " + std::to_string(percent));
   JpegDecoder dec;
-  if (dec.Open(path) != JpegOpenStatus::kOk) throw std::runtime_error(dec.Error());
+  if (dec.Open(path) != JpegOpenStatus::kOk) return Fail(error, dec.Error());
   const ReducedSize to = ReducedSizeFor(dec.Width(), dec.Height(), percent);
   // The smallest DCT scale that still covers the copy does most of the shrinking for free;
   // the bilinear pass only makes up the rest.
-  if (!dec.Start(to.width, to.height)) throw std::runtime_error(dec.Error());
+  if (!dec.Start(to.width, to.height)) return Fail(error, dec.Error());
   const int ow = dec.OutputWidth(), oh = dec.OutputHeight();
   const bool direct = ow == to.width && oh == to.height;
 
-  std::string outPath = InsertNameTag(path, "_R");
+  std::string copyPath = InsertNameTag(path, "_R");
   if (!outFolder.empty()) {
     std::string folder = outFolder;
     if (folder.back() != '/') folder += '/';
-    const std::size_t slash = outPath.rfind('/');
-    outPath = folder + (slash == std::string::npos ? outPath : outPath.substr(slash + 1));
+    const std::size_t slash = copyPath.rfind('/');
+    copyPath = folder + (slash == std::string::npos ? copyPath : copyPath.substr(slash + 1));
   }
-  std::string error;
+  std::string why;
   StagedFile file;
-  if (!file.Open(outPath, &error)) throw std::runtime_error(error);
+  if (!file.Open(copyPath, &why)) return Fail(error, why);
   JpegEncoder enc;
   if (!enc.Begin(file.File(), to.width, to.height, kReducedCopyQuality))
-    throw std::runtime_error(enc.Error());
+    return Fail(error, enc.Error());
   const int orientation = ReadPhotoOrientation(path);
   if (orientation != kOrientationUpright) {
     const std::vector<std::uint8_t> exif = OrientationOnlyExif(orientation);
-    if (!enc.WriteMarker(0xE1, exif.data(), exif.size())) throw std::runtime_error(enc.Error());
+    if (!enc.WriteMarker(0xE1, exif.data(), exif.size())) return Fail(error, enc.Error());
   }
 
   RowResampler rs;
@@ -120,41 +122,42 @@ std::string PrepareResizedCopy(const std::string& path, std::int32_t percent,
   };
   for (int y = 0; y < oh;) {
     int n = dec.ReadRows(ptrs, std::min(kBatch, oh - y));
-    if (n <= 0) throw std::runtime_error(n < 0 ? dec.Error() : path + ": picture ended early");
+    if (n <= 0) return Fail(error, n < 0 ? dec.Error() : path + ": picture ended early");
     if (direct) {
       writeOk = writeOk && enc.WriteRows(ptrs, n);
     } else {
       for (int i = 0; i < n; ++i) rs.PushRow(ptrs[i], emit);
     }
-    if (!writeOk) throw std::runtime_error(enc.Error());
+    if (!writeOk) return Fail(error, enc.Error());
     y += n;
   }
   dec.Close();
-  if (!enc.Finish()) throw std::runtime_error(enc.Error());
-  if (!file.Commit(&error)) throw std::runtime_error(error);
-  return outPath;
+  if (!enc.Finish()) return Fail(error, enc.Error());
+  if (!file.Commit(&why)) return Fail(error, why);
+  outPath = copyPath;
+  return true;
 }
 
-std::string WriteUploadThumbnail(const PhotoItem& r, const std::string& workFolder) {
+bool WriteUploadThumbnail(const PhotoItem& r, const std::string& workFolder, std::string& outPath,
+                          std::string* error) {
   // The name comes from a record that may have been restored from the cart file: it must not
   // lead the thumbnail out of the working folder.
   if (r.FileName.empty() || r.FileName.find('/') != std::string::npos || r.FileName == "." ||
       r.FileName == "..")
-    throw std::runtime_error("not a plain file name: \"" + r.FileName + "\"");
+    return Fail(error, "not a plain file name: \"" + r.FileName + "\"");
   Image picture;
-  std::string error;
+  std::string why;
   if (r.ThumbStream.empty() ||
-      !DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), picture, &error) ||
+      !DecodeBmp(r.ThumbStream.data(), r.ThumbStream.size(), picture, &why) ||
       !ShrinkIntoThumbBox(picture))
-    throw std::runtime_error("no readable thumbnail for " + r.FileName +
-                             (error.empty() ? "" : ": " + error));
+    return Fail(error, "no readable thumbnail for " + r.FileName + (why.empty() ? "" : ": " + why));
   std::string folder = workFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   // A JPEG, so named like one whatever the photo is.
-  const std::string outPath = folder + InsertNameTag(LabJpegName(r.FileName), "_T");
-  if (!SaveJpegFile(outPath, picture, kUploadThumbnailQuality, &error))
-    throw std::runtime_error(error);
-  return outPath;
+  const std::string thumbPath = folder + InsertNameTag(LabJpegName(r.FileName), "_T");
+  if (!SaveJpegFile(thumbPath, picture, kUploadThumbnailQuality, &why)) return Fail(error, why);
+  outPath = thumbPath;
+  return true;
 }
 
 }  // namespace brimvale

@@ -21,8 +21,8 @@ bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes);
 // The same for a photo measured at width x height (the record's own may not be made yet).
 bool NeedsReduction(const PhotoItem& r, const SizeTable& sizes, int width, int height);
 
-// 2000 / width x 100, rounded half to even (3000 -> 67, 4000 -> 50, 3200 -> 62).
-// Throws std::invalid_argument for a width below 1.
+// 2000 / width x 100, rounded half to even (3000 -> 67, 4000 -> 50, 3200 -> 62); 100 (as it
+// is) for a width below 1, which was never measured.
 std::int32_t ResizePercent(std::int32_t width);
 
 struct ReducedSize {
@@ -47,20 +47,19 @@ std::string PhotoOwnPath(const PhotoItem& r);
 int PhotoOrientation(const PhotoItem& r);
 
 // Writes the reduced copy of the photo at path (decoded as stored, scaled bilinearly, JPEG at
-// quality 100) beside it with "_R" in its name, and returns its path. Of the source's metadata
-// the copy keeps only the EXIF Orientation (in an EXIF block of that one tag, when it is not 1),
-// so that the copy is turned exactly as the photo is. The file appears under its name only when
-// complete. Throws std::runtime_error when the photo cannot be decoded or the copy cannot be
-// written; std::invalid_argument for a percentage outside 1..100.
-std::string PrepareResizedCopy(const std::string& path, std::int32_t percent);
-// The same, with the copy written into outFolder (under the same "_R" name) instead of beside
-// the photo: the photo's folder is never written.
-std::string PrepareResizedCopy(const std::string& path, std::int32_t percent,
-                               const std::string& outFolder);
+// quality 100) into outFolder, or beside the photo when outFolder is empty, with "_R" in its
+// name, and gives its path in outPath. Of the source's metadata the copy keeps only the EXIF
+// Orientation (in an EXIF block of that one tag, when it is not 1), so that the copy is turned
+// exactly as the photo is. The file appears under its name only when complete. False (error
+// set) when the photo cannot be decoded, the copy cannot be written or percent is outside
+// 1..100.
+bool PrepareResizedCopy(const std::string& path, std::int32_t percent, const std::string& outFolder,
+                        std::string& outPath, std::string* error = nullptr);
 
 // Writes r's thumbnail (the BMP in ThumbStream) as a baseline JPEG at quality 90 to
-// workFolder + FileName with "_T", and returns its path. Throws std::runtime_error when there
+// workFolder + FileName with "_T", and gives its path in outPath. False (error set) when there
 // is no readable thumbnail, FileName is not a plain file name, or the file cannot be written.
-std::string WriteUploadThumbnail(const PhotoItem& r, const std::string& workFolder);
+bool WriteUploadThumbnail(const PhotoItem& r, const std::string& workFolder, std::string& outPath,
+                          std::string* error = nullptr);
 
 }  // namespace brimvale

@@ -1,6 +1,5 @@
 #include "client/upload/lab_copy.h"
 
-#include <stdexcept>
 #include <vector>
 
 #include "client/imaging/colour_space.h"
@@ -32,17 +31,21 @@ std::string LabJpegName(const std::string& fileName) {
   return LabFileName(fileName);
 }
 
-std::string PrepareLabCopy(const std::string& path, const std::string& fileName,
-                           std::optional<std::int32_t> percent, const std::string& outFolder) {
+bool PrepareLabCopy(const std::string& path, const std::string& fileName,
+                    std::optional<std::int32_t> percent, const std::string& outFolder,
+                    std::string& outPath, std::string* error) {
+  std::string why;
+  auto fail = [&error, &why](std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+  };
   if (percent && (*percent < 1 || *percent > 100))
-    throw std::invalid_argument("reduction percentage must be 1 to 100, not " +
-                                std::to_string(*percent));
+    return fail("reduction percentage must be 1 to 100, not " + std::to_string(*percent));
   if (fileName.empty() || fileName.find('/') != std::string::npos)
-    throw std::runtime_error("not a plain file name: \"" + fileName + "\"");
+    return fail("not a plain file name: \"" + fileName + "\"");
   Image upright;
-  std::string error;
   int orientation = kOrientationUpright;
-  if (!DecodeUprightPicture(path, upright, &error, &orientation)) throw std::runtime_error(error);
+  if (!DecodeUprightPicture(path, upright, &why, &orientation)) return fail(why);
   if (percent) {
     // Reduced as the stored photo would be, then turned: the copy is the reduced copy upright.
     const GridSize stored = StoredSize(upright.width, upright.height, orientation);
@@ -55,22 +58,22 @@ std::string PrepareLabCopy(const std::string& path, const std::string& fileName,
 
   std::string folder = outFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  const std::string outPath = folder + LabFileName(fileName);
+  const std::string copyPath = folder + LabFileName(fileName);
   StagedFile file;
-  if (!file.Open(outPath, &error)) throw std::runtime_error(error);
+  if (!file.Open(copyPath, &why)) return fail(why);
   JpegEncoder enc;
   if (!enc.Begin(file.File(), upright.width, upright.height, kLabCopyQuality))
-    throw std::runtime_error(enc.Error());
+    return fail(enc.Error());
   for (const auto& segment : JpegIccSegments(SrgbIccProfile()))
-    if (!enc.WriteMarker(0xE2, segment.data(), segment.size()))
-      throw std::runtime_error(enc.Error());
+    if (!enc.WriteMarker(0xE2, segment.data(), segment.size())) return fail(enc.Error());
   for (int y = 0; y < upright.height; ++y) {
     const std::uint8_t* row = upright.Row(y);
-    if (!enc.WriteRows(&row, 1)) throw std::runtime_error(enc.Error());
+    if (!enc.WriteRows(&row, 1)) return fail(enc.Error());
   }
-  if (!enc.Finish()) throw std::runtime_error(enc.Error());
-  if (!file.Commit(&error)) throw std::runtime_error(error + " (" + outPath + ")");
-  return outPath;
+  if (!enc.Finish()) return fail(enc.Error());
+  if (!file.Commit(&why)) return fail(why + " (" + copyPath + ")");
+  outPath = copyPath;
+  return true;
 }
 
 }  // namespace brimvale

@@ -18,11 +18,12 @@ std::string LabFileName(const std::string& fileName);
 // ends in another file name of the format table ("a.jpeg", "IMG_1.heic": LabFileName).
 std::string LabJpegName(const std::string& fileName);
 
-// Writes the copy of the photo at path into outFolder under LabFileName(fileName) and returns
-// its path; percent (1 to 100) reduces it as a reduced copy is reduced, in the photo's stored
-// grid, before it is turned upright. The file appears only when complete. Throws
-// std::runtime_error when the photo cannot be decoded or the copy cannot be written.
-std::string PrepareLabCopy(const std::string& path, const std::string& fileName,
-                           std::optional<std::int32_t> percent, const std::string& outFolder);
+// Writes the copy of the photo at path into outFolder under LabFileName(fileName) and gives
+// its path in outPath; percent (1 to 100) reduces it as a reduced copy is reduced, in the
+// photo's stored grid, before it is turned upright. The file appears only when complete. False
+// (error set) when the photo cannot be decoded or the copy cannot be written.
+bool PrepareLabCopy(const std::string& path, const std::string& fileName,
+                    std::optional<std::int32_t> percent, const std::string& outFolder,
+                    std::string& outPath, std::string* error = nullptr);
 
 }  // namespace brimvale

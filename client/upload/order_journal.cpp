@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 
 #include "common/atomic_file.h"
@@ -10,7 +11,13 @@
 namespace brimvale {
 namespace {
 
-constexpr std::string_view kVersionLine = "brimvale order journal 1";
+constexpr std::string_view kVersionLine = "brimvale order journal 2";
+// The first version wrote the values by position, in the form's order of that time; that
+// order is fixed here for good, whatever becomes of the form.
+constexpr std::string_view kVersion1Line = "brimvale order journal 1";
+constexpr std::array<std::string_view, 10> kVersion1Fields = {
+    "sOrderNo",  "sSize",       "sCnt",        "sTrimInfo", "sLightType",
+    "sFullType", "sBorderType", "sReviseType", "sDateType", "sFile"};
 
 std::string Escape(std::string_view text) {
   std::string out;
@@ -81,6 +88,37 @@ bool ToInt(std::string_view text, std::int64_t& out) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// Puts an escaped value where its field sits in the form; false for a field the form does not
+// know, a field given twice or a value that is not escaped as written.
+bool TakeValue(std::string_view name, std::string_view escaped, JournalValues& values,
+               std::array<bool, kOrderTextFields.size()>& seen) {
+  const std::size_t at = FindOrderTextField(name);
+  if (at == kOrderTextFields.size() || seen[at]) return false;
+  auto value = Unescape(escaped);
+  if (!value) return false;
+  seen[at] = true;
+  values[at] = std::move(*value);
+  return true;
+}
+
+// The values of a photo line: by position in a first-version journal, else as name=value.
+bool ReadValues(const std::vector<std::string_view>& parts, bool version1, JournalValues& out) {
+  std::array<bool, kOrderTextFields.size()> seen{};
+  if (version1) {
+    if (parts.size() != kVersion1Fields.size()) return false;
+    for (std::size_t k = 0; k < parts.size(); ++k)
+      if (!TakeValue(kVersion1Fields[k], parts[k], out, seen)) return false;
+    return true;
+  }
+  for (std::string_view part : parts) {
+    const std::size_t eq = part.find('=');
+    if (eq == std::string_view::npos ||
+        !TakeValue(part.substr(0, eq), part.substr(eq + 1), out, seen))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PhotoIdentity IdentityOf(const std::string& path) {
@@ -144,7 +182,8 @@ std::string EncodeOrderJournal(const OrderJournal& j) {
     out += std::string("\nphoto\t") + (p.Accepted ? "ok" : "refused") + "\t" +
            std::to_string(p.Identity.Size) + "\t" + std::to_string(p.Identity.ModifiedNs) + "\t" +
            Escape(p.Identity.Path);
-    for (const std::string& v : p.Values) out += "\t" + Escape(v);
+    for (std::size_t k = 0; k < p.Values.size(); ++k)
+      out += std::string("\t") + kOrderTextFields[k].name + "=" + Escape(p.Values[k]);
   }
   out += "\nend\n";
   return out;
@@ -160,8 +199,10 @@ std::optional<OrderJournal> DecodeOrderJournal(std::string_view text) {
     lines.push_back(text.substr(start, nl - start));
     start = nl + 1;
   }
-  if (lines.size() < 6 || lines.front() != kVersionLine || lines.back() != "end")
+  if (lines.size() < 6 || (lines.front() != kVersionLine && lines.front() != kVersion1Line) ||
+      lines.back() != "end")
     return std::nullopt;
+  const bool version1 = lines.front() == kVersion1Line;
   auto single = [&](std::size_t index, std::string_view key) -> std::optional<std::string> {
     const auto parts = SplitTabs(lines[index]);
     if (parts.size() != 2 || parts[0] != key) return std::nullopt;
@@ -178,8 +219,7 @@ std::optional<OrderJournal> DecodeOrderJournal(std::string_view text) {
   j.Finish = *finish == "matte" ? PaperFinish::Matte : PaperFinish::Glossy;
   for (std::size_t i = 5; i + 1 < lines.size(); ++i) {
     const auto parts = SplitTabs(lines[i]);
-    if (parts.size() != 5 + JournalValues().size() || parts[0] != "photo" ||
-        (parts[1] != "ok" && parts[1] != "refused"))
+    if (parts.size() < 5 || parts[0] != "photo" || (parts[1] != "ok" && parts[1] != "refused"))
       return std::nullopt;
     JournalPhoto p;
     p.Accepted = parts[1] == "ok";
@@ -187,11 +227,7 @@ std::optional<OrderJournal> DecodeOrderJournal(std::string_view text) {
     if (!ToInt(parts[2], p.Identity.Size) || !ToInt(parts[3], p.Identity.ModifiedNs) || !path)
       return std::nullopt;
     p.Identity.Path = *path;
-    for (std::size_t k = 0; k < p.Values.size(); ++k) {
-      auto v = Unescape(parts[5 + k]);
-      if (!v) return std::nullopt;
-      p.Values[k] = *v;
-    }
+    if (!ReadValues({parts.begin() + 5, parts.end()}, version1, p.Values)) return std::nullopt;
     j.Photos.push_back(std::move(p));
   }
   return j;

@@ -1,7 +1,7 @@
 #pragma once
 // The journal of an order being uploaded, kept in the working folder from the moment its
 // order number is known: the number, the upload and follow-up addresses, the finish, and per
-// answered photo its file's identity, the ten field values sent and whether the service
+// answered photo its file's identity, the text field values sent and whether the service
 // accepted it. Written whole after every answer, so a run that dies can be continued under
 // the same order number; removed once a fully accepted order has been handed back.
 #include <array>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/order/order_fields.h"
 #include "client/order/order_options.h"
 #include "client/upload/upload_request_fields.h"
 
@@ -27,13 +28,16 @@ struct PhotoIdentity {
 };
 PhotoIdentity IdentityOf(const std::string& path);
 
-using JournalValues = std::array<std::string, 10>;  // in sending order
+// One value per text field of the form, in kOrderTextFields order.
+using JournalValues = std::array<std::string, kOrderTextFields.size()>;
 JournalValues ValuesOf(const UploadRequestFields& fields);
 
 struct JournalPhoto {
   PhotoIdentity Identity;
   JournalValues Values;
   bool Accepted = false;  // answered exactly "ok"; else answered otherwise
+  // The file name the service was given ("sFile").
+  const std::string& SentName() const { return Values[OrderTextFieldIndex("sFile")]; }
 };
 
 struct OrderJournal {
@@ -53,8 +57,12 @@ struct OrderJournal {
 
 std::string OrderJournalPath(const std::string& workFolder);
 
-// The journal as text (a version line, then one line per value or photo; tabs, line ends and
-// backslashes escaped), and back. Decoding refuses anything it did not write.
+// The journal as text (a version line, then one line per value or photo, each photo's values
+// as name=value; tabs, line ends and backslashes escaped), and back. Decoding also reads the
+// first version's journals, whose values stood by position, so that an order interrupted
+// before an update is continued after it. A field a journal lacks reads as empty (what the
+// photo would be sent with then differs, unless it is empty too); anything else it did not
+// write, a field the form does not know among it, is refused.
 std::string EncodeOrderJournal(const OrderJournal& journal);
 std::optional<OrderJournal> DecodeOrderJournal(std::string_view text);
 

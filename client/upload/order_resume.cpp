@@ -1,7 +1,5 @@
 #include "client/upload/order_resume.h"
 
-#include <exception>
-#include <optional>
 #include <unordered_set>
 
 #include "client/imaging/photo_format.h"
@@ -13,15 +11,10 @@ namespace brimvale {
 
 JournalValues SentValuesOf(const PhotoItem& r, const SizeTable& sizes, const std::string& orderNo,
                            PaperFinish finish) {
-  try {
-    std::optional<std::int32_t> percent;
-    if (NeedsReduction(r, sizes)) percent = ResizePercent(r.Width);
-    // A photo the lab cannot take as it is went as its JPEG copy: the copy's name and offsets.
-    const bool labCopy = PhotoNeedsLabCopy(SentPhotoPath(r));
-    return ValuesOf(MakeUploadRequestFields(r, sizes, orderNo, finish, percent, labCopy));
-  } catch (const std::exception&) {
-    return {};  // nothing it could send: differs from whatever was sent
-  }
+  UploadRequestFields fields;
+  // Nothing it could send differs from whatever was sent.
+  if (!RecordUploadFields(r, sizes, orderNo, finish, fields)) return {};
+  return ValuesOf(fields);
 }
 
 ResumePlan PlanResume(const OrderJournal& journal, const PhotoList& uploadList,
@@ -30,7 +23,7 @@ ResumePlan PlanResume(const OrderJournal& journal, const PhotoList& uploadList,
   plan.OrderNo = journal.OrderNo;
   if (const JournalPhoto* refused = journal.Refused()) {
     plan.Kind = ResumeKind::Refused;
-    plan.Changed.push_back(refused->Values.back());  // sFile
+    plan.Changed.push_back(refused->SentName());
     return plan;
   }
   std::unordered_set<std::string> found;
@@ -50,7 +43,7 @@ ResumePlan PlanResume(const OrderJournal& journal, const PhotoList& uploadList,
     plan.DoneBytes += r->FileSize;
   }
   for (const JournalPhoto& p : journal.Photos)
-    if (!found.count(p.Identity.Path)) plan.Changed.push_back(p.Values.back());
+    if (!found.count(p.Identity.Path)) plan.Changed.push_back(p.SentName());
   if (!plan.Changed.empty()) plan.Kind = ResumeKind::Changed;
   plan.Total = plan.AtService + static_cast<int>(plan.Remaining.size());
   return plan;

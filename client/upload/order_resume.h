@@ -1,6 +1,6 @@
 #pragma once
 // Whether an order attempt may continue the order in the journal: every photo the service
-// accepted must still be in the upload list, its file unchanged and its ten field values the
+// accepted must still be in the upload list, its file unchanged and its field values the
 // same; then only the rest is sent, under the journal's order number and address.
 #include <cstdint>
 #include <string>
@@ -41,8 +41,8 @@ struct UploadStart {
 ResumePlan PlanResume(const OrderJournal& journal, const PhotoList& uploadList,
                       const SizeTable& sizes, PaperFinish finish);
 
-// The ten values a photo would be sent with under orderNo: the upload's own reduction
-// decision, lab copy decision and crop offsets.
+// The values a photo would be sent with under orderNo (RecordUploadFields): the upload's own
+// reduction decision, lab copy decision and crop offsets.
 JournalValues SentValuesOf(const PhotoItem& r, const SizeTable& sizes, const std::string& orderNo,
                            PaperFinish finish);
 

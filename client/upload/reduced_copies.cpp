@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <stdexcept>
 
 namespace brimvale {
 namespace {
@@ -65,14 +64,17 @@ std::string ReducedCopyFolder::SlotPath(std::size_t index) const {
   return runFolder_ + std::to_string(index) + "/";
 }
 
-std::string ReducedCopyFolder::SlotFor(std::size_t index) {
-  const std::string slot = SlotPath(index);
+bool ReducedCopyFolder::SlotFor(std::size_t index, std::string& slot, std::string* error) {
+  const std::string path = SlotPath(index);
   std::error_code ec;
-  fs::create_directories(slot, ec);
-  if (ec || !fs::is_directory(slot))
-    throw std::runtime_error("cannot make the folder " + slot +
-                             (ec ? ": " + ec.message() : std::string()));
-  return slot;
+  fs::create_directories(path, ec);
+  if (ec || !fs::is_directory(path, ec)) {
+    if (error)
+      *error = "cannot make the folder " + path + (ec ? ": " + ec.message() : std::string());
+    return false;
+  }
+  slot = path;
+  return true;
 }
 
 void ReducedCopyFolder::Release(std::size_t index) {

@@ -23,9 +23,9 @@ class ReducedCopyFolder {
   ReducedCopyFolder(const ReducedCopyFolder&) = delete;
   ReducedCopyFolder& operator=(const ReducedCopyFolder&) = delete;
 
-  // The folder for photo `index` of the list (ends in "/"), made on demand. Throws
-  // std::runtime_error naming the folder when it cannot be made.
-  std::string SlotFor(std::size_t index);
+  // The folder for photo `index` of the list (ends in "/"), made on demand; false (error set,
+  // naming the folder) when it cannot be made.
+  bool SlotFor(std::size_t index, std::string& slot, std::string* error = nullptr);
   // Removes photo `index`'s folder and the copy in it.
   void Release(std::size_t index);
 

@@ -70,6 +70,12 @@ PhotoProblem MakeThumbnailPicture(const PhotoItem& r, const std::string& path,
   return {};
 }
 
+PreparedPhoto CanceledPhoto() {
+  PreparedPhoto p;
+  p.Problem = Problem(PhotoProblemKind::Canceled, {});
+  return p;
+}
+
 }  // namespace
 
 std::string PhotoProblemText(const std::string& fileName, const PhotoProblem& p) {
@@ -123,6 +129,9 @@ PreparedPhoto PrepareUploadPhoto(const PhotoItem& r, const UploadPrepContext& co
                                  const std::string& reducedFolder, const CancelToken& cancel) {
   PreparedPhoto p;
   const std::string path = SentPhotoPath(r);
+  // Before the first byte is read: a photo rewritten while it is read and sent must not pass
+  // for the one the service received.
+  p.Identity = IdentityOf(path);
   p.Problem = CheckReadable(path);
   if (!p.Ready()) return p;
   // Prints past the table are left out; a photo with nothing else has nothing to send.
@@ -131,7 +140,7 @@ PreparedPhoto PrepareUploadPhoto(const PhotoItem& r, const UploadPrepContext& co
                         std::to_string(PrintsPastTable(r, *context.Sizes)));
     return p;
   }
-  if (cancel.Cancelled()) return {Problem(PhotoProblemKind::Canceled, {}), {}, {}};
+  if (cancel.Cancelled()) return CanceledPhoto();
   p.Problem = MakeThumbnailPicture(r, path, context, p.Thumbnail, p.Made);
   if (!p.Ready()) return p;
   const int width = p.Made ? p.Made->Width : r.Width;
@@ -145,24 +154,23 @@ PreparedPhoto PrepareUploadPhoto(const PhotoItem& r, const UploadPrepContext& co
   const bool reduce = NeedsReduction(r, *context.Sizes, width, height);
   if (reduce) percent = ResizePercent(width);
   if (reduce || labCopy) {
-    if (cancel.Cancelled()) return {Problem(PhotoProblemKind::Canceled, {}), {}, {}};
-    try {
-      photoPath = labCopy ? PrepareLabCopy(path, r.FileName, percent, reducedFolder)
-                          : PrepareResizedCopy(path, *percent, reducedFolder);
-    } catch (const std::exception& e) {
+    if (cancel.Cancelled()) return CanceledPhoto();
+    std::string error;
+    const bool made =
+        labCopy ? PrepareLabCopy(path, r.FileName, percent, reducedFolder, photoPath, &error)
+                : PrepareResizedCopy(path, *percent, reducedFolder, photoPath, &error);
+    if (!made) {
       // Trouble with the copy's own file names its folder; anything else is the photo's.
-      const std::string what = e.what();
-      p.Problem = what.find(reducedFolder) != std::string::npos
-                      ? Problem(PhotoProblemKind::WorkFolder, reducedFolder + " (" + what + ")")
+      p.Problem = error.find(reducedFolder) != std::string::npos
+                      ? Problem(PhotoProblemKind::WorkFolder, reducedFolder + " (" + error + ")")
                       : Problem(PhotoProblemKind::Undecodable, path);
       return p;
     }
   }
-  try {
-    p.Fields = MakeUploadRequestFields(r, *context.Sizes, context.OrderNo, context.Finish, percent,
-                                       labCopy);
-  } catch (const std::exception& e) {
-    p.Problem = Problem(PhotoProblemKind::Unreadable, path + " (" + e.what() + ")");
+  std::string error;
+  if (!MakeUploadRequestFields(r, *context.Sizes, context.OrderNo, context.Finish, percent, labCopy,
+                               p.Fields, &error)) {
+    p.Problem = Problem(PhotoProblemKind::Unreadable, path + " (" + error + ")");
     return p;
   }
   p.Fields.PhotoPath = photoPath;

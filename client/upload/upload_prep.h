@@ -10,6 +10,7 @@
 #include "client/library/thumbnail.h"
 #include "client/order/photo_item.h"
 #include "client/order/print_size.h"
+#include "client/upload/order_journal.h"
 #include "client/upload/upload_fields.h"
 #include "common/cancel_token.h"
 
@@ -43,6 +44,9 @@ struct UploadPrepContext {
 
 struct PreparedPhoto {
   PhotoProblem Problem;
+  // The photo's file as it was before anything of it was read: what the journal records of
+  // it, and what it must still be once its answer came.
+  PhotoIdentity Identity;
   UploadRequestFields Fields;  // PhotoPath: the photo's own file or its reduced copy
   Image Thumbnail;             // upright, at most the thumbnail box
   // The record's thumbnail and measured fields when they were made here: the run publishes

@@ -1,6 +1,6 @@
 #pragma once
-// One upload request: a multipart/form-data POST of the ten text fields (CP949,
-// no content type) and the two files streamed from disk, on a connection of its own.
+// One upload request: a multipart/form-data POST of the text fields (CP949, no content type)
+// and the two files streamed from disk, on a connection of its own.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <exception>
 #include <future>
 #include <iostream>
 
@@ -66,12 +65,10 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
   context.Finish = setup_.Finish;
   context.Thumbnails = setup_.Thumbnails.get();
   auto prepare = [this, &list, &copies, &context](std::size_t index) {
-    std::string slot;
-    try {
-      slot = copies.SlotFor(index);
-    } catch (const std::exception& e) {
+    std::string slot, error;
+    if (!copies.SlotFor(index, slot, &error)) {
       PreparedPhoto p;
-      p.Problem = {PhotoProblemKind::WorkFolder, e.what()};
+      p.Problem = {PhotoProblemKind::WorkFolder, error};
       return p;
     }
     return PrepareUploadPhoto(*list[index], context, slot, cancel_);
@@ -108,11 +105,23 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
         stop = true;
         break;
       }
+      if (attempt.Ok() && IdentityOf(SentPhotoPath(r)) != photo.Identity) {
+        // The photo was rewritten while it was read and sent: the service may hold a mix of
+        // two pictures. It goes again as it is now, prepared afresh.
+        observer.OnAttemptEnd(index, r, photo.Fields.PhotoPath, attempt);
+        if (Canceled()) {
+          stop = true;
+          break;
+        }
+        copies.Release(index);
+        photo = prepare(index);
+        if (photo.Made) PublishThumbnail(r, std::move(*photo.Made));
+        continue;
+      }
       if (attempt.Ok()) {
         sentBytes_ += currentSize_;
         if (UploadAccepted(attempt)) ++okCount_;
-        setup_.Journal.Record(IdentityOf(SentPhotoPath(r)), ValuesOf(photo.Fields),
-                              UploadAccepted(attempt));
+        setup_.Journal.Record(photo.Identity, ValuesOf(photo.Fields), UploadAccepted(attempt));
         SaveJournal();
       }
       observer.OnAttemptEnd(index, r, photo.Fields.PhotoPath, attempt);

@@ -82,7 +82,9 @@ class UploadRun {
   // photo that cannot be sent, whose own box named it and its cause). Retry questions and
   // boxes go to asker. The next photo (its checks, thumbnail and reduced copy) is prepared on
   // a thread of its own while the current one is sent; reduced copies live in a folder of the
-  // working folder and are gone when Run returns.
+  // working folder and are gone when Run returns. A photo whose file changed while it was read
+  // and sent (its identity before against after the answer) goes again, prepared afresh,
+  // without a question; the journal records the identity taken before the reading.
   int Run(UploadObserver& observer, MessageAsker& asker);
 
   // The cancel button's OK: the running request (if any) ends at once and the run stops at

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "client/order/cart_file.h"
+#include "client/order/cart_recovery.h"
 #include "client/upload/order_journal.h"
 #include "common/atomic_file.h"
 #include "common/ini_file.h"
@@ -42,7 +44,7 @@ class OrderSubmissionTest : public ::testing::Test {
     std::ofstream(env_.CartFile(), std::ios::binary) << EncodeCartRecords(lists_.Cart);
   }
 
-  SubmitOutcome Submit(int uploadResult) {
+  SubmitOutcome Submit(int uploadResult, CartRecovery* recovery = nullptr) {
     return SubmitFetchedOrder(
         {}, lists_, sizes_, env_, info_, asker_, PaperFinish::Glossy,
         [this, uploadResult](const PhotoList& list, const UploadInfo&, PaperFinish,
@@ -52,7 +54,7 @@ class OrderSubmissionTest : public ::testing::Test {
           journalDuringUpload_ = fs::exists(JournalPath());
           return uploadResult;
         },
-        opener_);
+        opener_, recovery);
   }
 
   testing::TempDir tmp_;
@@ -91,6 +93,38 @@ TEST_F(OrderSubmissionTest, SubmittedOrderRemovesTheCartFile) {
   PhotoLists next;
   LoadCart(next, env_.WorkFolder);
   EXPECT_TRUE(next.Cart.empty());
+}
+
+// The session's recovery file holds the cart while it is ordered. Once the order is complete
+// nothing may bring the ordered photos back as a recovered cart, which the journal no longer
+// guards: a kill at any later moment (before the close empties the file) would otherwise offer
+// them for a second, paid order.
+TEST_F(OrderSubmissionTest, ACompletedOrderLeavesNoRecoveryFileBehind) {
+  for (const bool sessionRuns : {true, false}) {
+    SCOPED_TRACE(sessionRuns ? "the session's recovery writer runs" : "only its file is there");
+    PhotoLists lists;
+    const PhotoList cart = lists_.Cart;
+    std::optional<CartRecovery> recovery;
+    recovery.emplace(env_.WorkFolder);
+    recovery->Start({});
+    ASSERT_TRUE(recovery->Check(cart));
+    recovery->Writer().Flush();
+    if (!sessionRuns) recovery.reset();
+    ASSERT_TRUE(LoadCartOrRecovered(lists, env_.WorkFolder));
+    lists.ReleaseAll();
+
+    ASSERT_EQ(Submit(kResultOk, recovery ? &*recovery : nullptr), SubmitOutcome::Submitted);
+    EXPECT_FALSE(fs::exists(CartRecoveryPath(env_.WorkFolder)));
+    EXPECT_FALSE(fs::exists(JournalPath()));
+    if (recovery) {
+      EXPECT_FALSE(recovery->Check(lists_.Cart)) << "a later tick wrote the cart back";
+      recovery->Writer().Flush();
+    }
+    EXPECT_FALSE(LoadCartOrRecovered(lists, env_.WorkFolder));
+    EXPECT_TRUE(lists.Cart.empty());
+    lists_.Cart = cart;  // the next case orders it again
+    std::ofstream(env_.CartFile(), std::ios::binary) << EncodeCartRecords(lists_.Cart);
+  }
 }
 
 TEST_F(OrderSubmissionTest, TheJournalLivesFromTheOrderNumberUntilTheHandBack) {

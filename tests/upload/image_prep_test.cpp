@@ -72,6 +72,18 @@ std::vector<QuantTable> TablesAtQuality(int quality) {
   return tables;
 }
 
+// The reduced copy beside the photo, or the error when none was made ("" and error set).
+std::string ReducedCopy(const std::string& path, int percent, std::string* error = nullptr) {
+  std::string out;
+  return PrepareResizedCopy(path, percent, {}, out, error) ? out : std::string();
+}
+
+std::string UploadThumbnail(const PhotoItem& r, const std::string& folder,
+                            std::string* error = nullptr) {
+  std::string out;
+  return WriteUploadThumbnail(r, folder, out, error) ? out : std::string();
+}
+
 TEST(ResizePercent, RoundsHalfToEven) {
   EXPECT_EQ(ResizePercent(3000), 67);
   EXPECT_EQ(ResizePercent(4000), 50);
@@ -79,7 +91,7 @@ TEST(ResizePercent, RoundsHalfToEven) {
   EXPECT_EQ(ResizePercent(2000 * 100 / 63 * 1), 63);
   EXPECT_EQ(ResizePercent(16000), 12);  // 12.5
   EXPECT_EQ(ResizePercent(6400), 31);   // 31.25
-  EXPECT_THROW(ResizePercent(0), std::invalid_argument);
+  EXPECT_EQ(ResizePercent(0), 100);     // never measured: not reduced
 }
 
 TEST(ReducedSizeFor, ExamplesOfTheReduction) {
@@ -179,7 +191,7 @@ TEST(PrepareResizedCopy, FourThousandByThreeThousandAtFiftyPercent) {
   testing::WriteTestJpeg(photo, 4000, 3000, /*exif=*/true);
   ASSERT_EQ(testing::JpegMarkers(testing::ReadFileBytes(photo))[1], 0xE1);  // the source has EXIF
 
-  std::string out = PrepareResizedCopy(photo.string(), 50);
+  std::string out = ReducedCopy(photo.string(), 50);
   EXPECT_EQ(out, (dir / "IMG_0001_R.JPG").string());
   auto markers = testing::JpegMarkers(testing::ReadFileBytes(out));
   // Of the source's EXIF block only its Orientation (6) goes with the copy.
@@ -201,7 +213,7 @@ TEST(PrepareResizedCopy, ThreeThousandByTwoThousandAtSixtySevenPercentKeepsThePi
   TempDir dir;
   auto photo = dir / "p.jpg";
   testing::WriteTestJpeg(photo, 3000, 2000);
-  std::string out = PrepareResizedCopy(photo.string(), 67);
+  std::string out = ReducedCopy(photo.string(), 67);
   Image copy, original;
   ASSERT_TRUE(DecodeJpegFile(out, 0, 0, copy));
   EXPECT_EQ(copy.width, 2010);
@@ -218,7 +230,7 @@ TEST(PrepareResizedCopy, ThreeThousandByTwoThousandAtSixtySevenPercentKeepsThePi
 TEST(PrepareResizedCopy, TheCopyIsAColourJpegAtQualityOneHundred) {
   TempDir dir;
   testing::WriteTestJpeg(dir / "p.jpg", 400, 300, false, /*quality=*/75);
-  JpegEncoding e = ReadEncoding(PrepareResizedCopy((dir / "p.jpg").string(), 50));
+  JpegEncoding e = ReadEncoding(ReducedCopy((dir / "p.jpg").string(), 50));
   EXPECT_EQ(e.components, 3);
   EXPECT_EQ(e.space, JCS_YCbCr);
   EXPECT_EQ(e.tables, TablesAtQuality(100));
@@ -230,8 +242,8 @@ TEST(PrepareResizedCopy, ARetriedUploadMakesTheCopyAgainFromThePhoto) {
   PhotoItem r;
   r.FolderPath = dir.path().string() + "/";
   r.FileName = "IMG_0001.JPG";
-  r.FullPath = PrepareResizedCopy(PhotoOwnPath(r), 67);  // the first run replaced FullPath
-  EXPECT_EQ(PrepareResizedCopy(PhotoOwnPath(r), 67), r.FullPath);  // not IMG_0001_R_R.JPG
+  r.FullPath = ReducedCopy(PhotoOwnPath(r), 67);            // the first run replaced FullPath
+  EXPECT_EQ(ReducedCopy(PhotoOwnPath(r), 67), r.FullPath);  // not IMG_0001_R_R.JPG
   EXPECT_FALSE(std::filesystem::exists(dir / "IMG_0001_R_R.JPG"));
 }
 
@@ -239,15 +251,17 @@ TEST(PrepareResizedCopy, FailuresLeaveNoFileBehind) {
   TempDir dir;
   auto broken = dir / "broken.jpg";
   testing::WriteFileBytes(broken, {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0});
-  EXPECT_THROW(PrepareResizedCopy(broken.string(), 50), std::runtime_error);
-  EXPECT_THROW(PrepareResizedCopy((dir / "absent.jpg").string(), 50), std::runtime_error);
   auto good = dir / "good.jpg";
   testing::WriteTestJpeg(good, 300, 200);
-  EXPECT_THROW(PrepareResizedCopy(good.string(), 0), std::invalid_argument);
-  EXPECT_THROW(PrepareResizedCopy(good.string(), 101), std::invalid_argument);
   // The copy cannot take its name (a folder is in the way): the partial file goes too.
   std::filesystem::create_directory(dir / "good_R.jpg");
-  EXPECT_THROW(PrepareResizedCopy(good.string(), 50), std::runtime_error);
+  const std::pair<std::filesystem::path, int> failures[] = {
+      {broken, 50}, {dir / "absent.jpg", 50}, {good, 0}, {good, 101}, {good, 50}};
+  for (const auto& [photo, percent] : failures) {
+    std::string error;
+    EXPECT_EQ(ReducedCopy(photo.string(), percent, &error), "") << photo << " " << percent;
+    EXPECT_FALSE(error.empty()) << photo << " " << percent;
+  }
   int files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
     files += e.is_regular_file();
@@ -262,7 +276,7 @@ TEST(WriteUploadThumbnail, WritesABaselineJpegOfTheThumbnail) {
   r.FileName = "IMG_0001.JPG";
   ASSERT_TRUE(ThumbnailMaker().Make(photo.string(), r, {}));
   std::filesystem::create_directory(dir / "work");
-  std::string out = WriteUploadThumbnail(r, (dir / "work").string() + "/");
+  std::string out = UploadThumbnail(r, (dir / "work").string() + "/");
   EXPECT_EQ(out, (dir / "work" / "IMG_0001_T.JPG").string());
   auto markers = testing::JpegMarkers(testing::ReadFileBytes(out));
   EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xC0), 1);  // baseline
@@ -271,7 +285,7 @@ TEST(WriteUploadThumbnail, WritesABaselineJpegOfTheThumbnail) {
   EXPECT_EQ(dec.Width(), 100);
   EXPECT_EQ(dec.Height(), 66);
   // Without the trailing slash the same file is written.
-  EXPECT_EQ(WriteUploadThumbnail(r, (dir / "work").string()), out);
+  EXPECT_EQ(UploadThumbnail(r, (dir / "work").string()), out);
 }
 
 TEST(WriteUploadThumbnail, ThreeComponentsAtQualityNinetyEvenFromAGreyPhoto) {
@@ -285,7 +299,7 @@ TEST(WriteUploadThumbnail, ThreeComponentsAtQualityNinetyEvenFromAGreyPhoto) {
     PhotoItem r;
     r.FileName = name;
     ASSERT_TRUE(ThumbnailMaker().Make((dir / name).string(), r, {})) << name;
-    JpegEncoding e = ReadEncoding(WriteUploadThumbnail(r, dir.path().string()));
+    JpegEncoding e = ReadEncoding(UploadThumbnail(r, dir.path().string()));
     EXPECT_EQ(e.components, 3) << name;
     EXPECT_EQ(e.space, JCS_YCbCr) << name;
     EXPECT_EQ(e.tables, TablesAtQuality(90)) << name;
@@ -304,11 +318,15 @@ TEST(WriteUploadThumbnail, RefusesNamesThatLeaveTheWorkFolderAndMissingThumbnail
       r, {}));
   for (const char* name : {"../evil.jpg", "sub/x.jpg", "", ".."}) {
     r.FileName = name;
-    EXPECT_THROW(WriteUploadThumbnail(r, dir.path().string()), std::runtime_error) << name;
+    std::string error;
+    EXPECT_EQ(UploadThumbnail(r, dir.path().string(), &error), "") << name;
+    EXPECT_NE(error.find("not a plain file name"), std::string::npos) << name;
   }
   PhotoItem none;
   none.FileName = "a.jpg";
-  EXPECT_THROW(WriteUploadThumbnail(none, dir.path().string()), std::runtime_error);
+  std::string error;
+  EXPECT_EQ(UploadThumbnail(none, dir.path().string(), &error), "");
+  EXPECT_NE(error.find("no readable thumbnail"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "evil_T.jpg"));
 }
 

@@ -21,7 +21,8 @@ TEST(OrientedUpload, TheReducedCopyKeepsStoredPixelsAndTheTag) {
   for (int o = 1; o <= 8; ++o) {
     const auto file = dir / ("IMG_" + std::to_string(o) + ".JPG");
     testing::WriteMarkedJpeg(file, 120, 80, o);
-    const std::string copy = PrepareResizedCopy(file.string(), 50);
+    std::string copy;
+    ASSERT_TRUE(PrepareResizedCopy(file.string(), 50, {}, copy));
     Image stored;
     ASSERT_TRUE(DecodeJpegFile(copy, 0, 0, stored));
     EXPECT_EQ(stored.width, o >= 5 ? 40 : 60) << "stored grid, orientation " << o;
@@ -51,10 +52,11 @@ TEST(OrientedUpload, CropOffsetsFollowThePhotosOwnTag) {
   r.CropTop[3] = 5;
   const SizeTable sizes = BuildSizeTable(kBuiltInSizeTableText);
   EXPECT_EQ(PhotoOrientation(r), 8);
-  const UploadRequestFields f =
-      MakeUploadRequestFields(r, sizes, "1", PaperFinish::Glossy, std::nullopt);
+  UploadRequestFields f;
+  ASSERT_TRUE(MakeUploadRequestFields(r, sizes, "1", PaperFinish::Glossy, std::nullopt, false, f));
   EXPECT_EQ(f.sTrimInfo, "L_150^");  // see the order fields' table
-  EXPECT_EQ(MakeUploadRequestFields(r, sizes, "1", PaperFinish::Glossy, 67).sTrimInfo, "L_100^");
+  ASSERT_TRUE(MakeUploadRequestFields(r, sizes, "1", PaperFinish::Glossy, 67, false, f));
+  EXPECT_EQ(f.sTrimInfo, "L_100^");
   EXPECT_EQ(UploadCropEntry(r, sizes[3], 3, std::nullopt, 1), "L_0") << "read as stored";
 }
 

@@ -143,7 +143,8 @@ TEST_F(OtherKinds, TheLabGetsAnUprightSrgbJpegNamedJpgWithCropsInItsPixels) {
     r.CropSet[2] = 1;
     r.CropLeft[2] = 10;
     r.CropTop[2] = 10;
-    const std::string folder = copies.SlotFor(slot++);
+    std::string folder;
+    ASSERT_TRUE(copies.SlotFor(slot++, folder));
     PreparedPhoto p = PrepareUploadPhoto(r, context, folder, {});
     ASSERT_TRUE(p.Ready()) << p.Problem.Detail;
     const std::string jpgName = fs::path(k.name).stem().string() + ".jpg";

@@ -23,8 +23,9 @@ TEST(UploadFields, SizesCountsAndUnmovedCropsInTableOrder) {
   r.Quantity[1] = 0;  // no prints: in none of the lists
   r.Quantity[2] = 1;
   r.PaperType = kPaperFullBorder;
-  UploadRequestFields f =
-      MakeUploadRequestFields(r, kSizes, "20260101-000001", PaperFinish::Matte, std::nullopt);
+  UploadRequestFields f;
+  ASSERT_TRUE(MakeUploadRequestFields(r, kSizes, "20260101-000001", PaperFinish::Matte,
+                                      std::nullopt, false, f));
   EXPECT_EQ(f.sOrderNo, "20260101-000001");
   EXPECT_EQ(f.sSize, "3.5x5^4x6^");
   EXPECT_EQ(f.sCnt, "2^1^");
@@ -39,12 +40,14 @@ TEST(UploadFields, SizesCountsAndUnmovedCropsInTableOrder) {
 
   // A slot past the eight-row table is left out; with nothing else there is nothing to send.
   r.Quantity[9] = 1;
-  f = MakeUploadRequestFields(r, kSizes, "x", PaperFinish::Glossy, std::nullopt);
+  ASSERT_TRUE(MakeUploadRequestFields(r, kSizes, "x", PaperFinish::Glossy, std::nullopt, false, f));
   EXPECT_EQ(f.sSize, "3.5x5^4x6^");
   EXPECT_EQ(f.sCnt, "2^1^");
   r.Quantity[0] = r.Quantity[2] = 0;
-  EXPECT_THROW(MakeUploadRequestFields(r, kSizes, "x", PaperFinish::Glossy, std::nullopt),
-               std::runtime_error);
+  std::string error;
+  EXPECT_FALSE(
+      MakeUploadRequestFields(r, kSizes, "x", PaperFinish::Glossy, std::nullopt, false, f, &error));
+  EXPECT_NE(error.find("IMG_0001.JPG"), std::string::npos) << error;
 }
 
 TEST(UploadFields, CropEntriesInPixelsOfTheImageSent) {

@@ -279,6 +279,37 @@ TEST_F(UploadRunTest, RetryDeclinedLeavesTheRestUnsent) {
   EXPECT_EQ(Stored().size(), 2u);
 }
 
+// Another program saves the photo anew while the request streams it: the service got the old
+// picture (or a mix of both), so the photo goes again as it is now, and the journal records the
+// file that was sent, never one taken after the answer.
+TEST_F(UploadRunTest, APhotoRewrittenWhileItIsSentGoesAgainAsItIsNow) {
+  AddPhoto("a.jpg", 1200, 900, {{0, 1}});
+  const fs::path file = photos_ / "a.jpg";
+  const std::vector<unsigned char> before = ReadFileBytes(file);
+  bool rewritten = false;
+  observer_.onProgress = [&](const UploadProgress& p) {
+    // Well into the photo's part: the request has the file open and part of it sent.
+    if (rewritten || p.PhotoPercent < 30) return;
+    rewritten = true;
+    WriteTestJpeg(photos_ / "new.jpg", 900, 1200);
+    fs::rename(photos_ / "new.jpg", file);
+  };
+  UploadRun run(Setup());
+  EXPECT_EQ(run.Run(observer_, asker_), kResultOk);
+  ASSERT_TRUE(rewritten);
+  EXPECT_TRUE(asker_.asked.empty());
+  const std::vector<unsigned char> now = ReadFileBytes(file);
+  std::vector<std::vector<unsigned char>> sent;
+  for (const fs::path& dir : Stored()) sent.push_back(ReadFileBytes(dir / "orifile.jpg"));
+  EXPECT_EQ(sent.size(), 2u);
+  EXPECT_NE(std::find(sent.begin(), sent.end(), now), sent.end()) << "the photo as it is now";
+  EXPECT_NE(std::find(sent.begin(), sent.end(), before), sent.end());
+  ASSERT_EQ(run.Journal().Photos.size(), 1u);
+  EXPECT_EQ(run.Journal().Photos[0].Identity, IdentityOf(file.string()));
+  EXPECT_EQ(run.OkCount(), 1);
+  EXPECT_TRUE(WorkFiles().empty());
+}
+
 TEST_F(UploadRunTest, CancelDuringARequestStopsItAtOnceWithoutARetryQuestion) {
   AddPhoto("a.jpg", 900, 700, {{0, 1}});
   AddPhoto("b.jpg", 900, 700, {{0, 1}});

@@ -205,7 +205,8 @@ void TTExplore::btnOderNextClick() {
       ChooseOrderStart(lists, s.Sizes(), s.Env(), pnOrder->Finish(), *asker_);
   if (choice.Kind == OrderStartKind::Continue) {
     if (SubmitContinuedOrder(choice, lists, s.Env(), s.Upload(), *asker_, pnOrder->Finish(),
-                             showUploadWindow, openInBrowser_) == SubmitOutcome::Submitted) {
+                             showUploadWindow, openInBrowser_,
+                             s.Recovery()) == SubmitOutcome::Submitted) {
       pnOrder->CardArea()->hide();
       close();
     } else if (!s.LoaderRunning()) {
@@ -219,7 +220,7 @@ void TTExplore::btnOderNextClick() {
     FrameSession& session = *session_;
     if (SubmitFetchedOrder(uploadInfoDoc, session.Lists(), session.Sizes(), session.Env(),
                            session.Upload(), *asker_, pnOrder->Finish(), showUploadWindow,
-                           openInBrowser_) != SubmitOutcome::Submitted)
+                           openInBrowser_, session.Recovery()) != SubmitOutcome::Submitted)
       return;
     pnOrder->CardArea()->hide();
     close();  // ClosingAfterOrder: no question, the close sequence runs
