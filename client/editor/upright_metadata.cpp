@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "client/imaging/image_formats.h"
 #include "client/metadata/byte_source.h"
+#include "client/metadata/exif_block.h"
 #include "client/metadata/exif_upright.h"
 #include "client/metadata/jpeg_segments.h"
 
@@ -81,7 +83,12 @@ KeptMetadata ReadKeptMetadata(const std::string& path) {
   FileByteSource file;
   if (!file.Open(path, nullptr)) return kept;
   JpegSegmentReader reader(file);
-  if (!reader.Start()) return kept;
+  if (!reader.Start()) {
+    // Another kind of photo: its EXIF block goes into the JPEG made of it.
+    std::string tiff;
+    if (ReadPhotoExifBlock(path, tiff)) kept.exif = ExifApp1Segment(tiff);
+    return kept;
+  }
   JpegSegment at;
   // Image data: no metadata after it is looked for; nor after a segment cut off.
   while (reader.Next(at) == JpegStep::kSegment && at.marker != kJpegSos) {

@@ -110,7 +110,8 @@ struct Items {
   std::vector<Property> properties;              // ipco, in order (index 1 is the first)
   std::map<std::uint32_t, std::vector<std::uint32_t>> associations;  // ipma, per item
   std::set<std::uint32_t> listedTwice;                               // items with two ipma entries
-  std::vector<std::uint32_t> thumbnails;  // items with a 'thmb' reference to the primary
+  std::vector<std::uint32_t> thumbnails;    // items with a 'thmb' reference to the primary
+  std::vector<std::uint32_t> descriptions;  // items with a 'cdsc' reference to the primary
   std::map<std::uint32_t, std::vector<HeifExtent>> locations;  // iloc: items stored in the file
   bool pictures = false;                                       // hdlr says 'pict'
   bool referencesKnown = true;                                 // iref read whole
@@ -166,6 +167,8 @@ bool ReadIref(const std::uint8_t* data, const Box& box, Items& items) {
           std::find(items.thumbnails.begin(), items.thumbnails.end(), from) ==
               items.thumbnails.end())
         items.thumbnails.push_back(from);
+      if (c.Ok() && ref.type == FourCc("cdsc") && items.primary && to == *items.primary)
+        items.descriptions.push_back(from);
     }
     return c.Ok();
   });
@@ -386,6 +389,18 @@ void Thumbnails(const std::uint8_t* data, const Items& items, HeifLayout& layout
   }
 }
 
+// The first description of the primary that is an Exif item stored in the file.
+void ExifItem(const Items& items, HeifLayout& layout) {
+  if (!items.locationsKnown) return;
+  for (const std::uint32_t id : items.descriptions) {
+    const auto type = items.types.find(id);
+    const auto where = items.locations.find(id);
+    if (type == items.types.end() || type->second != FourCc("Exif")) continue;
+    if (where != items.locations.end()) layout.exif = where->second;
+    return;
+  }
+}
+
 }  // namespace
 
 HeifLayoutRead ReadHeifLayout(const std::uint8_t* data, std::size_t size, HeifLayout& layout,
@@ -416,6 +431,7 @@ HeifLayoutRead ReadHeifLayout(const std::uint8_t* data, std::size_t size, HeifLa
     return HeifLayoutRead::kUnknown;
   }
   Thumbnails(data, items, layout);
+  ExifItem(items, layout);
   return HeifLayoutRead::kOk;
 }
 

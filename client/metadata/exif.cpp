@@ -148,9 +148,18 @@ bool TExif::LoadExif(ByteSource& source, std::string* error) {
     return false;
   }
   if (app1 < 0) return true;
-  HasExif = true;
   // Marker (2), length (2), "Exif\0" (5), the second zero byte (1): the TIFF header follows.
-  TiffReader r(source, app1 + 10);
+  return ReadTiff(source, app1 + 10, error);
+}
+
+bool TExif::LoadExifBlock(ByteSource& block, std::string* error) {
+  Clear();
+  return ReadTiff(block, 0, error);
+}
+
+bool TExif::ReadTiff(ByteSource& source, std::int64_t tiffStart, std::string* error) {
+  HasExif = true;
+  TiffReader r(source, tiffStart);
   auto fail = [&](const char* what) {
     if (error)
       *error = std::string("EXIF block ends early: ") + what + " lies past the end of the file";
