@@ -57,15 +57,8 @@ TEST(ExifCarried, EditedCopyOfEveryKindKeepsTheDateUprightAtItsNewSize) {
         SavePhoto(SaveSource{path, std::nullopt, std::nullopt}, target.path, &smaller, {}, &error),
         SaveResult::kFailed)
         << error;
-    const testing::CarriedExif exif = testing::ReadCarriedExif(target.path);
-    ASSERT_TRUE(exif.found);
-    EXPECT_EQ(exif.date, kDate);
-    EXPECT_EQ(exif.orientation, 1);
-    EXPECT_EQ(exif.width, static_cast<std::uint32_t>(smaller.width));
-    EXPECT_EQ(exif.height, static_cast<std::uint32_t>(smaller.height));
-    EXPECT_EQ(exif.pixelX, static_cast<std::uint32_t>(smaller.width));
-    EXPECT_EQ(exif.pixelY, static_cast<std::uint32_t>(smaller.height));
-    EXPECT_FALSE(exif.thumbnail);
+    EXPECT_EQ(testing::ReadCarriedExif(target.path),
+              testing::UprightCarriedExif(kDate, smaller.width, smaller.height));
   }
 }
 

@@ -74,15 +74,8 @@ TEST(LabCopyExif, EveryKindCarriesTheDateUprightAtTheCopysSize) {
       const std::string copy = PrepareLabCopy(path, c.name, percent, out);
       Image picture;
       ASSERT_TRUE(DecodeJpegFile(copy, 0, 0, picture));
-      const testing::CarriedExif exif = testing::ReadCarriedExif(copy);
-      ASSERT_TRUE(exif.found);
-      EXPECT_EQ(exif.date, kDate);
-      EXPECT_EQ(exif.orientation, 1);
-      EXPECT_EQ(exif.width, static_cast<std::uint32_t>(picture.width));
-      EXPECT_EQ(exif.height, static_cast<std::uint32_t>(picture.height));
-      EXPECT_EQ(exif.pixelX, static_cast<std::uint32_t>(picture.width));
-      EXPECT_EQ(exif.pixelY, static_cast<std::uint32_t>(picture.height));
-      EXPECT_FALSE(exif.thumbnail);
+      EXPECT_EQ(testing::ReadCarriedExif(copy),
+                testing::UprightCarriedExif(kDate, picture.width, picture.height));
       std::filesystem::remove_all(out);
     }
   }
