@@ -89,27 +89,6 @@ void ConvertToRgb(Image& image) {
   image.Reset(image.width, image.height, PixelFormat::kRgb24);
 }
 
-std::string ReadExifSegment(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  unsigned char soi[2];
-  if (!in.read(reinterpret_cast<char*>(soi), 2) || soi[0] != 0xFF || soi[1] != 0xD8) return {};
-  for (;;) {
-    unsigned char m[4];
-    if (!in.read(reinterpret_cast<char*>(m), 2) || m[0] != 0xFF) return {};
-    while (m[1] == 0xFF)  // fill bytes
-      if (!in.read(reinterpret_cast<char*>(m + 1), 1)) return {};
-    if (m[1] == 0xDA || m[1] == 0xD9) return {};  // image data starts: no EXIF before it
-    if (!in.read(reinterpret_cast<char*>(m + 2), 2)) return {};
-    const int length = (m[2] << 8) | m[3];
-    if (length < 2) return {};
-    std::string body(static_cast<std::size_t>(length - 2), '\0');
-    if (!in.read(body.data(), static_cast<std::streamsize>(body.size()))) return {};
-    if (m[1] == 0xE1 && body.compare(0, 6, std::string("Exif\0\0", 6)) == 0)
-      return std::string(reinterpret_cast<char*>(m), 4) + body;
-  }
-}
-
 std::string WithSegments(const std::string& jpeg, const std::string& segments) {
   if (jpeg.size() < 2) return jpeg;
   std::string out;

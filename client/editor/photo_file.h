@@ -26,9 +26,6 @@ bool LoadEditorImage(const std::string& path, Image& out, std::string* error = n
 // Turns a BGRA picture into RGB over white (the photo layer is always RGB).
 void ConvertToRgb(Image& image);
 
-// The APP1 "Exif" segment of a JPEG file, marker and length included; empty when none.
-std::string ReadExifSegment(const std::string& path);
-
 // Places whole segments (EXIF, colour profile, ...) right after the start marker of jpeg.
 std::string WithSegments(const std::string& jpeg, const std::string& segments);
 

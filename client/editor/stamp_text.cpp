@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "client/imaging/image_formats.h"
 #include "client/library/dos_date_time.h"
 #include "client/metadata/exif.h"
 #include "common/cp949.h"
@@ -42,6 +43,12 @@ bool ExifDateText(const std::string& path, std::string& date, std::string* error
   TExif exif;
   date.clear();
   if (!exif.LoadExif(path, error)) return false;
+  std::string block;
+  if (!exif.HasExif && ReadPhotoExifBlock(path, block)) {  // a HEIC, AVIF or PNG photo
+    // A block damaged past the date still gives what it holds; the photo itself was read.
+    MemoryByteSource bytes(reinterpret_cast<const std::uint8_t*>(block.data()), block.size());
+    exif.LoadExifBlock(bytes);
+  }
   date = exif.DateTimeOriginal.substr(0, 10);
   std::replace(date.begin(), date.end(), ':', '.');
   return true;

@@ -61,7 +61,8 @@ int StampByteLength(const std::string& utf8);
 // starting left of or above the image).
 TextBox PlaceTextBox(int imageWidth, int imageHeight, const std::string& text, int fontSize);
 
-// The capture date of a photo as YYYY.MM.DD from its EXIF block; empty when it has none.
+// The capture date of a photo of any kind as YYYY.MM.DD from its EXIF block; empty when it has
+// none.
 // False with error set when the file cannot be read (the file is missing: true, empty).
 bool ExifDateText(const std::string& path, std::string& date, std::string* error = nullptr);
 

@@ -1,13 +1,17 @@
 #include "client/editor/upright_metadata.h"
 
-#include <fstream>
 #include <string_view>
 
+#include "client/imaging/image_formats.h"
+#include "client/metadata/byte_source.h"
+#include "client/metadata/exif_block.h"
 #include "client/metadata/exif_upright.h"
+#include "client/metadata/jpeg_segments.h"
 
 namespace brimvale {
 namespace {
 
+const std::string kExifId("Exif\0\0", 6);
 const std::string kXmpId("http://ns.adobe.com/xap/1.0/\0", 29);
 const std::string kExtendedXmpId("http://ns.adobe.com/xmp/extension/\0", 35);
 const std::string kPhotoshopId("Photoshop 3.0\0", 14);
@@ -76,34 +80,32 @@ void RemoveElement(std::string& packet, const std::string& name) {
 
 KeptMetadata ReadKeptMetadata(const std::string& path) {
   KeptMetadata kept;
-  std::ifstream in(path, std::ios::binary);
-  unsigned char soi[2];
-  if (!in || !in.read(reinterpret_cast<char*>(soi), 2) || soi[0] != 0xFF || soi[1] != 0xD8)
+  FileByteSource file;
+  if (!file.Open(path, nullptr)) return kept;
+  JpegSegmentReader reader(file);
+  if (!reader.Start()) {
+    // Another kind of photo: its EXIF block goes into the JPEG made of it.
+    std::string tiff;
+    if (ReadPhotoExifBlock(path, tiff)) kept.exif = ExifApp1Segment(tiff);
     return kept;
-  for (;;) {
-    unsigned char m[4];
-    if (!in.read(reinterpret_cast<char*>(m), 2) || m[0] != 0xFF) break;
-    while (m[1] == 0xFF)  // fill bytes
-      if (!in.read(reinterpret_cast<char*>(m + 1), 1)) return kept;
-    if (m[1] == 0xDA || m[1] == 0xD9) break;  // image data: no metadata after it is looked for
-    if (m[1] == 0x01 || (m[1] >= 0xD0 && m[1] <= 0xD7)) continue;
-    if (!in.read(reinterpret_cast<char*>(m + 2), 2)) break;
-    const int length = (m[2] << 8) | m[3];
-    if (length < 2) break;
-    std::string body(static_cast<std::size_t>(length - 2), '\0');
-    if (!in.read(body.data(), static_cast<std::streamsize>(body.size()))) break;
-    const std::string segment = std::string(reinterpret_cast<char*>(m), 4) + body;
-    if (m[1] == 0xE1 && kept.exif.empty() && StartsWith(body, 0, std::string("Exif\0\0", 6)))
+  }
+  JpegSegment at;
+  // Image data: no metadata after it is looked for; nor after a segment cut off.
+  while (reader.Next(at) == JpegStep::kSegment && at.marker != kJpegSos) {
+    const std::string segment = reader.Bytes(at);
+    if (segment.empty()) break;
+    const std::string_view body = std::string_view(segment).substr(4);
+    if (at.marker == kJpegApp1 && kept.exif.empty() && body.starts_with(kExifId))
       kept.exif = segment;
-    else if (m[1] == 0xE1 && kept.xmp.empty() && StartsWith(body, 0, kXmpId))
+    else if (at.marker == kJpegApp1 && kept.xmp.empty() && body.starts_with(kXmpId))
       kept.xmp = segment;
-    else if (m[1] == 0xE1 && StartsWith(body, 0, kExtendedXmpId))
+    else if (at.marker == kJpegApp1 && body.starts_with(kExtendedXmpId))
       kept.extendedXmp.push_back(segment);
-    else if (m[1] == 0xE2 && StartsWith(body, 0, kIccId))
+    else if (at.marker == kJpegApp2 && body.starts_with(kIccId))
       kept.icc.push_back(segment);
-    else if (m[1] == 0xED && StartsWith(body, 0, kPhotoshopId))
+    else if (at.marker == 0xED && body.starts_with(kPhotoshopId))
       kept.photoshop.push_back(segment);
-    else if (m[1] == 0xFE)
+    else if (at.marker == 0xFE)
       kept.comments.push_back(segment);
   }
   return kept;

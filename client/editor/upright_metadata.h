@@ -21,7 +21,8 @@ struct KeptMetadata {
   std::vector<std::string> comments;     // COM segments
 };
 
-// Read before the file is replaced; empty for a file without them or not a JPEG.
+// Read before the file is replaced; empty for a file without them. Of a photo of another kind
+// (HEIC, PNG, ...) only its EXIF block is kept.
 KeptMetadata ReadKeptMetadata(const std::string& path);
 
 // The segments to place after the start marker of the saved JPEG of width x height.

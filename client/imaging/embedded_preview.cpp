@@ -6,6 +6,7 @@
 
 #include "client/imaging/fit_size.h"
 #include "client/imaging/jpeg_codec.h"
+#include "client/metadata/jpeg_segments.h"
 
 namespace brimvale {
 namespace {
@@ -86,20 +87,14 @@ void TrimBlackBars(Image& rgb) {
 
 bool FindEmbeddedPreview(const std::uint8_t* data, std::size_t size, std::size_t& offset,
                          std::size_t& length) {
-  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
-  std::size_t pos = 2;
-  while (pos + 4 <= size) {
-    if (data[pos] != 0xFF) return false;
-    const std::uint8_t marker = data[pos + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++pos;
-      continue;
-    }
-    if (marker == 0xDA || marker == 0xD9) return false;  // the picture starts: no EXIF before it
-    const std::size_t segLen = (std::size_t{data[pos + 2]} << 8) | data[pos + 3];
-    if (segLen < 2) return false;
-    const std::size_t body = pos + 4, bodyLen = segLen - 2;
-    if (marker == 0xE1 && bodyLen > 6 && body + bodyLen <= size &&
+  MemoryByteSource source(data, size);
+  JpegSegmentReader reader(source);
+  if (!reader.Start()) return false;
+  JpegSegment segment;
+  // The picture starts at the scan: no EXIF is looked for after it.
+  while (reader.Next(segment) == JpegStep::kSegment && segment.marker != kJpegSos) {
+    const std::size_t body = segment.payloadAt, bodyLen = segment.payloadSize;
+    if (segment.marker == kJpegApp1 && bodyLen > 6 && reader.Whole(segment) &&
         std::memcmp(data + body, "Exif\0\0", 6) == 0) {
       const std::uint8_t* tiff = data + body + 6;
       const std::size_t tiffSize = bodyLen - 6;
@@ -112,7 +107,6 @@ bool FindEmbeddedPreview(const std::uint8_t* data, std::size_t size, std::size_t
       length = len;
       return true;
     }
-    pos += 2 + segLen;
   }
   return false;
 }

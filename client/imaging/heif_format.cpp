@@ -13,6 +13,7 @@
 #include "client/imaging/heif_photo.h"
 #include "client/imaging/hevc_thumbnail.h"
 #include "client/imaging/image_formats.h"
+#include "client/metadata/exif_block.h"
 
 namespace brimvale {
 namespace {
@@ -63,6 +64,29 @@ class HeifFormatDecoder final : public ImageDecoder {
     }
     return HasShapeOf(rgb.width, rgb.height, info.width, info.height,
                       ReducedCopyTolerance(rgb.width, rgb.height));
+  }
+
+  // The Exif item the item boxes point to, read from the file.
+  bool ReadExifBlock(ImageSource& source, std::string& tiff) override {
+    if (LayoutOf(source) != DecodeStatus::kOk || layoutRead_ != HeifLayoutRead::kOk ||
+        layout_.exif.empty())
+      return false;
+    std::uint64_t total = 0;
+    for (const HeifExtent& e : layout_.exif) total += e.length;
+    // The offset word and an identifier some writers add besides the block.
+    if (total > kMaxExifBlockBytes + 10) return false;
+    FileByteSource file;
+    if (!file.Open(source.Path(), nullptr)) return false;
+    std::string item;
+    for (const HeifExtent& e : layout_.exif) {
+      const std::size_t at = item.size();
+      const auto length = static_cast<std::size_t>(e.length);
+      item.resize(at + length);
+      if (file.ReadAt(e.offset, reinterpret_cast<std::uint8_t*>(item.data() + at), length) !=
+          length)
+        return false;
+    }
+    return ExifBlockOfHeifItem(item, tiff);
   }
 
   // A thumbnail item is referenced to the photo by the file itself and written with it.

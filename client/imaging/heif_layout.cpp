@@ -111,8 +111,9 @@ struct Items {
   std::vector<Property> properties;              // ipco, in order (index 1 is the first)
   std::map<std::uint32_t, std::vector<std::uint32_t>> associations;  // ipma, per item
   std::set<std::uint32_t> listedTwice;                               // items with two ipma entries
-  std::vector<std::uint32_t> thumbnails;  // items with a 'thmb' reference to the primary
-  std::set<std::uint32_t> thumbnailSet;   // the same, to find one
+  std::vector<std::uint32_t> thumbnails;    // items with a 'thmb' reference to the primary
+  std::set<std::uint32_t> thumbnailSet;     // the same, to find one
+  std::vector<std::uint32_t> descriptions;  // items with a 'cdsc' reference to the primary
   std::map<std::uint32_t, std::vector<HeifExtent>> locations;  // iloc: items stored in the file
   bool pictures = false;                                       // hdlr says 'pict'
   bool referencesKnown = true;                                 // iref read whole
@@ -179,6 +180,10 @@ bool ReadIref(const std::uint8_t* data, const Box& box, Items& items) {
           items.thumbnailSet.insert(from).second) {
         items.thumbnails.push_back(from);
         if (!Within(items, items.thumbnails.size(), kHeifItemsMax)) return false;
+      }
+      if (c.Ok() && ref.type == FourCc("cdsc") && items.primary && to == *items.primary) {
+        items.descriptions.push_back(from);
+        if (!Within(items, items.descriptions.size(), kHeifItemsMax)) return false;
       }
     }
     return c.Ok();
@@ -409,6 +414,18 @@ void Thumbnails(const std::uint8_t* data, const Items& items, HeifLayout& layout
   }
 }
 
+// The first description of the primary that is an Exif item stored in the file.
+void ExifItem(const Items& items, HeifLayout& layout) {
+  if (!items.locationsKnown) return;
+  for (const std::uint32_t id : items.descriptions) {
+    const auto type = items.types.find(id);
+    const auto where = items.locations.find(id);
+    if (type == items.types.end() || type->second != FourCc("Exif")) continue;
+    if (where != items.locations.end()) layout.exif = where->second;
+    return;
+  }
+}
+
 std::atomic<std::uint64_t> reads{0};
 
 }  // namespace
@@ -449,6 +466,7 @@ HeifLayoutRead ReadHeifLayout(const std::uint8_t* data, std::size_t size, HeifLa
     return HeifLayoutRead::kUnknown;
   }
   Thumbnails(data, items, layout);
+  ExifItem(items, layout);
   return HeifLayoutRead::kOk;
 }
 

@@ -52,6 +52,9 @@ struct HeifLayout {
   HeifColour colour;  // the primary picture's
   std::vector<HeifThumbnailItem> thumbnails;
   bool thumbnailsDirect = false;  // every thumbnail (if any) has `direct` set
+  // Where the primary's first Exif item ('cdsc' reference) lies; empty when it has none stored
+  // in the file.
+  std::vector<HeifExtent> exif;
 };
 
 enum class HeifLayoutRead {

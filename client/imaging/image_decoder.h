@@ -138,6 +138,12 @@ class ImageDecoder {
     return true;
   }
 
+  // The photo's EXIF block (exif_block.h), after Probe; false when it carries none.
+  virtual bool ReadExifBlock(ImageSource& source, std::string& tiff) {
+    (void)source, (void)tiff;
+    return false;
+  }
+
   const std::string& Error() const { return error_; }
 
  protected:

@@ -119,4 +119,15 @@ bool LoadEmbeddedPreview(DecoderSet& decoders, const std::string& path, Image& u
   return true;
 }
 
+bool ReadPhotoExifBlock(const std::string& path, std::string& tiff) {
+  std::vector<std::uint8_t> head;
+  ImageSource source(path, head);
+  if (source.ReadHead(kFormatTestBytes) != DecodeStatus::kOk) return false;
+  DecoderSet decoders;
+  ImageDecoder* decoder = decoders.For(source.Head(), source.HeadSize());
+  ImageInfo info;
+  return decoder && decoder->Probe(source, info) == DecodeStatus::kOk &&
+         decoder->ReadExifBlock(source, tiff);
+}
+
 }  // namespace brimvale

@@ -69,6 +69,10 @@ class DecoderSet {
 bool LoadEmbeddedPreview(DecoderSet& decoders, const std::string& path, Image& uprightRgb,
                          ImageInfo* photo = nullptr);
 
+// The EXIF block of the photo at path, whatever its kind (exif_block.h); false when it carries
+// none, or there is no file or no decoder for it.
+bool ReadPhotoExifBlock(const std::string& path, std::string& tiff);
+
 // The few bytes every format's test needs.
 constexpr std::size_t kFormatTestBytes = 16;
 

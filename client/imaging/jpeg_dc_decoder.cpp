@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/metadata/jpeg_segments.h"
+
 namespace brimvale {
 namespace {
 
@@ -339,18 +341,17 @@ bool JpegDcDecoder::ReadScanHeader(const std::uint8_t* seg, std::size_t len) {
 
 JpegDcDecoder::Next JpegDcDecoder::ReadMarkers(const std::uint8_t* data, std::size_t size,
                                                std::size_t& pos) {
+  MemoryByteSource source(data, size);
+  JpegSegmentReader reader(source);
+  reader.Seek(pos);
   while (true) {
-    if (pos >= size || data[pos] != 0xFF) return Next::kFail;
-    while (pos < size && data[pos] == 0xFF) ++pos;
-    if (pos >= size) return Next::kFail;
-    const int marker = data[pos++];
-    if (marker == 0xD9) return Next::kEnd;
-    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) return Next::kFail;
-    if (pos + 2 > size) return Next::kFail;
-    const std::size_t len = Be16(data + pos);
-    if (len < 2 || pos + len > size) return Next::kFail;
-    const std::uint8_t* seg = data + pos + 2;
-    const std::size_t segLen = len - 2;
+    JpegSegment segment;
+    const JpegStep step = reader.Next(segment);
+    if (step == JpegStep::kEndOfImage) return Next::kEnd;
+    if (step != JpegStep::kSegment || !reader.Whole(segment)) return Next::kFail;
+    const int marker = segment.marker;
+    const std::uint8_t* seg = data + segment.payloadAt;
+    const std::size_t segLen = segment.payloadSize;
 
     if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
       if (!ReadFrame(seg, segLen, marker == 0xC2)) return Next::kFail;
@@ -391,10 +392,9 @@ JpegDcDecoder::Next JpegDcDecoder::ReadMarkers(const std::uint8_t* data, std::si
       if (segLen >= 12 && std::memcmp(seg, "Adobe", 5) == 0) adobeTransform0_ = seg[11] == 0;
     } else if (marker == 0xDA) {
       if (!ReadScanHeader(seg, segLen)) return Next::kFail;
-      pos += len;
+      pos = segment.End();
       return Next::kScan;
     }
-    pos += len;
   }
 }
 

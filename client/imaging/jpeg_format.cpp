@@ -18,6 +18,7 @@
 #include "client/imaging/jpeg_decoder.h"
 #include "client/metadata/byte_source.h"
 #include "client/metadata/exif.h"
+#include "client/metadata/exif_block.h"
 #include "client/metadata/jpeg_size.h"
 
 namespace brimvale {
@@ -65,6 +66,11 @@ class JpegFormatDecoder final : public ImageDecoder {
   DecodeStatus Decode(ImageSource& source, ImageSink& sink, ImageInfo* info) override;
   bool ReadEmbeddedPreview(ImageSource& source, const ImageInfo& info, Image& rgb) override;
   bool ReadColourProfile(ImageSource& source, ColourProfile& profile) override;
+  // From the file: the block may lie further in than the head.
+  bool ReadExifBlock(ImageSource& source, std::string& tiff) override {
+    FileByteSource file;
+    return file.Open(source.Path(), nullptr) && brimvale::ReadJpegExifBlock(file, tiff);
+  }
 
  private:
   DecodeStatus ReadWhole(const std::string& path);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/metadata/jpeg_segments.h"
+
 namespace brimvale {
 namespace {
 
@@ -15,27 +17,18 @@ constexpr std::size_t kChunkMax = 65533 - kTagBytes - 2;
 bool ReadJpegIccProfile(const std::uint8_t* data, std::size_t size,
                         std::vector<std::uint8_t>& icc) {
   icc.clear();
-  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+  MemoryByteSource source(data, size);
+  JpegSegmentReader reader(source);
+  if (!reader.Start()) return false;
   std::vector<std::vector<std::uint8_t>> chunks;
   int count = 0;
-  std::size_t at = 2;
-  while (at + 4 <= size) {
-    if (data[at] != 0xFF) return false;
-    const std::uint8_t marker = data[at + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-      at += 2;
-      continue;
-    }
-    if (marker == 0xDA || marker == 0xD9) break;  // the scan: no more headers
-    const std::size_t length = std::size_t{data[at + 2]} << 8 | data[at + 3];
-    if (length < 2 || length > size - at - 2) break;  // cut off: use what was seen
-    const std::uint8_t* payload = data + at + 4;
-    const std::size_t payloadSize = length - 2;
-    if (marker == 0xE2 && payloadSize > kTagBytes + 2 &&
+  JpegSegment segment;
+  // Up to the scan, or a segment cut off: what was seen is used.
+  while (reader.Next(segment) == JpegStep::kSegment && segment.marker != kJpegSos &&
+         reader.Whole(segment)) {
+    const std::uint8_t* payload = data + segment.payloadAt;
+    const std::size_t payloadSize = segment.payloadSize;
+    if (segment.marker == kJpegApp2 && payloadSize > kTagBytes + 2 &&
         std::memcmp(payload, kIccTag, kTagBytes) == 0) {
       const int number = payload[kTagBytes];
       const int total = payload[kTagBytes + 1];
@@ -49,7 +42,6 @@ bool ReadJpegIccProfile(const std::uint8_t* data, std::size_t size,
       if (!chunk.empty()) return false;  // the same number twice
       chunk.assign(payload + kTagBytes + 2, payload + payloadSize);
     }
-    at += 2 + length;
   }
   if (count == 0) return false;
   for (const auto& chunk : chunks)

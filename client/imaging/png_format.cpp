@@ -9,6 +9,7 @@
 
 #include "client/imaging/image_formats.h"
 #include "client/imaging/png_photo.h"
+#include "client/metadata/exif_block.h"
 
 namespace brimvale {
 namespace {
@@ -52,6 +53,11 @@ class PngFormatDecoder final : public ImageDecoder {
   bool ReadColourProfile(ImageSource& source, ColourProfile& profile) override {
     ReadPngColourProfile(source.Path(), profile);  // a damaged file has none
     return true;
+  }
+
+  bool ReadExifBlock(ImageSource& source, std::string& tiff) override {
+    FileByteSource file;
+    return file.Open(source.Path(), nullptr) && ReadPngExifBlock(file, tiff);
   }
 
  private:

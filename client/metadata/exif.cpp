@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "client/metadata/jpeg_segments.h"
 #include "client/metadata/orientation.h"
 #include "client/metadata/tiff_tags.h"
 
@@ -18,41 +19,22 @@ constexpr std::int64_t kCutExif = -2;
 // must not make the reader walk the whole file.
 constexpr std::uint64_t kMaxAsciiValueBytes = 256;
 
-// Walks the segments from the start of image, each by its length, up to the start of scan;
-// returns the offset of the 0xFF of the first APP1 whose identifier is "Exif\0", kNoExif, or
-// kCutExif when the file ends inside an APP1 before its length and identifier (as far as
-// they go, "Exif\0") are complete.
+// The offset of the 0xFF of the first APP1 before the start of scan whose identifier is
+// "Exif\0"; kNoExif, or kCutExif when the file ends inside an APP1 before its length and
+// identifier (as far as they go, "Exif\0") are complete.
 std::int64_t FindExifApp1(ByteSource& src) {
-  ByteCursor in(src);
-  std::uint8_t soi[2];
-  if (!in.Read(soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) return kNoExif;
+  JpegSegmentReader reader(src);
+  if (!reader.Start()) return kNoExif;
   for (;;) {
-    std::uint8_t b = 0;
-    if (!in.ReadByte(b) || b != 0xFF) return kNoExif;
-    std::int64_t markerAt = in.Position() - 1;
-    do {  // fill bytes
-      markerAt = in.Position() - 1;
-      if (!in.ReadByte(b)) return kNoExif;
-    } while (b == 0xFF);
-    if (b == 0x01 || (b >= 0xD0 && b <= 0xD7)) continue;
-    if (b == 0xDA || b == 0xD9) return kNoExif;  // start of scan, end of image
-    std::uint16_t length = 0;
-    if (!in.ReadBigEndianWord(length)) return b == 0xE1 ? kCutExif : kNoExif;
-    if (length < 2) return kNoExif;
-    if (b == 0xE1 && length >= 7) {
-      std::uint8_t id[5];
-      ByteCursor peek = in;
-      if (peek.Read(id, 5)) {
-        if (std::memcmp(id, "Exif\0", 5) == 0) return markerAt;
-      } else {
-        const std::size_t have = static_cast<std::size_t>(
-            std::max<std::int64_t>(0, static_cast<std::int64_t>(src.Size()) - in.Position()));
-        std::uint8_t part[5] = {};
-        peek.Read(part, have);
-        if (std::memcmp(part, "Exif\0", have) == 0) return kCutExif;
-      }
-    }
-    in.Skip(static_cast<std::int64_t>(length) - 2);
+    JpegSegment segment;
+    const JpegStep step = reader.Next(segment);
+    if (step == JpegStep::kCut) return segment.marker == kJpegApp1 ? kCutExif : kNoExif;
+    if (step != JpegStep::kSegment || segment.marker == kJpegSos) return kNoExif;
+    if (segment.marker != kJpegApp1 || segment.payloadSize < 5) continue;
+    std::uint8_t id[5] = {};
+    const std::size_t have = src.ReadAt(segment.payloadAt, id, 5);
+    if (std::memcmp(id, "Exif\0", have) != 0) continue;
+    return have == 5 ? static_cast<std::int64_t>(segment.at) : kCutExif;
   }
 }
 
@@ -166,9 +148,18 @@ bool TExif::LoadExif(ByteSource& source, std::string* error) {
     return false;
   }
   if (app1 < 0) return true;
-  HasExif = true;
   // Marker (2), length (2), "Exif\0" (5), the second zero byte (1): the TIFF header follows.
-  TiffReader r(source, app1 + 10);
+  return ReadTiff(source, app1 + 10, error);
+}
+
+bool TExif::LoadExifBlock(ByteSource& block, std::string* error) {
+  Clear();
+  return ReadTiff(block, 0, error);
+}
+
+bool TExif::ReadTiff(ByteSource& source, std::int64_t tiffStart, std::string* error) {
+  HasExif = true;
+  TiffReader r(source, tiffStart);
   auto fail = [&](const char* what) {
     if (error)
       *error = std::string("EXIF block ends early: ") + what + " lies past the end of the file";

@@ -24,9 +24,12 @@ class TExif {
   bool LoadExif(const std::string& path, std::string* error = nullptr);
   // The same on bytes in hand.
   bool LoadExif(ByteSource& source, std::string* error = nullptr);
+  // The same on an EXIF block alone (the TIFF structure, as a HEIF or PNG photo carries it).
+  bool LoadExifBlock(ByteSource& block, std::string* error = nullptr);
 
  private:
   void Clear();
+  bool ReadTiff(ByteSource& source, std::int64_t tiffStart, std::string* error);
 };
 
 // The Orientation of the photo at path, 1 to 8; 1 without EXIF, with a broken tag, or when

@@ -12,7 +12,7 @@ namespace brimvale {
 // Orientation tag.
 std::vector<std::uint8_t> OrientationOnlyExif(int orientation);
 
-// Rewrites an APP1 "Exif" segment (marker and length included, as ReadExifSegment gives it)
+// Rewrites an APP1 "Exif" segment (marker and length included)
 // for a picture saved upright at width x height: every Orientation entry of the first directory
 // becomes 1; ImageWidth/ImageLength there and PixelXDimension/PixelYDimension of the Exif
 // directory take the new size; the thumbnail directory (IFD1) is unlinked and its directory and

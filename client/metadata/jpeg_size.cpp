@@ -1,5 +1,7 @@
 #include "client/metadata/jpeg_size.h"
 
+#include "client/metadata/jpeg_segments.h"
+
 namespace brimvale {
 namespace {
 
@@ -8,41 +10,23 @@ bool IsFrameHeader(std::uint8_t code) {
   return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
 }
 
-bool HasNoSegment(std::uint8_t code) { return code == 0x01 || (code >= 0xD0 && code <= 0xD7); }
-
 }  // namespace
 
 void ProbeJpegSize(ByteSource& source, std::uint16_t& width, std::uint16_t& height) {
-  ByteCursor in(source);
-  std::uint8_t soi[2];
-  if (!in.Read(soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) return;
-
-  std::uint8_t b = 0;
-  bool delivered = in.ReadByte(b);
-  // Every pass reads at least one byte further than the pass before, so the walk ends.
-  while (delivered && b == 0xFF) {
-    delivered = in.ReadByte(b);  // the marker code
-    if (!delivered) break;
-    if (b == 0xFF) continue;  // fill byte
-    if (IsFrameHeader(b)) {
-      in.Skip(3);  // segment length and sample precision
-      std::uint16_t h = 0, w = 0;
-      if (in.ReadBigEndianWord(h) && in.ReadBigEndianWord(w)) {
-        height = h;
-        width = w;
-      }
-      break;
+  JpegSegmentReader reader(source);
+  if (!reader.Start()) return;
+  JpegSegment segment;
+  // The compressed data after a start of scan holds no frame header.
+  while (reader.Next(segment) == JpegStep::kSegment && segment.marker != kJpegSos) {
+    if (!IsFrameHeader(segment.marker)) continue;
+    ByteCursor in(source);
+    in.Seek(static_cast<std::int64_t>(segment.payloadAt) + 1);  // after the sample precision
+    std::uint16_t h = 0, w = 0;
+    if (in.ReadBigEndianWord(h) && in.ReadBigEndianWord(w)) {
+      height = h;
+      width = w;
     }
-    if (HasNoSegment(b)) {
-      b = 0xFF;
-      continue;
-    }
-    std::uint16_t length = 0;
-    if (!in.ReadBigEndianWord(length)) break;
-    // A length below 2 steps back into the length field; the byte read there is not 0xFF.
-    in.Skip(static_cast<std::int64_t>(length) - 2);
-    std::uint8_t next = 0;
-    if (in.ReadByte(next)) b = next;  // else b keeps the marker code and the walk ends
+    return;
   }
 }
 

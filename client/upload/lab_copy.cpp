@@ -8,6 +8,8 @@
 #include "client/imaging/jpeg_icc.h"
 #include "client/imaging/resample.h"
 #include "client/library/upright_picture.h"
+#include "client/metadata/exif_block.h"
+#include "client/metadata/exif_upright.h"
 #include "client/metadata/orientation.h"
 #include "client/upload/image_prep.h"
 #include "common/ascii_case.h"
@@ -64,6 +66,16 @@ bool PrepareLabCopy(const std::string& path, const std::string& fileName,
   JpegEncoder enc;
   if (!enc.Begin(file.File(), upright.width, upright.height, kLabCopyQuality))
     return fail(enc.Error());
+  // The photo's EXIF, for the upright picture of this size.
+  std::string tiff;
+  if (ReadPhotoExifBlock(path, tiff)) {
+    const std::string exif =
+        UprightExifSegment(ExifApp1Segment(tiff), upright.width, upright.height);
+    if (exif.size() > 4 &&
+        !enc.WriteMarker(0xE1, reinterpret_cast<const std::uint8_t*>(exif.data()) + 4,
+                         exif.size() - 4))
+      return fail(enc.Error());
+  }
   for (const auto& segment : JpegIccSegments(SrgbIccProfile()))
     if (!enc.WriteMarker(0xE2, segment.data(), segment.size())) return fail(enc.Error());
   for (int y = 0; y < upright.height; ++y) {

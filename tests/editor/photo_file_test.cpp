@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/editor/upright_metadata.h"
 #include "client/imaging/jpeg_codec.h"
 #include "client/metadata/exif.h"
 #include "editor/editor_fixture.h"
@@ -26,7 +27,7 @@ TEST(PhotoFile, SavingAJpegKeepsTheCaptureDate) {
   fs::permissions(photo, fs::perms::owner_write, fs::perm_options::add);  // a user's copy
   Image image;
   ASSERT_TRUE(LoadEditorImage(photo.string(), image));
-  const std::string exif = ReadExifSegment(photo.string());
+  const std::string exif = ReadKeptMetadata(photo.string()).exif;
   ASSERT_FALSE(exif.empty());
   ASSERT_TRUE(SaveEditorImage(photo.string(), image, exif));
   TExif read;
