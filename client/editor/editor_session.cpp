@@ -49,16 +49,16 @@ SaveSource EditorSession::SourceForSave() const {
 }
 
 bool EditorSession::Open(const std::string& path, std::string* error) {
+  return Open(DecodeEditorPhoto(path, codec_), error);
+}
+
+bool EditorSession::Open(DecodedPhoto photo, std::string* error) {
   ClearForOpen();
-  if (!LoadEditorImage(path, photo_, error, codec_)) {
-    photo_ = Image{};
-    Changed();
-    return false;
-  }
-  ConvertToRgb(photo_);
-  NoteOpened(path);
+  photo_ = std::move(photo.image);
+  if (photo.ok) NoteOpened(photo.path);
+  if (!photo.ok && error) *error = std::move(photo.error);
   Changed();
-  return true;
+  return photo.ok;
 }
 
 void EditorSession::OpenImage(Image image) {
@@ -69,17 +69,20 @@ void EditorSession::OpenImage(Image image) {
 }
 
 bool EditorSession::Reset(const std::string& path, std::string* error) {
+  return Reset(DecodeEditorPhoto(path, codec_), error);
+}
+
+bool EditorSession::Reset(DecodedPhoto photo, std::string* error) {
   EditorModified = false;
   objects_.clear();
   selection_ = PixelRect{};
-  Image fresh;
-  const bool ok = LoadEditorImage(path, fresh, error, codec_);
+  const bool ok = photo.ok;
   if (ok) {
-    ConvertToRgb(fresh);
-    photo_ = std::move(fresh);
-    NoteOpened(path);
+    photo_ = std::move(photo.image);
+    NoteOpened(photo.path);
   } else {
     onlyTurns_ = false;
+    if (error) *error = std::move(photo.error);
   }
   history_.Clear();
   BrightnessLevel = SoftenLevel = ToneLevel = 0;
