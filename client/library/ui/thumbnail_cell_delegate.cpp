@@ -129,10 +129,14 @@ void ThumbnailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   if (!picture.isNull()) {
     painter->drawImage(CellPicturePos(cell, picture.deviceIndependentSize().toSize()), picture);
     if (shown_) shown_(r);
-  } else if (requestThumbnail_) {
-    requestThumbnail_(r);
+  } else if (requestThumbnail_ && requests_.Add(r, left, top)) {
+    QMetaObject::invokeMethod(
+        const_cast<ThumbnailCellDelegate*>(this), [this] { FlushRequests(); },
+        Qt::QueuedConnection);
   }
   painter->restore();
 }
+
+void ThumbnailCellDelegate::FlushRequests() const { requests_.Flush(requestThumbnail_); }
 
 }  // namespace brimvale
