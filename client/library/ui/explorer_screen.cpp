@@ -94,7 +94,7 @@ ExplorerScreen::ExplorerScreen(ExplorerContext ctx, QWidget* parent)
   connect(folderViews, &PhotoListViews::doubleClicked, this, &ExplorerScreen::ActivateFolderItem);
   connect(folderViews, &PhotoListViews::returnPressed, this, &ExplorerScreen::ActivateFolderItem);
   connect(folderViews, &PhotoListViews::selectionMoved, this, [this](PhotoItem* photo) {
-    emit statusTextChanged(QString::fromStdString(PhotoStatusText(*photo)));
+    TellStatus(QString::fromStdString(PhotoStatusText(*photo)));
   });
   connect(folderViews, &PhotoListViews::reportHeaderClicked, this, &ExplorerScreen::SortFolderList);
   connect(folderList_, &FolderListPane::addRequested, this, &ExplorerScreen::AddToSelectBox);
@@ -145,7 +145,12 @@ void ExplorerScreen::ShowFolderForPath(const std::string& nodePathBytes) {
   views->Icons()->setUpdatesEnabled(true);
   views->ResetCount();
   views->Icons()->scrollToTop();
-  emit statusTextChanged(QString::fromStdString(status));
+  TellStatus(QString::fromStdString(status));
+}
+
+void ExplorerScreen::TellStatus(const QString& text) {
+  statusText_ = text;
+  emit statusTextChanged(text);
 }
 
 void ExplorerScreen::ShowFileError(const QString& message) {

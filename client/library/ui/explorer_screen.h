@@ -57,6 +57,8 @@ class ExplorerScreen : public QWidget {
   void SelectFolderRows(const std::vector<std::size_t>& positions);
 
   const QString& CurrentFolder() const { return currentFolder_; }
+  // What the status line says of this screen's list: the folder, or the photo last selected.
+  const QString& StatusText() const { return statusText_; }
   // The keyboard goes to the folder's photos (the view that shows).
   void FocusFolderList();
 
@@ -69,11 +71,13 @@ class ExplorerScreen : public QWidget {
   void ShowFolderForPath(const std::string& nodePathBytes);
   void ActivateFolderItem();
   void ShowFileError(const QString& message);
+  void TellStatus(const QString& text);
   void SortFolderList(int column);
   void SortSelectBox(int column);
 
   ExplorerContext ctx_;
   QString currentFolder_;
+  QString statusText_;
   std::string currentFolderBytes_;
   std::unique_ptr<SortState> sort_;  // shared by the folder list and the selection box
 
