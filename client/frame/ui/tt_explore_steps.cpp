@@ -64,8 +64,8 @@ void TTExplore::ContinueStartup() {
   }
   const NoticeInfo& notices = session_->Notices();
   if (!notices.PopupUrl.empty())
-    pages_->ShowWhenLoaded(windowTitle(), QString::fromStdString(notices.PopupUrl),
-                           notices.PopupHeight, notices.PopupWidth);
+    pages_->Show(windowTitle(), QString::fromStdString(notices.PopupUrl), notices.PopupHeight,
+                 notices.PopupWidth);
 }
 
 void TTExplore::ShowOpenedPhotos(const OpenRequest& open) {

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
@@ -53,18 +52,6 @@ void TTWeb::NavigateToAddress() {
   if (IsWebUrl(address_)) browser_->load(address_);
 }
 
-void TTWeb::OpenWhenLoaded() {
-  auto openOnce = [this] {
-    if (isVisible()) return;
-    loadedBeforeShow_ = true;
-    open();
-  };
-  connect(browser_, &QWebEngineView::loadFinished, this, openOnce, Qt::SingleShotConnection);
-  QTimer::singleShot(kLoadBeforeShowMs, this, openOnce);  // a slow page shows as it loads
-  NavigateToAddress();
-  if (!IsWebUrl(address_)) openOnce();
-}
-
 bool TTWeb::eventFilter(QObject* watched, QEvent* event) {
   if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && isVisible()) {
@@ -92,8 +79,8 @@ void TTWeb::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   ApplySizeAndPlace();
   // Not every desktop activates a new window (a bare display server does not): the page
-  // loads when the window shows, unless it was loaded for the showing.
-  if (!std::exchange(loadedBeforeShow_, false)) NavigateToAddress();
+  // loads when the window shows.
+  NavigateToAddress();
   navigatedOnShow_ = true;
 }
 

@@ -38,10 +38,6 @@ class TTWeb : public QDialog {
 
   // The browser goes to the kept address (what every activation does).
   void NavigateToAddress();
-  // Loads the page while the window is hidden and opens the window (modal to its owner) once
-  // the page has loaded, or failed, or has taken kLoadBeforeShowMs.
-  void OpenWhenLoaded();
-  static constexpr int kLoadBeforeShowMs = 5000;
 
  signals:
   void activated();
@@ -60,7 +56,6 @@ class TTWeb : public QDialog {
   QSize outer_;  // empty: client size kClientWidth x kClientHeight
   QMargins appliedFrame_{-1, -1, -1, -1};
   bool navigatedOnShow_ = false;
-  bool loadedBeforeShow_ = false;  // the showing need not load the page again
 };
 
 }  // namespace brimvale

@@ -42,33 +42,16 @@ void ServicePages::Show(const QString& caption, const QString& address, int heig
     open->activateWindow();
     return;
   }
-  QPointer<TTWeb> web = MakeWindow(caption, address, height, width);
-  web->exec();
-  delete web.data();  // already gone when its owner went away meanwhile
-}
-
-void ServicePages::ShowWhenLoaded(const QString& caption, const QString& address, int height,
-                                  int width) {
-  if (presenter_ || current_) {
-    Show(caption, address, height, width);
-    return;
-  }
-  TTWeb* web = MakeWindow(caption, address, height, width);
-  web->setAttribute(Qt::WA_DeleteOnClose);
-  web->OpenWhenLoaded();
-}
-
-TTWeb* ServicePages::MakeWindow(const QString& caption, const QString& address, int height,
-                                int width) {
   QWidget* owner = owner_ ? owner_.data() : QApplication::activeWindow();
-  auto* web = new TTWeb(
+  QPointer<TTWeb> web = new TTWeb(
       owner, [this](const std::string& address) { OpenInSystemBrowser(address); }, rules_);
   current_ = web;
   if (width != 0) web->SetOuterSize(width, height);
   web->setWindowTitle(caption);
   web->Browser()->setAccessibleName(caption);
   web->SetAddress(address);
-  return web;
+  web->exec();
+  delete web.data();  // already gone when its owner went away meanwhile
 }
 
 TTWeb* ServicePages::Current() const { return current_; }

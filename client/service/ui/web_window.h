@@ -41,10 +41,6 @@ class ServicePages {
   // width 0: the window's own client size (525 x 390); otherwise width and height are its
   // outer size. While a web window is open, a further call shows its page in that window.
   void Show(const QString& caption, const QString& address, int height = 0, int width = 0);
-  // The same for a page nobody asked for (the start-up notice): the window comes up once its
-  // page has loaded, so it never shows an empty page, and the call returns at once.
-  void ShowWhenLoaded(const QString& caption, const QString& address, int height = 0,
-                      int width = 0);
 
   // The price list of the service host (scheme, host and port), at 670 x 510.
   void OpenPricePage(const std::string& serviceUrl);
@@ -53,8 +49,6 @@ class ServicePages {
   TTWeb* Current() const;
 
  private:
-  TTWeb* MakeWindow(const QString& caption, const QString& address, int height, int width);
-
   QPointer<QWidget> owner_;
   BrowserOpener openInBrowser_;
   WebWindowPresenter presenter_;
