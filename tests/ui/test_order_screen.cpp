@@ -98,6 +98,9 @@ class TestOrderScreen : public QObject {
 
  private:
   PhotoItem* AddPhoto(const fs::path& file, bool thumbnail = true);
+  // A 300 x 150 photo with a print of the first size, in the crop preview: a 400 x 200
+  // picture cut at the sides.
+  std::unique_ptr<TTTrim> WidePreview(const fs::path& dir, PhotoItem** photo);
   void Open(int width = 1000, int height = 700);
   QWidget* Grid() { return screen_->Cards()->widget(); }
   QPoint OnCard(int m, int x, int y) {
@@ -524,15 +527,21 @@ void TestOrderScreen::cardAreaShowsItsCardsToScreenReaders() {
   QVERIFY(grid->child(2) == nullptr);
 }
 
+std::unique_ptr<TTTrim> TestOrderScreen::WidePreview(const fs::path& dir, PhotoItem** photo) {
+  testing::WriteSolidJpeg(dir / "wide.jpg", 300, 150);
+  *photo = AddPhoto(dir / "wide.jpg");
+  (*photo)->Quantity[0] = 1;
+  auto dialog = std::make_unique<TTTrim>(**photo, sizes_);
+  dialog->show();
+  return dialog;
+}
+
 void TestOrderScreen::cropPreviewMovesByKeyboard() {
   testing::TempDir dir;
-  testing::WriteSolidJpeg(dir / "wide.jpg", 300, 150);
-  PhotoItem* photo = AddPhoto(dir / "wide.jpg");
-  photo->Quantity[0] = 1;
-  TTTrim dialog(*photo, sizes_);
-  dialog.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-  QWidget* box = dialog.ImageBox();
+  PhotoItem* photo = nullptr;
+  const auto dialog = WidePreview(dir.path(), &photo);
+  QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+  QWidget* box = dialog->ImageBox();
   QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
   QVERIFY(!box->accessibleName().isEmpty());
   // A wide photo on the first size is cut at the sides: the window moves across.
@@ -553,13 +562,10 @@ void TestOrderScreen::cropPreviewMovesByKeyboard() {
 
 void TestOrderScreen::fastCropDragReachesTheEdge() {
   testing::TempDir dir;
-  testing::WriteSolidJpeg(dir / "wide.jpg", 300, 150);  // a 400 x 200 picture, cut at the sides
-  PhotoItem* photo = AddPhoto(dir / "wide.jpg");
-  photo->Quantity[0] = 1;
-  TTTrim dialog(*photo, sizes_);
-  dialog.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-  QWidget* box = dialog.ImageBox();
+  PhotoItem* photo = nullptr;
+  const auto dialog = WidePreview(dir.path(), &photo);
+  QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+  QWidget* box = dialog->ImageBox();
   const int width = photo->CropWidth[0];
   QVERIFY(photo->CropLeft[0] > 20);
   auto move = [box](QPoint to, Qt::MouseButtons held) {
