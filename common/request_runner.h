@@ -1,6 +1,7 @@
 #pragma once
-// Runs blocking network work (documents, uploads, downloads) on a worker thread, one piece at
-// a time (a new piece cancels the one before), so the window thread never waits on a host.
+// Runs blocking work (documents, uploads, downloads, the editor's reading of a photo) on a
+// worker thread, one piece at a time (a new piece cancels the one before), so the window
+// thread never waits on a host or a decoder.
 // Results and progress are handed back through `deliver`, which the owner points at its own
 // thread (a queued call for a window).
 #include <cstdint>

@@ -41,7 +41,6 @@ inline constexpr const char* kTextCartRecovered =
 // Order screen: quantities, options, cards, crop preview and confirmation.
 inline constexpr const char* kCaptionQuantity = "사진인화장수설정";
 inline constexpr const char* kCaptionReset = "초기화";
-inline constexpr const char* kCaptionPhotoEdit = "브림베일사진편집";
 inline constexpr const char* kTextLowQualityQuestion =
     "인화품질에 문제가 있습니다. 그래도 인화하시겠습니까?";
 inline constexpr const char* kTextReviseNotice = "어두운 이미지가 밝게 보정되어 인화됩니다.";

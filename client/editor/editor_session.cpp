@@ -20,16 +20,16 @@ void EditorSession::ClearForOpen() {
 SaveSource EditorSession::SourceForSave() const { return saved_.Source(HasOverlay()); }
 
 bool EditorSession::Open(const std::string& path, std::string* error) {
+  return Open(DecodeEditorPhoto(path, codec_), error);
+}
+
+bool EditorSession::Open(DecodedPhoto photo, std::string* error) {
   ClearForOpen();
-  if (!LoadEditorImage(path, photo_, error, codec_)) {
-    photo_ = Image{};
-    Changed();
-    return false;
-  }
-  ConvertToRgb(photo_);
-  saved_.Opened(path);
+  photo_ = std::move(photo.image);
+  if (photo.ok) saved_.Opened(photo.path);
+  if (!photo.ok && error) *error = std::move(photo.error);
   Changed();
-  return true;
+  return photo.ok;
 }
 
 void EditorSession::OpenImage(Image image) {
@@ -40,17 +40,20 @@ void EditorSession::OpenImage(Image image) {
 }
 
 bool EditorSession::Reset(const std::string& path, std::string* error) {
+  return Reset(DecodeEditorPhoto(path, codec_), error);
+}
+
+bool EditorSession::Reset(DecodedPhoto photo, std::string* error) {
   EditorModified = false;
   objects_.clear();
   selection_ = PixelRect{};
-  Image fresh;
-  const bool ok = LoadEditorImage(path, fresh, error, codec_);
+  const bool ok = photo.ok;
   if (ok) {
-    ConvertToRgb(fresh);
-    photo_ = std::move(fresh);
-    saved_.Opened(path);
+    photo_ = std::move(photo.image);
+    saved_.Opened(photo.path);
   } else {
     saved_.Diverged();
+    if (error) *error = std::move(photo.error);
   }
   history_.Clear();
   BrightnessLevel = SoftenLevel = ToneLevel = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/editor/adjustments.h"
+#include "client/editor/decoded_photo.h"
 #include "client/editor/photo_file.h"
 #include "client/editor/photo_save.h"
 #include "client/editor/save_tracking.h"
@@ -44,8 +45,11 @@ class EditorSession {
   // Loads a photo: one layer, no objects, no selection, empty history, counters at 0.
   // ColourMark keeps its value. On failure the session is left empty.
   bool Open(const std::string& path, std::string* error = nullptr);
+  // The same with the photo read beforehand (off the window thread).
+  bool Open(DecodedPhoto photo, std::string* error = nullptr);
   // Reloads the file into layer 0 keeping the layers; clears objects, selection, history.
   bool Reset(const std::string& path, std::string* error = nullptr);
+  bool Reset(DecodedPhoto photo, std::string* error = nullptr);
   // Starts from a picture in hand, as Open does.
   void OpenImage(Image image);
 

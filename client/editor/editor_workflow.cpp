@@ -18,22 +18,46 @@ void EditorWorkflow::EnterEditor(int k) {
   OpenInEditor();
 }
 
-bool EditorWorkflow::OpenInEditor() {
-  PhotoItem* r = Current();
-  std::string error;
-  bool ok = false;
-  if (r) {
-    ok = session_.Open(r->FullPath, &error);
-  } else {
-    session_.OpenImage(Image{});
+void EditorWorkflow::ReadPhoto(const std::string& path, std::function<void(DecodedPhoto)> take) {
+  auto decode = [path, codec = session_.Codec()] { return DecodeEditorPhoto(path, codec); };
+  if (!runDecode) {
+    take(decode());
+    return;
   }
-  if (!ok && r && onError) onError(error);
-  if (onOpened) onOpened();
-  return ok;
+  const int count = ++decodeCount_;
+  decoding_ = true;
+  if (onDecoding) onDecoding(true);
+  runDecode(std::move(decode), [this, count, take = std::move(take)](DecodedPhoto photo) {
+    if (count != decodeCount_) return;  // a later read took its place
+    EndRead();
+    take(std::move(photo));
+  });
+}
+
+void EditorWorkflow::EndRead() {
+  if (!decoding_) return;
+  decoding_ = false;
+  if (onDecoding) onDecoding(false);
+}
+
+void EditorWorkflow::OpenInEditor() {
+  PhotoItem* r = Current();
+  if (!r) {
+    ++decodeCount_;  // a read still under way is not shown
+    EndRead();
+    session_.OpenImage(Image{});
+    if (onOpened) onOpened();
+    return;
+  }
+  ReadPhoto(r->FullPath, [this](DecodedPhoto photo) {
+    std::string error;
+    if (!session_.Open(std::move(photo), &error) && onError) onError(error);
+    if (onOpened) onOpened();
+  });
 }
 
 bool EditorWorkflow::StepToPhoto(int d, bool cellHasPicture) {
-  if (EditorBusy || !cellHasPicture) return false;
+  if (EditorBusy || decoding_ || !cellHasPicture) return false;
   const int target = EditorIndex + d;
   if (!Record(target)) return false;
   EditorBusy = true;
@@ -49,7 +73,9 @@ bool EditorWorkflow::StepToPhoto(int d, bool cellHasPicture) {
 }
 
 SaveOutcome EditorWorkflow::SaveEdits(bool reopen) {
-  if (!session_.EditorModified) return SaveOutcome::kNothingToSave;
+  // While the next photo is read the session still holds the one before: nothing of the
+  // current record has been edited yet.
+  if (decoding_ || !session_.EditorModified) return SaveOutcome::kNothingToSave;
   PhotoItem* r = Current();
   if (!r) return SaveOutcome::kNothingToSave;
   if (asker_.Ask(kEditorCaption, "편집내용을 저장하시겠습니까?", MessageIcon::Question,
@@ -102,9 +128,11 @@ void EditorWorkflow::ResetPhoto() {
     return;
   PhotoItem* r = Current();
   if (!r) return;
-  std::string error;
-  if (!session_.Reset(r->FullPath, &error) && onError) onError(error);
-  if (onOpened) onOpened();
+  ReadPhoto(r->FullPath, [this](DecodedPhoto photo) {
+    std::string error;
+    if (!session_.Reset(std::move(photo), &error) && onError) onError(error);
+    if (onOpened) onOpened();
+  });
 }
 
 bool EditorWorkflow::InsertCaption(const std::string& text, const FontSpec& font, Rgb colour,

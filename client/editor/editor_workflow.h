@@ -57,8 +57,18 @@ class EditorWorkflow {
   std::function<void()> onLeavePhoto;               // the navigator unlinks and hides
   std::function<void(const std::string&)> onError;  // a load or write failed
 
+  // Runs `decode` off the window thread and hands its result to `done` on that thread later
+  // (never, once cancelled). Without one a photo is read at once (the tool, logic tests).
+  using DecodeRunner = std::function<void(std::function<DecodedPhoto()> decode,
+                                          std::function<void(DecodedPhoto)> done)>;
+  DecodeRunner runDecode;
+  std::function<void(bool)> onDecoding;  // a photo is being read (true), then taken (false)
+  // A photo is being read: the strip and the buttons wait for it.
+  bool Decoding() const { return decoding_; }
+
   void EnterEditor(int k);
-  bool OpenInEditor();
+  // Opens the current record's photo; with a runner the photo shows once it is read.
+  void OpenInEditor();
   // d: offset; a strip cell passes cellHasPicture, the buttons true. False when ignored, and
   // when the save it offered failed (the photo stays open with its edits).
   bool StepToPhoto(int d, bool cellHasPicture = true);
@@ -85,6 +95,12 @@ class EditorWorkflow {
   EditorSession& session_;
   MessageAsker& asker_;
   const PhotoList* photos_ = nullptr;
+  bool decoding_ = false;
+  int decodeCount_ = 0;  // only the newest read is taken
+
+  // Reads the photo at path (through the runner when there is one), then `take` it.
+  void ReadPhoto(const std::string& path, std::function<void(DecodedPhoto)> take);
+  void EndRead();
 };
 
 }  // namespace brimvale

@@ -8,7 +8,6 @@
 #include "client/metadata/byte_source.h"
 #include "client/metadata/orientation.h"
 #include "common/number_format.h"
-#include "common/rounding.h"
 
 namespace brimvale {
 
@@ -76,10 +75,10 @@ std::string ShownResolutionText(const PhotoItem& r) {
 }
 
 std::string PhotoStatusText(const PhotoItem& r) {
-  const std::int64_t kb = DivRoundHalfEven(r.FileSize, 1024);  // whole KB, halves to even
+  // The size reads as in the report view's column: one rule wherever a size shows.
   const std::string gap = "    ";
   return r.FileName + gap + FormatFileTime(r.FileTime) + gap + ShownResolutionText(r) + gap +
-         std::to_string(kb) + "KB";
+         FormatFileSizeKB(r.FileSize);
 }
 
 }  // namespace brimvale

@@ -91,6 +91,18 @@ int QuantityBoxAt(int x, int y, int sizeRows) {
   return -1;
 }
 
+std::optional<CardFocus> CardPartAtPoint(int card, int x, int y, int sizeRows, int cardDeleteX) {
+  const int rows = std::max(0, sizeRows);
+  if (const int row = QuantityBoxAt(x, y, rows); row >= 0)
+    return CardFocus{card, CardPart::Quantity, row};
+  for (int index = rows; index < CardPartCount(rows); ++index) {
+    const CardFocus part = CardPartAt(card, index, rows);
+    const CardBox box = CardPartBox(part, rows, cardDeleteX);
+    if (x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height) return part;
+  }
+  return std::nullopt;
+}
+
 std::string TypeQuantityDigit(const std::string& typed, char digit) {
   if (digit < '0' || digit > '9') return typed;
   if (typed == "0") return std::string(1, digit);

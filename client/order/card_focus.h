@@ -3,6 +3,7 @@
 // parts of a card in reading order (the quantity of each size, the paper type, the brightness
 // box, the preview button, the delete mark); the arrows go from card to card, Up and Down
 // change a quantity instead while a quantity has the keyboard.
+#include <optional>
 #include <string>
 
 namespace brimvale {
@@ -36,6 +37,9 @@ struct CardBox {
 CardBox CardPartBox(const CardFocus& focus, int sizeRows, int cardDeleteX);
 // The size row whose quantity box holds the point (card coordinates), or -1.
 int QuantityBoxAt(int x, int y, int sizeRows);
+// The part of card `card` that a click at the point puts the keyboard on (a quantity box with
+// its arrows, or a part's framed box); nullopt elsewhere on the card.
+std::optional<CardFocus> CardPartAtPoint(int card, int x, int y, int sizeRows, int cardDeleteX);
 
 // The digits typed into a quantity box: at most four, leading zeros dropped.
 std::string TypeQuantityDigit(const std::string& typed, char digit);

@@ -34,7 +34,7 @@ bool EmptyCart(PhotoLists& lists, MessageAsker& asker) {
 bool RemoveFromCart(PhotoLists& lists, std::size_t k, const SizeTable& sizes, OrderTotals& totals,
                     MessageAsker& asker) {
   if (k >= lists.Cart.size()) return false;
-  if (asker.Ask(kCaptionPhotoEdit, kTextRemovePhotoQuestion, MessageIcon::Question,
+  if (asker.Ask(kCaptionPrintShop, kTextRemovePhotoQuestion, MessageIcon::Question,
                 MessageButtons::OkCancelDefaultCancel) != kResultOk)
     return false;
   PhotoItem* photo = lists.Cart[k];

@@ -42,13 +42,13 @@ PixelRect CentredCropWindow(int w, int h, PaperLayout paper) {
           static_cast<int>(DivRoundHalfEven(h - s.height, 2)), s.width, s.height};
 }
 
-std::optional<PixelRect> DragCropWindow(const PixelRect& window, int dx, int dy, int w, int h) {
+PixelRect DragCropWindow(const PixelRect& window, int dx, int dy, int w, int h) {
+  auto stop = [](int at, int delta, int side, int room) {
+    return std::clamp(at + delta, 0, std::max(0, room - side));
+  };
   PixelRect moved = window;
-  moved.left += dx;
-  moved.top += dy;
-  if (moved.left < 0 || moved.top < 0 || moved.left + moved.width > w ||
-      moved.top + moved.height > h)
-    return std::nullopt;
+  moved.left = stop(window.left, dx, window.width, w);
+  moved.top = stop(window.top, dy, window.height, h);
   return moved;
 }
 

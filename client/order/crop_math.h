@@ -50,8 +50,8 @@ PixelSize CropWindowSize(int w, int h, PaperLayout paper);
 PixelRect CentredCropWindow(int w, int h, PaperLayout paper);
 
 // A drag by (dx, dy) of the window (left, top, width, height) inside a w x h picture: the new
-// position, or nothing when any edge would leave the picture (the move is refused whole).
-std::optional<PixelRect> DragCropWindow(const PixelRect& window, int dx, int dy, int w, int h);
+// position, each direction stopped at the picture's edge (a fast drag reaches the edge).
+PixelRect DragCropWindow(const PixelRect& window, int dx, int dy, int w, int h);
 // The pointer (image-box coordinates) is strictly inside the window shown at the offsets.
 bool PointerOverWindow(int x, int y, int previewLeft, int previewTop, const PixelRect& window);
 

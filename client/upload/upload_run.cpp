@@ -4,6 +4,7 @@
 
 #include <future>
 #include <iostream>
+#include <vector>
 
 #include "client/imaging/jpeg_encoder.h"
 #include "client/library/thumbnail_loader.h"
@@ -31,11 +32,11 @@ void UploadRun::SaveJournal() {
     std::cerr << "Brimvale: the order journal was not written: " << error << "\n";
 }
 
-HttpResponse UploadRun::Attempt(PreparedPhoto& photo, UploadObserver& observer,
-                                PhotoProblem& problem) {
+HttpResponse UploadRun::Attempt(PreparedPhoto& photo, const std::string& folder,
+                                UploadObserver& observer, PhotoProblem& problem) {
   UploadRequestFields& fields = photo.Fields;
-  std::string folder = setup_.WorkFolder;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
+  // Beside the photo's reduced copy: a run cut off by a crash or a kill leaves it to the next
+  // run's sweep of stale copies, not in the working folder for good.
   fields.ThumbnailPath = folder + InsertNameTag(fields.sFile, "_T");
   std::string error;
   if (!SaveJpegFile(fields.ThumbnailPath, photo.Thumbnail, kUploadThumbnailQuality, &error)) {
@@ -64,14 +65,15 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
   context.OrderNo = setup_.OrderNo;
   context.Finish = setup_.Finish;
   context.Thumbnails = setup_.Thumbnails.get();
-  auto prepare = [this, &list, &copies, &context](std::size_t index) {
-    std::string slot, error;
-    if (!copies.SlotFor(index, slot, &error)) {
+  std::vector<std::string> slots(list.size());  // each photo's folder of copies
+  auto prepare = [this, &list, &copies, &context, &slots](std::size_t index) {
+    std::string error;
+    if (!copies.SlotFor(index, slots[index], &error)) {
       PreparedPhoto p;
       p.Problem = {PhotoProblemKind::WorkFolder, error};
       return p;
     }
-    return PrepareUploadPhoto(*list[index], context, slot, cancel_);
+    return PrepareUploadPhoto(*list[index], context, slots[index], cancel_);
   };
   std::future<PreparedPhoto> next;
   if (!list.empty()) next = std::async(std::launch::async, prepare, 0);
@@ -92,7 +94,8 @@ int UploadRun::Run(UploadObserver& observer, MessageAsker& asker) {
     for (;;) {
       PhotoProblem problem = photo.Problem;
       HttpResponse attempt;
-      if (problem.Kind == PhotoProblemKind::None) attempt = Attempt(photo, observer, problem);
+      if (problem.Kind == PhotoProblemKind::None)
+        attempt = Attempt(photo, slots[index], observer, problem);
       if (problem.Kind != PhotoProblemKind::None) {
         // Nothing a retry could mend: the photo and the cause are named, and the run ends.
         if (attempt.Error.empty()) attempt.Error = PhotoProblemText(r.FileName, problem);

@@ -102,7 +102,9 @@ class UploadRun {
   const OrderJournal& Journal() const { return setup_.Journal; }
 
  private:
-  HttpResponse Attempt(PreparedPhoto& photo, UploadObserver& observer, PhotoProblem& problem);
+  // One request for a prepared photo; its thumbnail file is made in folder for the request.
+  HttpResponse Attempt(PreparedPhoto& photo, const std::string& folder, UploadObserver& observer,
+                       PhotoProblem& problem);
   void SaveJournal();
 
   UploadRunSetup setup_;

@@ -58,6 +58,46 @@ TEST_F(Workflow, StepsStopAtTheEndsOfTheFolder) {
   EXPECT_FALSE(flow.StepToPhoto(-1));
 }
 
+// With a runner the photo is read elsewhere and taken when handed back: the steps and the save
+// wait for it, and only the newest read is shown.
+TEST_F(Workflow, APhotoReadElsewhereIsTakenWhenHandedBack) {
+  std::vector<std::pair<std::function<DecodedPhoto()>, std::function<void(DecodedPhoto)>>> reads;
+  flow.runDecode = [&reads](auto decode, auto done) { reads.emplace_back(decode, done); };
+  std::vector<bool> busy;
+  flow.onDecoding = [&busy](bool b) { busy.push_back(b); };
+  int opened = 0;
+  flow.onOpened = [&opened] { ++opened; };
+  auto handBack = [&reads](std::size_t k) { reads[k].second(reads[k].first()); };
+
+  flow.EnterEditor(1);
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_TRUE(flow.Decoding());
+  EXPECT_TRUE(session.Photo().Empty());
+  EXPECT_EQ(opened, 0);
+  EXPECT_FALSE(flow.StepNext());  // the strip and the buttons wait for the photo
+  session.EditorModified = true;
+  EXPECT_EQ(flow.SaveEdits(false), SaveOutcome::kNothingToSave);
+  session.EditorModified = false;
+  handBack(0);
+  EXPECT_FALSE(flow.Decoding());
+  EXPECT_TRUE(testing::SamePixels(session.Photo(), Decoded("IMG_0002.JPG")));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+
+  // A read overtaken by a later one is dropped when it comes back.
+  ASSERT_TRUE(flow.StepNext());
+  flow.EnterEditor(0);
+  ASSERT_EQ(reads.size(), 3u);
+  handBack(1);
+  EXPECT_TRUE(flow.Decoding());
+  EXPECT_EQ(opened, 1);
+  handBack(2);
+  EXPECT_EQ(flow.EditorIndex, 0);
+  EXPECT_TRUE(testing::SamePixels(session.Photo(), Decoded("IMG_0001.JPG")));
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(busy, (std::vector<bool>{true, false, true, true, false}));
+}
+
 TEST_F(Workflow, CancelOnSteppingDiscardsTheTurn) {
   flow.EnterEditor(0);
   session.Rotate(90);

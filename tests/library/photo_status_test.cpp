@@ -35,16 +35,16 @@ TEST(PhotoStatus, StatusLineOfOnePhoto) {
   r.FileTime = PackDosDateTime(DosDateTime{2008, 5, 1, 13, 45, 10});
   r.ResolutionText = "3008x2000";
   r.FileSize = 2401280;
-  EXPECT_EQ(PhotoStatusText(r), "IMG_0001.JPG    2008-05-01 13:45:10    3008x2000    2345KB");
-  // Whole kilobytes, halves to even, no thousands separators.
+  EXPECT_EQ(PhotoStatusText(r), "IMG_0001.JPG    2008-05-01 13:45:10    3008x2000    2,345KB");
+  // The size as the report view's column writes it: halves up, thousands separated.
   struct Case {
     std::int64_t size;
     const char* tail;
-  } cases[] = {{512, "    0KB"},
-               {1536, "    2KB"},
-               {2560, "    2KB"},
-               {2561, "    3KB"},
-               {1024 * 5000, "    5000KB"}};
+  } cases[] = {{511, "    0KB"},
+               {512, "    1KB"},
+               {2560, "    3KB"},
+               {1597952, "    1,561KB"},
+               {1024 * 5000, "    5,000KB"}};
   for (const Case& c : cases) {
     r.FileSize = c.size;
     const std::string text = PhotoStatusText(r);

@@ -43,14 +43,24 @@ TEST(CropMathTest, PaperRunsLikeThePicture) {
   EXPECT_EQ(LayPaper(300, 300, 1520, 1020).down, 1520);  // square: long side down
 }
 
-TEST(CropMathTest, DragIsRefusedWholeAtAnEdge) {
+TEST(CropMathTest, DragStopsAtAnEdge) {
   const PixelRect w{5, 0, 375, 300};
-  EXPECT_EQ(DragCropWindow(w, -10, 0, 400, 300), std::nullopt);
-  EXPECT_EQ(DragCropWindow(w, -5, 0, 400, 300), (PixelRect{0, 0, 375, 300}));
-  // Sliding along the edge is not taken either: the whole move goes or none of it.
-  EXPECT_EQ(DragCropWindow(w, 3, 1, 400, 300), std::nullopt);
-  EXPECT_EQ(DragCropWindow(w, 20, 0, 400, 300), (PixelRect{25, 0, 375, 300}));
-  EXPECT_EQ(DragCropWindow(w, 21, 0, 400, 300), std::nullopt);
+  struct Case {
+    int dx, dy;
+    PixelRect to;
+  };
+  const Case cases[] = {
+      {-5, 0, {0, 0, 375, 300}},      // to the edge
+      {-10, 0, {0, 0, 375, 300}},     // past it: at the edge, not short of it
+      {-500, 0, {0, 0, 375, 300}},    // a fast drag far past it
+      {3, 1, {8, 0, 375, 300}},       // slides along an edge with no room across
+      {20, 0, {25, 0, 375, 300}},     // to the other edge
+      {21, -9, {25, 0, 375, 300}},    // past it
+      {900, 900, {25, 0, 375, 300}},  // far past both
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DragCropWindow(w, c.dx, c.dy, 400, 300), c.to) << c.dx << "," << c.dy;
+  EXPECT_EQ(DragCropWindow({10, 20, 100, 50}, -40, 100, 400, 300), (PixelRect{0, 120, 100, 50}));
 
   // Over the window only strictly inside it, offsets added.
   const PixelRect on{1, 0, 398, 267};

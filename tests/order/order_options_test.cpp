@@ -197,7 +197,7 @@ TEST(RemoveFromCartTest, AsksThenTakesThePhotoAndItsPrintsOut) {
   asker.answers = {kResultCancel};
   EXPECT_FALSE(RemoveFromCart(lists, 1, sizes, totals, asker));
   EXPECT_EQ(lists.Cart.size(), 4u);
-  EXPECT_EQ(asker.Texts()[0], "브림베일사진편집|해당 이미지를 삭제하시겠습니까?");
+  EXPECT_EQ(asker.Texts()[0], "브림베일사진인화|해당 이미지를 삭제하시겠습니까?");
   EXPECT_EQ(asker.asked[0].buttons, MessageButtons::OkCancelDefaultCancel);
   EXPECT_TRUE(RemoveFromCart(lists, 1, sizes, totals, asker));
   EXPECT_EQ(lists.Cart, (PhotoList{c.cart[0], c.cart[2], c.cart[3]}));

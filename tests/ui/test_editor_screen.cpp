@@ -9,13 +9,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
+#include <atomic>
 #include <memory>
 
+#include "client/editor/gui/qt_image_codec.h"
 #include "client/editor/photo_file.h"
 #include "client/editor/ui/editor_screen.h"
 #include "client/editor/ui/editor_view.h"
@@ -99,6 +104,21 @@ class TestEditorScreen : public QObject {
     return im;
   }
 
+  // The saves before took the thumbnails back for the loader to make again (there is none
+  // here): the strip shows them once they are remade.
+  void StripPicturesReady() {
+    for (PhotoItem* r : list_) {
+      if (r->IsThumbReady()) continue;
+      QVERIFY(ThumbnailMaker().Make(r->FullPath, *r, sizes_));
+      r->ThumbReady = 1;
+    }
+  }
+
+  // Photos are read off the window thread: the editor shows one once it has been read.
+  bool Opened() {
+    return QTest::qWaitFor([this] { return !screen_->Workflow().Decoding(); }, 20000);
+  }
+
   void Wheel(int delta) {
     QWidget* vp = screen_->View()->viewport();
     const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
@@ -131,6 +151,7 @@ class TestEditorScreen : public QObject {
 
   void opensAtTheFirstPhotoWithAnEmptyLeftStrip() {
     screen_->OpenFolderAt(&list_, 0);
+    QVERIFY(Opened());
     QVERIFY(!Find<QPushButton>("btnEdit1")->isEnabled());
     QVERIFY(Find<QPushButton>("btnEdit2")->isEnabled());
     QVERIFY(Find<QLabel>("imgEdit1")->pixmap().isNull());
@@ -139,6 +160,7 @@ class TestEditorScreen : public QObject {
     QVERIFY(!Find<QLabel>("imgEdit4")->pixmap().isNull());
     QCOMPARE(screen_->Session().Photo().width, 640);
     Find<QPushButton>("btnPre")->click();
+    QVERIFY(!screen_->Workflow().Decoding());  // nothing before the first photo
     QCOMPARE(screen_->Workflow().EditorIndex, 0);
     QVERIFY(asker_.asked.empty());
   }
@@ -149,6 +171,7 @@ class TestEditorScreen : public QObject {
     QCOMPARE(screen_->Session().Photo().width, 480);
     asker_.answers = {kResultOk};
     Find<QPushButton>("btnNextEdit")->click();
+    QVERIFY(Opened());
     QCOMPARE(asker_.asked.back().text, std::string("편집내용을 저장하시겠습니까?"));
     QCOMPARE(screen_->Workflow().EditorIndex, 1);
     QCOMPARE(saved.count(), 1);
@@ -199,6 +222,7 @@ class TestEditorScreen : public QObject {
     Find<QCheckBox>("rbRedEye")->setChecked(false);
     asker_.answers = {kResultOk};
     Find<QPushButton>("btnSave")->click();
+    QVERIFY(Opened());
     TExif exif;
     QVERIFY(exif.LoadExif(dir_.filePath("IMG_0002.JPG").toStdString()));
     QCOMPARE(exif.DateTimeOriginal, std::string("2005:07:19 18:25:29"));
@@ -223,6 +247,7 @@ class TestEditorScreen : public QObject {
     Shot("editor_caption.png");
     asker_.answers = {kResultCancel};
     Find<QPushButton>("btnPre")->click();  // Cancel drops the signature, then steps
+    QVERIFY(Opened());
     QCOMPARE(screen_->Workflow().EditorIndex, 0);
   }
 
@@ -261,6 +286,7 @@ class TestEditorScreen : public QObject {
   // over the stamp the batch put into the file.
   void aBatchUnderFreshEditsKeepsThemAndSaysSo() {
     screen_->OpenFolderAt(&list_, 0);
+    QVERIFY(Opened());
     asker_.answers = {kResultOk};
     screen_->CaptionAll();
     screen_->Session().Brighter();  // before the batch reaches the open photo
@@ -273,6 +299,7 @@ class TestEditorScreen : public QObject {
   // The photo with unsaved edits is left out of a batch, and the user is told which and why.
   void aBatchSaysWhichPhotoItLeftOut() {
     screen_->OpenFolderAt(&list_, 1);
+    QVERIFY(Opened());
     screen_->Session().Brighter();
     Find<QLineEdit>("edtText")->setText(QStringLiteral("여행"));
     asker_.answers = {kResultOk};
@@ -289,6 +316,7 @@ class TestEditorScreen : public QObject {
   void aTurnFitsThePictureAgainAndTheStampShows() {
     QSignalSpy status(screen_.get(), &EditorScreen::statusTextChanged);
     screen_->OpenFolderAt(&list_, 2);
+    QVERIFY(Opened());
     const int w = screen_->Session().Photo().width, h = screen_->Session().Photo().height;
     QVERIFY(w > h);
     Find<QPushButton>("ImageButton3")->click();  // a quarter turn clockwise
@@ -328,6 +356,7 @@ class TestEditorScreen : public QObject {
   void leavingAfterAFailedSaveStaysWithTheEdits() {
     QSignalSpy left(screen_.get(), &EditorScreen::leftEditor);
     screen_->OpenFolderAt(&list_, 1);
+    QVERIFY(Opened());
     Find<QPushButton>("ImageButton5")->click();
     const Image mirrored = screen_->Session().Photo();
     const QString path = dir_.filePath("IMG_0002.JPG");
@@ -343,7 +372,81 @@ class TestEditorScreen : public QObject {
     asker_.answers = {kResultOk};
     QVERIFY(screen_->LeaveEditor());
     QCOMPARE(left.count(), 1);
+    QVERIFY(Opened());
     QVERIFY(testing::SamePixels(screen_->Session().Photo(), FileAsEditorOpensIt(1)));
+  }
+
+  // A double click in the strip (the gesture the folder list teaches) opens the photo that
+  // was under the pointer, not one further on once the strip has moved.
+  void doubleClickInTheStripOpensThePhotoUnderThePointer() {
+    StripPicturesReady();
+    screen_->Session().EditorModified = false;
+    screen_->OpenFolderAt(&list_, 0);
+    QVERIFY(Opened());
+    QLabel* next = Find<QLabel>("imgEdit4");
+    QWindow* window = screen_->windowHandle();
+    const QPoint at = next->mapTo(screen_.get(), next->rect().center());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    QVERIFY(Opened());
+    QCOMPARE(screen_->Workflow().EditorIndex, 1);
+    // A single click later opens what that cell shows by then.
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    QVERIFY(Opened());
+    QCOMPARE(screen_->Workflow().EditorIndex, 2);
+  }
+
+  // Reading a photo leaves the window answering: the read runs on another thread, the input
+  // meant for the photo still showing is held, the wait picture comes when the read is not
+  // quick, and the strip waits for the photo.
+  void aPhotoIsReadOffTheWindowThread() {
+    // A photo for the codec (a GIF), held until the test lets go.
+    const QString slow = dir_.filePath("slow.gif");
+    {
+      QFile gif(slow);
+      QVERIFY(gif.open(QIODevice::WriteOnly));
+      const char kOnePixel[] =
+          "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x00\x00\x00"
+          "\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
+      gif.write(kOnePixel, sizeof kOnePixel - 1);
+    }
+    PhotoItem held;
+    held.FileName = "slow.gif";
+    held.FolderPath = dir_.path().toStdString() + "/";
+    held.FullPath = slow.toStdString();
+    const PhotoList photos{list_[0], &held};
+    StripPicturesReady();
+
+    QSemaphore gate;
+    std::atomic<bool> readOnWindowThread{true};
+    int blocked = 0, shown = 0, hidden = 0;
+    EditorContext ctx;
+    ctx.asker = &asker_;
+    ctx.blockInput = [&blocked] { ++blocked; };
+    ctx.showBusy = [&shown] { ++shown; };
+    ctx.hideBusy = [&hidden] { ++hidden; };
+    ctx.codec.load = [&](const std::string& path, Image& out) {
+      readOnWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+      return gate.tryAcquire(1, 10000) && QtImageCodec().load(path, out);
+    };
+    EditorScreen screen(ctx);
+    screen.resize(900, 600);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+    screen.OpenFolderAt(&photos, 1);
+    QVERIFY(screen.Workflow().Decoding());
+    QCOMPARE(blocked, 1);
+    QTRY_COMPARE(shown, 1);  // the window's timers run while the photo is read
+    QVERIFY(!screen.Workflow().StepPrevious());
+    QCOMPARE(screen.Workflow().EditorIndex, 1);
+    QCOMPARE(hidden, 0);
+    gate.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.Workflow().Decoding(), 20000);
+    QVERIFY(!readOnWindowThread);
+    QCOMPARE(screen.Session().Photo().width, 1);
+    QCOMPARE(hidden, 1);
+    // The strip follows the photo: the one before it beside it.
+    QVERIFY(!screen.findChild<QLabel*>(QStringLiteral("imgEdit2"))->pixmap().isNull());
   }
 
   void cleanupTestCase() { screen_.reset(); }

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "client/library/photo_status.h"
+#include "client/library/thumbnail_loader.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/library/ui/photo_list_models.h"
 #include "client/library/ui/thumbnail_cell_delegate.h"
@@ -401,6 +402,22 @@ class TestExplorerScreen : public QObject {
     QCOMPARE(m->index(2, 0, node).parent(), QModelIndex(node));
   }
 
+  // A folder made after the tree listed its parent (a folder handed over by the desktop):
+  // the tree reads the parent again and shows it chosen, as the list shows its photos.
+  void treeFollowsAFolderMadeAfterItWasListed() {
+    screen_->ShowFolderPath(dir_.path());
+    const QString fresh = dir_.filePath(QStringLiteral("fresh/inner"));
+    QVERIFY(QDir().mkpath(fresh));
+    WriteJpeg(fresh + "/f.jpg", 8, 8);
+    screen_->ShowFolderPath(fresh);
+    QCOMPARE(screen_->CurrentFolder(), fresh);
+    auto* tree = Find<QTreeView>("stvLocal");
+    QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("inner"));
+    QCOMPARE(tree->currentIndex().parent().data().toString(), QStringLiteral("fresh"));
+    QCOMPARE(screen_->StatusText(), fresh + ", 사진수는1장");
+    QVERIFY(QDir(dir_.filePath("fresh")).removeRecursively());
+  }
+
   void doubleClickOpensTheFirstSelected() {
     screen_->ShowFolderPath(dir_.path());
     auto* icons = Find<QListView>("lvLocal");
@@ -526,7 +543,7 @@ class TestExplorerScreen : public QObject {
     r.ThumbReady.store(0);
     const QImage waiting = paint(false);
     QCOMPARE(QColor(waiting.pixel(centre)), QColor(99, 97, 100));
-    QCOMPARE(asked, QList<PhotoItem*>{&r});
+    QTRY_COMPARE(asked, QList<PhotoItem*>{&r});  // once the painting is over
 
     // Remade while no cell showed it (a save from the editor), at the same size: the cell
     // shows the new picture, not the one it decoded before.
@@ -539,6 +556,46 @@ class TestExplorerScreen : public QObject {
     r.ThumbStream = BmpOf(blue);
     r.ThumbReady.store(1);
     QCOMPARE(QColor(paint(false).pixel(centre)), QColor(Qt::blue));
+  }
+
+  // On a folder's first showing the loader makes the cells in sight top-left first, row by
+  // row: its queue is newest first, so the painting hands them over last cell first.
+  void cellsInSightAreMadeInReadingOrder() {
+    QTemporaryDir many;
+    QVERIFY(many.isValid());
+    for (int k = 0; k < 60; ++k)
+      WriteJpeg(many.filePath(QStringLiteral("p%1.jpg").arg(k, 2, 10, QChar('0'))), 8, 8);
+    delete screen_;
+    TLocalFunc loader(ExplorerMode, sizes_, [](int, std::int32_t, PhotoItem*) {});  // not started
+    ExplorerContext ctx;
+    ctx.lists = &lists_;
+    ctx.sizes = &sizes_;
+    ctx.asker = &asker_;
+    ctx.requestThumbnail = [&loader](PhotoItem* r) { loader.RequestThumbnail(r); };
+    ctx.startupDone = [] { return true; };
+    ctx.closing = [] { return false; };
+    screen_ = new ExplorerScreen(ctx);
+    screen_->resize(1000, 700);
+    screen_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen_));
+    screen_->ShowFolderPath(many.path());
+    auto* lv = Find<QListView>("lvLocal");
+    QCOMPARE(lv->model()->rowCount(), 60);
+    // The cells in sight, in reading order (rows are positions in the folder's photos).
+    std::vector<std::pair<std::pair<int, int>, PhotoItem*>> inSight;
+    for (int row = 0; row < 60; ++row) {
+      const QRect cell = lv->visualRect(lv->model()->index(row, 0));
+      if (cell.intersects(lv->viewport()->rect()))
+        inSight.push_back(
+            {{cell.top(), cell.left()}, lists_.FolderPhotos[static_cast<std::size_t>(row)]});
+    }
+    QVERIFY(inSight.size() > 5 && inSight.size() < 60);
+    std::sort(inSight.begin(), inSight.end());
+    std::vector<PhotoItem*> expected;
+    for (const auto& cell : inSight) expected.push_back(cell.second);
+    QTRY_COMPARE(loader.QueueSnapshot(), expected);
+    delete screen_;
+    screen_ = nullptr;
   }
 
   void shortensLongNames() {

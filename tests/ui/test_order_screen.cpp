@@ -83,8 +83,10 @@ class TestOrderScreen : public QObject {
   void bulkSettersAndIllustrations();
   void paperTypePopupAndRightClick();
   void cardsWorkByKeyboard();
+  void clickedQuantityBoxTakesTheDigits();
   void cardAreaShowsItsCardsToScreenReaders();
   void cropPreviewMovesByKeyboard();
+  void fastCropDragReachesTheEdge();
   void picturesHaveThePixelsOfScaledScreens();
   void thousandCardsPaintOnlyWhatShows();
   void cropPreviewOfARealPhoto();
@@ -96,6 +98,9 @@ class TestOrderScreen : public QObject {
 
  private:
   PhotoItem* AddPhoto(const fs::path& file, bool thumbnail = true);
+  // A 300 x 150 photo with a print of the first size, in the crop preview: a 400 x 200
+  // picture cut at the sides.
+  std::unique_ptr<TTTrim> WidePreview(const fs::path& dir, PhotoItem** photo);
   void Open(int width = 1000, int height = 700);
   QWidget* Grid() { return screen_->Cards()->widget(); }
   QPoint OnCard(int m, int x, int y) {
@@ -195,7 +200,7 @@ void TestOrderScreen::cardsTotalsAndRemoval() {
   // The preview of a photo without prints is refused with a notice.
   QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(2, 50, 140));
   QCOMPARE(asker_.asked.back().text, std::string("먼저 수량을 선택해 주십시오!"));
-  QCOMPARE(asker_.asked.back().caption, std::string("브림베일사진편집"));
+  QCOMPARE(asker_.asked.back().caption, std::string("브림베일사진인화"));
 
   // Brightness and date regions.
   QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(3, 30, 165));
@@ -431,6 +436,52 @@ void TestOrderScreen::cardsWorkByKeyboard() {
   QCOMPARE(cards->Focus(), (CardFocus{4, CardPart::Delete, 0}));
 }
 
+void TestOrderScreen::clickedQuantityBoxTakesTheDigits() {
+  for (int k = 0; k < 3; ++k)
+    AddPhoto("/nowhere/q" + std::to_string(k) + ".jpg", false)->Quality.fill(2);
+  Open();
+  std::vector<PhotoItem*> previewed;
+  screen_->SetCropPreviewOpener([&previewed](PhotoItem& p) { previewed.push_back(&p); });
+  OrderCardArea* cards = screen_->Cards();
+  screen_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(screen_.get()));
+  constexpr int kA4 = 5;
+  auto quantityBox = [this](int m, int row) {
+    return OnCard(m, kCardThumbBox + 65, kCardRowPitch * row + 15);
+  };
+
+  // A fresh card: the click on A4 makes A4 the box typed into, framed.
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, quantityBox(2, kA4));
+  QVERIFY(cards->hasFocus());
+  QCOMPARE(cards->Focus(), (CardFocus{2, CardPart::Quantity, kA4}));
+  QTest::keyClicks(cards, "1");
+  const QImage framed = Grid()->grab(cards->CardRect(2)).toImage();
+  QCOMPARE(framed.pixelColor(kCardThumbBox + 53, kCardRowPitch * kA4 + 15), QColor(255, 210, 120));
+  QTest::keyClick(cards, Qt::Key_Return);
+  QCOMPARE(lists_->Cart[2]->Quantity[kA4], 1);
+  QCOMPARE(lists_->Cart[2]->Quantity[0], 0);
+
+  // Digits pending in one box go to it when another box is clicked; the next go to the new one.
+  QTest::keyClicks(cards, "4");
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, quantityBox(0, 2));
+  QCOMPARE(lists_->Cart[2]->Quantity[kA4], 4);
+  QTest::keyClicks(cards, "2");
+  QTest::keyClick(cards, Qt::Key_Return);
+  QCOMPARE(lists_->Cart[0]->Quantity[2], 2);
+  QCOMPARE(lists_->Cart[0]->Quantity[0], 0);
+
+  // An arrow counts in its own row and leaves the keyboard there; the other parts take it too.
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(1, 187, kCardRowPitch * 3 + 10));
+  QCOMPARE(lists_->Cart[1]->Quantity[3], 1);
+  QCOMPARE(cards->Focus(), (CardFocus{1, CardPart::Quantity, 3}));
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(1, 50, 140));
+  QCOMPARE(cards->Focus(), (CardFocus{1, CardPart::Preview, 0}));
+  QCOMPARE(previewed, std::vector<PhotoItem*>{lists_->Cart[1]});
+  // Elsewhere on a card the click picks the card and keeps the part.
+  QTest::mouseClick(Grid(), Qt::LeftButton, {}, OnCard(0, 50, 40));
+  QCOMPARE(cards->Focus(), (CardFocus{0, CardPart::Preview, 0}));
+}
+
 void TestOrderScreen::cardAreaShowsItsCardsToScreenReaders() {
   for (int k = 0; k < 3; ++k) AddPhoto("/nowhere/r" + std::to_string(k) + ".jpg", false);
   lists_->Cart[1]->Quantity[2] = 4;
@@ -476,15 +527,21 @@ void TestOrderScreen::cardAreaShowsItsCardsToScreenReaders() {
   QVERIFY(grid->child(2) == nullptr);
 }
 
+std::unique_ptr<TTTrim> TestOrderScreen::WidePreview(const fs::path& dir, PhotoItem** photo) {
+  testing::WriteSolidJpeg(dir / "wide.jpg", 300, 150);
+  *photo = AddPhoto(dir / "wide.jpg");
+  (*photo)->Quantity[0] = 1;
+  auto dialog = std::make_unique<TTTrim>(**photo, sizes_);
+  dialog->show();
+  return dialog;
+}
+
 void TestOrderScreen::cropPreviewMovesByKeyboard() {
   testing::TempDir dir;
-  testing::WriteSolidJpeg(dir / "wide.jpg", 300, 150);
-  PhotoItem* photo = AddPhoto(dir / "wide.jpg");
-  photo->Quantity[0] = 1;
-  TTTrim dialog(*photo, sizes_);
-  dialog.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-  QWidget* box = dialog.ImageBox();
+  PhotoItem* photo = nullptr;
+  const auto dialog = WidePreview(dir.path(), &photo);
+  QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+  QWidget* box = dialog->ImageBox();
   QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
   QVERIFY(!box->accessibleName().isEmpty());
   // A wide photo on the first size is cut at the sides: the window moves across.
@@ -497,10 +554,41 @@ void TestOrderScreen::cropPreviewMovesByKeyboard() {
   QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
   QCOMPARE(photo->CropLeft[0], left - 11);
   const int top = photo->CropTop[0];
-  QTest::keyClick(box, Qt::Key_Up);  // no room up or down: refused whole
+  QTest::keyClick(box, Qt::Key_Up);  // no room up or down
   QCOMPARE(photo->CropTop[0], top);
   for (int k = 0; k < 100; ++k) QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
-  QVERIFY(photo->CropLeft[0] >= 0 && photo->CropLeft[0] < 10);
+  QCOMPARE(photo->CropLeft[0], 0);
+}
+
+void TestOrderScreen::fastCropDragReachesTheEdge() {
+  testing::TempDir dir;
+  PhotoItem* photo = nullptr;
+  const auto dialog = WidePreview(dir.path(), &photo);
+  QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+  QWidget* box = dialog->ImageBox();
+  const int width = photo->CropWidth[0];
+  QVERIFY(photo->CropLeft[0] > 20);
+  auto move = [box](QPoint to, Qt::MouseButtons held) {
+    QMouseEvent e(QEvent::MouseMove, to, box->mapToGlobal(QPointF(to)), Qt::NoButton, held, {});
+    QCoreApplication::sendEvent(box, &e);
+  };
+  // One fast move takes the pointer off the window and out of the box: the window goes to the
+  // edge, and back to the other edge, the pointer outside it all the way.
+  QTest::mousePress(box, Qt::LeftButton, {}, QPoint(200, 150));
+  move({-300, 150}, Qt::LeftButton);
+  QCOMPARE(photo->CropLeft[0], 0);
+  QCOMPARE(photo->CropSet[0], 1);
+  move({700, 120}, Qt::LeftButton);
+  QCOMPARE(photo->CropLeft[0], 400 - width);
+  QCOMPARE(photo->CropTop[0], 0);
+  QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(700, 120));
+  // Let go, the window stays; a press beside it starts no drag.
+  move({100, 150}, Qt::NoButton);
+  QCOMPARE(photo->CropLeft[0], 400 - width);
+  QTest::mousePress(box, Qt::LeftButton, {}, QPoint(5, 5));
+  move({-200, 5}, Qt::LeftButton);
+  QCOMPARE(photo->CropLeft[0], 400 - width);
+  QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(-200, 5));
 }
 
 void TestOrderScreen::picturesHaveThePixelsOfScaledScreens() {
@@ -591,7 +679,7 @@ void TestOrderScreen::cropPreviewOfARealPhoto() {
   QCOMPARE(p->CropLeft[4], 12);
   QCOMPARE(p->CropSet[4], 0);
 
-  // Dragging 10 pixels left moves the window to 2; another 10 is refused whole.
+  // Dragging 10 pixels left moves the window to 2; another 10 stops it at the edge.
   QWidget* box = dialog.ImageBox();
   QTest::mousePress(box, Qt::LeftButton, {}, QPoint(200, 150));
   QMouseEvent move1(QEvent::MouseMove, QPointF(190, 150), box->mapToGlobal(QPointF(190, 150)),
@@ -603,7 +691,7 @@ void TestOrderScreen::cropPreviewOfARealPhoto() {
   QMouseEvent move2(QEvent::MouseMove, QPointF(180, 150), box->mapToGlobal(QPointF(180, 150)),
                     Qt::NoButton, Qt::LeftButton, {});
   QCoreApplication::sendEvent(box, &move2);
-  QCOMPARE(p->CropLeft[4], 2);
+  QCOMPARE(p->CropLeft[4], 0);
   QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(180, 150));
   dialog.ShownPicture().save(ShotPath("crop_preview_picture.png"));
   dialog.grab().save(ShotPath("crop_preview.png"));
@@ -613,7 +701,7 @@ void TestOrderScreen::cropPreviewOfARealPhoto() {
   QCOMPARE(p->CropWidth[1], 397);
   QCOMPARE(p->CropLeft[1], 2);  // 1.5 to the even neighbour
   dialog.SelectSize(4);
-  QCOMPARE(p->CropLeft[4], 2);
+  QCOMPARE(p->CropLeft[4], 0);
 
   // Reset clears every size and centres the window again.
   Find<QPushButton>(&dialog, "btnReset")->click();

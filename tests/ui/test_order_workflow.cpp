@@ -221,7 +221,7 @@ void TestOrderWorkflow::orderChecksConfirmationAndWebModeHandBack() {
   asker_.answers = {kResultCancel};
   w->btnOderNextClick();
   QCOMPARE(asker_.asked.size(), 1u);
-  QCOMPARE(asker_.asked[0].caption, std::string("브림베일사진편집"));
+  QCOMPARE(QString::fromStdString(asker_.asked[0].caption), QStringLiteral("브림베일사진인화"));
   QVERIFY(asker_.asked[0].text.rfind("인화지풀로 주문하실 경우", 0) == 0);
   QCOMPARE(asker_.asked[0].buttons, MessageButtons::OkCancel);
   QVERIFY(uploaded_.empty());

@@ -260,6 +260,10 @@ void TestTTExplore::restoredCartAnsweredCancelOpensTheOrderScreen() {
   QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
   QCOMPARE(w->Session().RunningLoaderMode(), ExplorerMode);
   QCOMPARE(w->Session().Lists().Cart.size(), 2u);
+  // The status line names the folder the explorer shows, not the order screen's hint.
+  QCOMPARE(
+      Find<QLabel>(w, "lbLocalStatus")->text(),
+      QString::fromStdString((tmp_->path() / "photos").string()) + QStringLiteral(", 사진수는3장"));
 
   // Emptying the cart asks first.
   w->btnNextStepClick();
@@ -755,6 +759,7 @@ void TestTTExplore::doubleClickOpensThePhotoInTheEditor() {
   auto* editor = w->findChild<EditorScreen*>();
   QVERIFY(editor);
   QCOMPARE(editor->Workflow().EditorIndex, 1);
+  QTRY_VERIFY(!editor->Workflow().Decoding());  // the window takes clicks once it shows the photo
   // Nothing was changed: leaving asks nothing and the explorer comes back.
   QTest::mouseClick(Find<QWidget>(w, "btnReturnExplore"), Qt::LeftButton);
   QCOMPARE(w->CurrentScreen(), TTExplore::Screen::Explorer);

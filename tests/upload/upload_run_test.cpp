@@ -10,6 +10,7 @@
 
 #include "client/imaging/jpeg_codec.h"
 #include "client/upload/image_prep.h"
+#include "client/upload/reduced_copies.h"
 #include "support/scripted_asker.h"
 #include "upload/upload_fixture.h"
 
@@ -29,6 +30,7 @@ struct RecordingObserver : UploadObserver {
   std::vector<HttpResponse> attempts;
   std::vector<UploadProgress> progress;
   std::vector<bool> thumbnailExisted;
+  std::vector<std::string> thumbnailPaths;
   bool finished = false;
   std::function<void(const UploadProgress&)> onProgress;
   std::function<void(const HttpResponse&)> onAttemptEnd;
@@ -36,6 +38,7 @@ struct RecordingObserver : UploadObserver {
   void OnPhotoStart(std::size_t, const PhotoItem& p) override { started.push_back(p.FileName); }
   void OnThumbnailFile(const std::string& path) override {
     thumbnailExisted.push_back(fs::exists(path));
+    thumbnailPaths.push_back(path);
   }
   void OnProgress(const UploadProgress& p) override {
     progress.push_back(p);
@@ -98,6 +101,13 @@ TEST_F(UploadRunTest, SendsEveryPhotoInOrderWithItsFieldsAndExactFiles) {
   EXPECT_EQ(run.SentBytes(), run.GrandTotal());
   EXPECT_EQ(observer_.started, (std::vector<std::string>{"가족사진.JPG", "b.jpg"}));
   EXPECT_EQ(observer_.thumbnailExisted, (std::vector<bool>{true, true}));
+  // The thumbnail files are made among the run's reduced copies, so that a run cut off by a
+  // kill leaves them to the next run's sweep.
+  const std::string copies = ReducedCopiesRoot(work_.string() + "/");
+  ASSERT_EQ(observer_.thumbnailPaths.size(), 2u);
+  for (const std::string& path : observer_.thumbnailPaths)
+    EXPECT_EQ(path.rfind(copies, 0), 0u) << path;
+  EXPECT_EQ(fs::path(observer_.thumbnailPaths[0]).filename(), "가족사진_T.JPG");
   EXPECT_TRUE(observer_.finished);
   ASSERT_FALSE(observer_.progress.empty());
   EXPECT_EQ(observer_.progress.back().TotalPercent, 100);

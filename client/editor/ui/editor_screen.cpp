@@ -16,11 +16,18 @@
 #include "client/editor/ui/navigator_view.h"
 #include "client/editor/ui/qt_editor_support.h"
 #include "client/editor/ui/tool_pages.h"
+#include "common/ui/queued_delivery.h"
 
 namespace brimvale {
+namespace {
+constexpr int kBusyDelayMs = 150;
+}  // namespace
 
 EditorScreen::EditorScreen(EditorContext ctx, QWidget* parent)
-    : QWidget(parent), ctx_(std::move(ctx)), session_(ctx_.codec, ctx_.paintText) {
+    : QWidget(parent),
+      ctx_(std::move(ctx)),
+      session_(ctx_.codec, ctx_.paintText),
+      decoder_(QueuedDeliveryTo(this)) {
   setObjectName(QStringLiteral("pnEdit"));
   workflow_ = std::make_unique<EditorWorkflow>(session_, *ctx_.asker);
   workflow_->IsNt6 = ctx_.isNt6;
@@ -68,7 +75,40 @@ EditorScreen::EditorScreen(EditorContext ctx, QWidget* parent)
   connect(view_, &EditorView::imageSelectionChanged, this, &EditorScreen::UpdateRedEyePreview);
   WireAdjustPage();
   WireStampPages();
+  WireDecoding();
   ShowPage(0);
+}
+
+void EditorScreen::WireDecoding() {
+  busyDelay_ = new QTimer(this);
+  busyDelay_->setSingleShot(true);
+  busyDelay_->setInterval(kBusyDelayMs);
+  connect(busyDelay_, &QTimer::timeout, this, [this] {
+    busyShown_ = true;
+    if (ctx_.showBusy) ctx_.showBusy();
+  });
+  workflow_->runDecode = [this](std::function<DecodedPhoto()> decode,
+                                std::function<void(DecodedPhoto)> done) {
+    decoder_.Run<DecodedPhoto>(
+        [decode = std::move(decode)](const CancelToken&, const RequestRunner::Progress&) {
+          return decode();
+        },
+        std::move(done));
+  };
+  workflow_->onDecoding = [this](bool busy) { OnDecoding(busy); };
+}
+
+void EditorScreen::OnDecoding(bool busy) {
+  if (busy) {
+    // The window answers while the photo is read, but takes no input meant for the photo
+    // still showing; the wait picture comes only when the read is not quick.
+    if (ctx_.blockInput) ctx_.blockInput();
+    if (!busyDelay_->isActive() && !busyShown_) busyDelay_->start();
+    return;
+  }
+  busyDelay_->stop();
+  busyShown_ = false;
+  if (ctx_.hideBusy) ctx_.hideBusy();
 }
 
 EditorScreen::~EditorScreen() { session_.onChanged = nullptr; }

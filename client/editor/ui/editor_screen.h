@@ -17,10 +17,12 @@
 #include "client/editor/stamp_batch.h"
 #include "client/order/photo_lists.h"
 #include "common/message_asker.h"
+#include "common/request_runner.h"
 
 class QCheckBox;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 
 namespace brimvale {
 
@@ -35,7 +37,8 @@ class NavigatorWindow;
 struct EditorContext {
   MessageAsker* asker = nullptr;                    // every box of the editor
   std::function<void(PhotoItem&)> remakeThumbnail;  // MakeThumbnail with the size table
-  std::function<void()> showBusy, hideBusy;         // the dimmer around batches (optional)
+  std::function<void()> showBusy, hideBusy;         // the busy display around long work
+  std::function<void()> blockInput;                 // the window takes no input (hideBusy lifts it)
   std::function<QString()> chooseSignatureFile;     // the picture-open dialog (tests replace it)
   TextPainter paintText = QtTextPainter();          // the stamps' text (burn-in and batches)
   OtherImageCodec codec;                            // photos neither JPEG nor BMP (none: refused)
@@ -87,6 +90,8 @@ class EditorScreen : public QWidget {
   QWidget* BuildToolPanel();
   void WireAdjustPage();
   void WireStampPages();
+  void WireDecoding();
+  void OnDecoding(bool busy);
   void OnOpened();
   void OnSessionChanged();
   // After a step that changed the picture's size: fits it again, keeping a zoom the user chose.
@@ -132,6 +137,11 @@ class EditorScreen : public QWidget {
   std::unique_ptr<StampBatch> batch_;  // while a batch runs
   QPointer<QProgressDialog> batchProgress_;
   PhotoItem* batchWroteOpenPhoto_ = nullptr;  // the batch wrote the photo open in the editor
+
+  QTimer* busyDelay_ = nullptr;  // a quick read shows no wait picture
+  bool busyShown_ = false;
+  // Reads photos off the window thread; last, so that it ends first.
+  RequestRunner decoder_;
 };
 
 }  // namespace brimvale

@@ -82,6 +82,7 @@ void EditorStrip::resizeEvent(QResizeEvent*) {
 }
 
 void EditorStrip::ShowAround(const PhotoList* photos, int index, const QImage& middle) {
+  shownIndex_ = index;
   for (int d = -2; d <= 2; ++d) {
     QLabel* c = Cell(d);
     c->clear();
@@ -104,12 +105,25 @@ bool EditorStrip::CellHasPicture(int offset) const {
 }
 
 bool EditorStrip::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) {
-    for (int d = -2; d <= 2; ++d)
-      if (watched == Cell(d)) {
-        emit cellClicked(d, CellHasPicture(d));
-        return true;
-      }
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseButtonRelease)
+    return QWidget::eventFilter(watched, event);
+  for (int d = -2; d <= 2; ++d) {
+    if (watched != Cell(d)) continue;
+    if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
+    if (type == QEvent::MouseButtonPress) {
+      // The click opens what was under the pointer then: opening re-centres the strip.
+      pressed_ = Press{shownIndex_ + d, CellHasPicture(d)};
+    } else if (type == QEvent::MouseButtonDblClick) {
+      // The first click of the pair opened its photo; the second opens nothing further on.
+      pressed_.reset();
+    } else if (pressed_) {
+      const Press press = *pressed_;
+      pressed_.reset();
+      emit cellClicked(press.index - shownIndex_, press.hasPicture);
+    }
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

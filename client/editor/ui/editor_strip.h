@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "client/order/photo_lists.h"
 
@@ -26,6 +27,8 @@ class EditorStrip : public QWidget {
   QPushButton* btnNextEdit;
 
  signals:
+  // A click on a cell: the offset, from the photo shown in the middle now, of the photo that
+  // was in the cell when the button went down. The second click of a double click is none.
   void cellClicked(int offset, bool hasPicture);
 
  protected:
@@ -34,6 +37,12 @@ class EditorStrip : public QWidget {
 
  private:
   std::array<QLabel*, 5> cells_{};
+  int shownIndex_ = 0;  // the record in the middle cell
+  struct Press {
+    int index = 0;  // the record under the pointer when the button went down
+    bool hasPicture = false;
+  };
+  std::optional<Press> pressed_;
   QWidget* spSelEdit_;
 };
 

@@ -156,6 +156,7 @@ void TTExplore::BuildEditor() {
   ctx.remakeThumbnail = [this](PhotoItem& item) { session_->RequestThumbnail(&item); };
   ctx.showBusy = [this] { busy_->Show(); };
   ctx.hideBusy = [this] { busy_->Hide(); };
+  ctx.blockInput = [this] { busy_->BlockInput(); };
   ctx.codec = QtImageCodec();  // PNG and GIF photos
   ctx.isNt6 = session_->Env().IsNt6;
   auto* layout = new QVBoxLayout(pnEdit);

@@ -118,6 +118,9 @@ void TTExplore::ShowScreen(Screen screen) {
   pnBottom->ShowButtonsFor(screen);
   pnTile->ShowOrderTitle(order);
   if (navi_ && screen != Screen::Editor) navi_->hide();
+  // Back on the explorer the status line names its list again, not what another screen said.
+  if (screen == Screen::Explorer && !pnExplore->StatusText().isEmpty())
+    pnBottom->SetStatus(pnExplore->StatusText());
   SetMaximizeAllowed(!order);
   // The keyboard stays on the screen that shows: on the explorer, in the folder's photos.
   if (screen == Screen::Explorer && (!focusWidget() || !focusWidget()->isVisible()))

@@ -101,7 +101,7 @@ ExplorerScreen::ExplorerScreen(ExplorerContext ctx, QWidget* parent)
   connect(folderViews, &PhotoListViews::doubleClicked, this, &ExplorerScreen::ActivateFolderItem);
   connect(folderViews, &PhotoListViews::returnPressed, this, &ExplorerScreen::ActivateFolderItem);
   connect(folderViews, &PhotoListViews::selectionMoved, this, [this](PhotoItem* photo) {
-    emit statusTextChanged(QString::fromStdString(PhotoStatusText(*photo)));
+    TellStatus(QString::fromStdString(PhotoStatusText(*photo)));
   });
   connect(folderViews, &PhotoListViews::reportHeaderClicked, this, &ExplorerScreen::SortFolderList);
   connect(folderList_, &FolderListPane::addRequested, this, &ExplorerScreen::AddToSelectBox);
@@ -152,7 +152,12 @@ void ExplorerScreen::ShowFolderForPath(const std::string& nodePathBytes) {
   views->Icons()->setUpdatesEnabled(true);
   views->ResetCount();
   views->Icons()->scrollToTop();
-  emit statusTextChanged(QString::fromStdString(status));
+  TellStatus(QString::fromStdString(status));
+}
+
+void ExplorerScreen::TellStatus(const QString& text) {
+  statusText_ = text;
+  emit statusTextChanged(text);
 }
 
 void ExplorerScreen::ShowFileError(const QString& message) {
@@ -206,8 +211,7 @@ void ExplorerScreen::ShowVolumeGone(const Place& volume) {
   // The tree lost the folder with its volume; the list shows nothing rather than photos
   // that cannot be opened.
   ShowFolderForPath(std::string());
-  emit statusTextChanged(QStringLiteral("장치가 분리되었습니다: ") +
-                         QString::fromStdString(volume.label));
+  TellStatus(QStringLiteral("장치가 분리되었습니다: ") + QString::fromStdString(volume.label));
 }
 
 void ExplorerScreen::OfferCard(std::string dcim) {

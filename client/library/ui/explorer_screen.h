@@ -63,6 +63,8 @@ class ExplorerScreen : public QWidget {
   void SelectFolderRows(const std::vector<std::size_t>& positions);
 
   const QString& CurrentFolder() const { return currentFolder_; }
+  // What the status line says of this screen's list: the folder, or the photo last selected.
+  const QString& StatusText() const { return statusText_; }
   // The tree's places as they are now.
   const std::vector<Place>& Places() const;
   // Shows the camera folder of the volume that came last, when it is still offered.
@@ -83,6 +85,7 @@ class ExplorerScreen : public QWidget {
   void ShowFolderForPath(const std::string& nodePathBytes);
   void ActivateFolderItem();
   void ShowFileError(const QString& message);
+  void TellStatus(const QString& text);
   void SortFolderList(int column);
   void SortSelectBox(int column);
   void PlacesChanged(const std::vector<Place>& before);
@@ -92,6 +95,7 @@ class ExplorerScreen : public QWidget {
 
   ExplorerContext ctx_;
   QString currentFolder_;
+  QString statusText_;
   std::string currentFolderBytes_;
   std::unique_ptr<SortState> sort_;  // shared by the folder list and the selection box
 

@@ -58,8 +58,18 @@ std::string FolderTree::CurrentPathBytes() const {
 }
 
 void FolderTree::SelectFolder(const QString& dir) {
-  const QModelIndex node =
-      model_->IndexForPath(QFile::encodeName(QDir(dir).canonicalPath()).toStdString());
+  const std::string path = QFile::encodeName(QDir(dir).canonicalPath()).toStdString();
+  QModelIndex node = model_->IndexForPath(path);
+  // A folder made since its parent was listed: the nearest folder the tree has is read again,
+  // so that the tree names the folder the list shows.
+  for (std::string up = path; !node.isValid() && up.size() > 1;) {
+    up.resize(std::max<std::size_t>(1, up.rfind('/')));
+    const QModelIndex known = model_->IndexForPath(up);
+    if (!known.isValid()) continue;
+    model_->Refresh(known);
+    node = model_->IndexForPath(path);
+    break;
+  }
   if (node.isValid()) {
     setCurrentIndex(node);
     scrollTo(node);

@@ -132,11 +132,16 @@ void ThumbnailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   if (!picture.isNull()) {
     painter->drawImage(CellPicturePos(cell, pictureSize), picture);
     if (shown_) shown_(r);
-  } else if (requestThumbnail_ && !r->Missing) {  // nothing to make while its card is out
-    requestThumbnail_(r);
+  } else if (requestThumbnail_ && !r->Missing &&  // nothing to make while its card is out
+             requests_.Add(r, left, top)) {
+    QMetaObject::invokeMethod(
+        const_cast<ThumbnailCellDelegate*>(this), [this] { FlushRequests(); },
+        Qt::QueuedConnection);
   }
   if (r->Missing) PaintMissingMark(*painter, QRect(CellPicturePos(cell, pictureSize), pictureSize));
   painter->restore();
 }
+
+void ThumbnailCellDelegate::FlushRequests() const { requests_.Flush(requestThumbnail_); }
 
 }  // namespace brimvale

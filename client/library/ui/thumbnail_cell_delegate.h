@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+#include "client/library/thumbnail_requests.h"
 #include "client/order/photo_item.h"
 
 namespace brimvale {
@@ -35,8 +36,9 @@ class ThumbnailCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
-  // requestThumbnail is asked for records whose thumbnail is not ready, shown is told of
-  // every record whose thumbnail a cell showed (either may be empty).
+  // requestThumbnail is asked for records whose thumbnail is not ready (once a painting is
+  // over, in reading order: see ThumbnailRequests), shown is told of every record whose
+  // thumbnail a cell showed (either may be empty).
   explicit ThumbnailCellDelegate(std::function<void(PhotoItem*)> requestThumbnail,
                                  QObject* parent = nullptr,
                                  std::function<void(PhotoItem*)> shown = {});
@@ -54,8 +56,11 @@ class ThumbnailCellDelegate : public QStyledItemDelegate {
     std::size_t sourceBytes = 0;
     std::size_t sourceHash = 0;  // a remade thumbnail of the same size has other bytes
   };
+  void FlushRequests() const;
+
   std::function<void(PhotoItem*)> requestThumbnail_;
   std::function<void(PhotoItem*)> shown_;
+  mutable ThumbnailRequests requests_;
   mutable QCache<const PhotoItem*, Cached> cache_;
 };
 

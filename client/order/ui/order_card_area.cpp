@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <vector>
 
 #include "client/order/card_marks.h"
 #include "client/order/order_options.h"
@@ -37,6 +38,7 @@ class CardGrid : public QWidget {
     if (!area_->cart_ || !area_->sizes_) return;
     const int rows = area_->SizeRows();
     const CardRange range = CardsInRows(dirty.top(), dirty.height(), area_->cards_, rows);
+    std::vector<PhotoItem*> missing;
     for (int m = range.first; m < range.end && m < static_cast<int>(area_->cart_->size()); ++m) {
       const QRect r = area_->CardRect(m);
       if (!r.intersects(dirty)) continue;
@@ -45,11 +47,14 @@ class CardGrid : public QWidget {
       p.translate(r.topLeft());
       p.setClipRect(QRect(QPoint(0, 0), r.size()));
       const QImage thumb = photo->IsThumbReady() ? area_->Thumbnail(photo) : QImage();
-      if (!PaintCard(p, *photo, thumb, *area_->sizes_, r.height()) && area_->requestThumbnail_)
-        area_->requestThumbnail_(photo);
+      if (!PaintCard(p, *photo, thumb, *area_->sizes_, r.height())) missing.push_back(photo);
       if (m == area_->focus_.card && area_->hasFocus()) PaintFocus(p, *photo, r.size(), rows);
       p.restore();
     }
+    // The loader serves its newest request first: the first card is asked for last, so the
+    // cards in sight fill in reading order.
+    if (area_->requestThumbnail_)
+      for (auto it = missing.rbegin(); it != missing.rend(); ++it) area_->requestThumbnail_(*it);
   }
 
   // The keyboard's card outlined, its part framed, and digits being typed shown in their box.
@@ -102,13 +107,9 @@ class CardGrid : public QWidget {
     if (event->button() != Qt::LeftButton) return;
     const QPoint pos = event->position().toPoint();
     const int m = CardAt(pos.x(), pos.y(), area_->cards_, area_->SizeRows());
-    if (m >= 0) {
-      area_->CommitTyped();
-      area_->focus_.card = m;
-      area_->PressOnCard(m, pos - area_->CardRect(m).topLeft());
-    }
+    area_->setFocus(Qt::MouseFocusReason);
+    if (m >= 0) area_->PressOnCard(m, pos - area_->CardRect(m).topLeft());
     area_->RepaintCards();
-    area_->setFocus();
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
@@ -274,6 +275,14 @@ QString OrderCardArea::MarkTipAt(const QPoint& contentPos) const {
 }
 
 void OrderCardArea::PressOnCard(int m, const QPoint& local) {
+  // The keyboard goes where the click lands: a clicked quantity box is the one typed into.
+  CommitTyped();
+  const int deleteX = m < static_cast<int>(cart_->size()) ? (*cart_)[m]->CardDeleteX : 0;
+  CardFocus to = focus_;
+  to.card = m;
+  if (auto part = CardPartAtPoint(m, local.x(), local.y(), SizeRows(), deleteX)) to = *part;
+  focus_ = ClampCardFocus(to, cards_, SizeRows());
+  TellFocus();
   if (HitsPaperTypeArrow(local.x(), local.y(), SizeRows())) ChoosePaperType(m);
 }
 

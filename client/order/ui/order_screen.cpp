@@ -135,7 +135,7 @@ void OrderScreen::CardReleased(int m, const CardHit& hit) {
       if (HasCountedPrints(photo, sizes_))
         openPreview_(photo);
       else
-        asker.Ask(kCaptionPhotoEdit, kTextChooseQuantityFirst, MessageIcon::Information,
+        asker.Ask(kCaptionPrintShop, kTextChooseQuantityFirst, MessageIcon::Information,
                   MessageButtons::Ok);
       break;
     }

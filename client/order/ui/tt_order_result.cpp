@@ -114,7 +114,7 @@ int ConfirmOrder(QWidget* owner, const PhotoList& cart, const SizeTable& sizes, 
                  const std::function<int(TTORDERRESULT&)>& run) {
   TTORDERRESULT dialog(owner);
   if (NeedsPaperFullWarning(cart, sizes) &&
-      asker.Ask(kCaptionPhotoEdit, kTextPaperFullWarning, MessageIcon::Question,
+      asker.Ask(kCaptionPrintShop, kTextPaperFullWarning, MessageIcon::Question,
                 MessageButtons::OkCancel) != kResultOk)
     return kResultCancel;
   const OrderSummary summary = SummarizeOrder(cart, sizes);

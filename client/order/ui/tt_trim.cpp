@@ -75,6 +75,9 @@ class CropImageBox : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override {
     dialog_->MouseMoved(e->position().toPoint(), e->buttons());
   }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) dialog_->dragging_ = false;
+  }
   void leaveEvent(QEvent*) override { unsetCursor(); }
 
  private:
@@ -277,17 +280,22 @@ void TTTrim::ResetCrops() {
 
 void TTTrim::MousePressed(const QPoint& at) {
   if (row_ < 0 || !PaperFull()) return;
+  // A drag begun on the window holds it until the button is let go, wherever the pointer goes.
+  dragging_ = PointerOverWindow(at.x(), at.y(), photo_.PreviewLeft, photo_.PreviewTop, Window());
   photo_.DragX[row_] = at.x();
   photo_.DragY[row_] = at.y();
 }
 
 void TTTrim::MoveWindowBy(int dx, int dy) {
   if (row_ < 0 || !PaperFull()) return;
-  // The same rule as a drag: a move past an edge is refused whole.
-  const auto moved = DragCropWindow(Window(), dx, dy, PreviewWidth(), PreviewHeight());
-  if (!moved) return;
-  photo_.CropLeft[row_] = moved->left;
-  photo_.CropTop[row_] = moved->top;
+  // The same rule as a drag: a move past an edge stops at the edge.
+  PlaceWindow(DragCropWindow(Window(), dx, dy, PreviewWidth(), PreviewHeight()));
+}
+
+void TTTrim::PlaceWindow(const PixelRect& moved) {
+  if (moved == Window()) return;
+  photo_.CropLeft[row_] = moved.left;
+  photo_.CropTop[row_] = moved.top;
   photo_.CropSet[row_] = 1;
   DrawPaperFull();
 }
@@ -301,17 +309,13 @@ void TTTrim::MouseMoved(const QPoint& at, Qt::MouseButtons buttons) {
     imgTrim->setCursor(Qt::SizeAllCursor);
   else
     imgTrim->unsetCursor();
-  if (!over || buttons != Qt::LeftButton) return;
+  if (buttons != Qt::LeftButton) dragging_ = false;
+  if (!(over || dragging_) || buttons != Qt::LeftButton) return;
   const int dx = at.x() - photo_.DragX[row_];
   const int dy = at.y() - photo_.DragY[row_];
   photo_.DragX[row_] = at.x();
   photo_.DragY[row_] = at.y();
-  const auto moved = DragCropWindow(window, dx, dy, PreviewWidth(), PreviewHeight());
-  if (!moved) return;
-  photo_.CropLeft[row_] = moved->left;
-  photo_.CropTop[row_] = moved->top;
-  photo_.CropSet[row_] = 1;
-  DrawPaperFull();
+  PlaceWindow(DragCropWindow(window, dx, dy, PreviewWidth(), PreviewHeight()));
 }
 
 void OpenCropPreview(QWidget* owner, PhotoItem& photo, const SizeTable& sizes,

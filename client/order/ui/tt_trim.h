@@ -57,11 +57,14 @@ class TTTrim : public QDialog {
   PixelRect Window() const;
   void MousePressed(const QPoint& at);
   void MouseMoved(const QPoint& at, Qt::MouseButtons buttons);
+  // The current size's window moved there (nothing when it stays).
+  void PlaceWindow(const PixelRect& moved);
 
   PhotoItem& photo_;
   const SizeTable& sizes_;
   int paperType_ = 0;
   int row_ = -1;
+  bool dragging_ = false;  // the left button went down on the crop window
   QImage preview_;
   QImage shown_;
   QSize decoded_;
