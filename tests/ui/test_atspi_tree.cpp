@@ -200,7 +200,8 @@ void TestAtspiTree::explorer() {
   const Node* notices = Named(tree, QStringLiteral("공지사항"));
   QVERIFY(notices);
   QCOMPARE(notices->role, QStringLiteral("link"));
-  for (const char* bar : {"제목 표시줄", "하단 메뉴"}) QVERIFY2(Named(tree, QString::fromUtf8(bar)), bar);
+  for (const char* bar : {"제목 표시줄", "하단 메뉴"})
+    QVERIFY2(Named(tree, QString::fromUtf8(bar)), bar);
 }
 
 void TestAtspiTree::orderScreenWithTwoCards() {

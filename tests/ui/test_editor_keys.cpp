@@ -93,9 +93,9 @@ class TestEditorKeys : public QObject {
     QTest::keyClick(Focused(), Qt::Key_Tab);  // once round the whole chain
     stops << FocusedName();
     QVERIFY(TabTo(QStringLiteral("btnNextEdit"), &stops));
-    for (const char* name : {"btnEdit3", "btnEdit2", "ImageButton2", "ImageButton7",
-                             "ImageButton12", "rbRedEye", "ImageButton19", "ImageButton20",
-                             "cbSyn", "btnSave", "imeMain", "btnPre", "btnNextEdit"})
+    for (const char* name :
+         {"btnEdit3", "btnEdit2", "ImageButton2", "ImageButton7", "ImageButton12", "rbRedEye",
+          "ImageButton19", "ImageButton20", "cbSyn", "btnSave", "imeMain", "btnPre", "btnNextEdit"})
       QVERIFY2(stops.contains(QString::fromLatin1(name)), qPrintable(stops.join(' ')));
     // Reset and undo, then the backup box and save, row by row; the picture, then the strip.
     const auto at = [&](const char* n) { return stops.indexOf(QString::fromLatin1(n)); };

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTableWidget>
 #include <filesystem>
 #include <fstream>
 

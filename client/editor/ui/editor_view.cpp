@@ -249,17 +249,12 @@ void EditorView::keyPressEvent(QKeyEvent* e) {
     return;
   }
   // The arrows move the selected text objects by one screen pixel, ten with Shift.
-  const int step = std::max(1, static_cast<int>(std::lround(
-                                   (e->modifiers() & Qt::ShiftModifier ? 10.0 : 1.0) / zoom_)));
-  int dx = 0, dy = 0;
-  switch (e->key()) {
-    case Qt::Key_Left: dx = -step; break;
-    case Qt::Key_Right: dx = step; break;
-    case Qt::Key_Up: dy = -step; break;
-    case Qt::Key_Down: dy = step; break;
-    default: break;
-  }
-  if ((dx || dy) && mode_ == MouseMode::Objects && MoveSelectedObjects(dx, dy)) return;
+  const int step = std::max(
+      1, static_cast<int>(std::lround((e->modifiers() & Qt::ShiftModifier ? 10.0 : 1.0) / zoom_)));
+  const int dx = (e->key() == Qt::Key_Right) - (e->key() == Qt::Key_Left);
+  const int dy = (e->key() == Qt::Key_Down) - (e->key() == Qt::Key_Up);
+  if ((dx || dy) && mode_ == MouseMode::Objects && MoveSelectedObjects(dx * step, dy * step))
+    return;
   QGraphicsView::keyPressEvent(e);
 }
 

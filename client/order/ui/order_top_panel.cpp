@@ -95,8 +95,9 @@ QLabel* CaptionLabel(QWidget* parent, const QString& text, const QRect& place, b
   auto* l = new QLabel(text, parent);
   l->setGeometry(place);
   l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  l->setStyleSheet(title ? QStringLiteral("color: rgb(255,200,60); font-weight: bold; font-size: 12px;")
-                         : QStringLiteral("color: rgb(200,200,200); font-weight: normal; font-size: 12px;"));
+  l->setStyleSheet(
+      title ? QStringLiteral("color: rgb(255,200,60); font-weight: bold; font-size: 12px;")
+            : QStringLiteral("color: rgb(200,200,200); font-weight: normal; font-size: 12px;"));
   return l;
 }
 
@@ -116,7 +117,8 @@ OrderTopPanel::OrderTopPanel(const SizeTable& sizes, QWidget* parent) : QFrame(p
   setFixedHeight(kPanelHeight);
   setStyleSheet(QString::fromLatin1(kPanelStyle));
 
-  CaptionLabel(this, QStringLiteral("사이즈별 일괄 수량"), QRect(kSizesLeft + 10, 7, 262, 18), true);
+  CaptionLabel(this, QStringLiteral("사이즈별 일괄 수량"), QRect(kSizesLeft + 10, 7, 262, 18),
+               true);
   CaptionLabel(this, QStringLiteral("인화 옵션"), QRect(kOptionsLeft + 10, 7, 348, 18), true);
   CaptionLabel(this, QStringLiteral("주문 정보"), QRect(kTotalsLeft + 10, 7, 200, 18), true);
 

@@ -67,6 +67,7 @@ TTORDERRESULT::TTORDERRESULT(QWidget* parent) : QDialog(parent) {
   lvList->verticalHeader()->hide();
   lvList->verticalHeader()->setDefaultSectionSize(22);
   lvList->setShowGrid(false);
+  lvList->setCornerButtonEnabled(false);
   lvList->setWordWrap(false);
   lvList->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvList->setSelectionMode(QAbstractItemView::SingleSelection);
