@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -202,6 +203,15 @@ void TestAtspiTree::explorer() {
   QCOMPARE(notices->role, QStringLiteral("link"));
   for (const char* bar : {"제목 표시줄", "하단 메뉴"})
     QVERIFY2(Named(tree, QString::fromUtf8(bar)), bar);
+  // The folder tree's column is named by its caption, not its number.
+  int folderHeaders = 0;
+  for (const Node& n : tree)
+    if ((n.path.endsWith(QStringLiteral("/폴더")) || n.path.contains(QStringLiteral("/폴더/"))) &&
+        n.role.contains(QStringLiteral("header"))) {
+      ++folderHeaders;
+      QCOMPARE(n.name, QStringLiteral("폴더"));
+    }
+  QVERIFY(folderHeaders > 0);
 }
 
 void TestAtspiTree::orderScreenWithTwoCards() {
@@ -272,11 +282,20 @@ void TestAtspiTree::editor() {
   screen.show();
   screen.OpenFolderAt(&list, 0);
   QTRY_VERIFY(screen.Session().Photo().width > 0);
+  // The date page with its calendar open.
+  screen.ShowPage(1);
+  screen.findChild<QRadioButton*>(QStringLiteral("rbSelect"))->click();
+  QTRY_VERIFY(screen.findChild<QWidget*>(QStringLiteral("mc1"))->isVisible());
   const QList<Node> tree = Walk();
   QVERIFY2(UnnamedFocusable(tree).isEmpty(), qPrintable(UnnamedFocusable(tree).join('\n')));
-  for (const char* name : {"이전 사진", "다음 사진", "저장하기", "되돌리기", "밝게 +"}) {
+  for (const char* name : {"이전 사진", "다음 사진", "저장하기", "되돌리기"}) {
     const Node* n = Named(tree, QString::fromUtf8(name));
     QVERIFY2(n && n->role == QStringLiteral("push button") && n->focusable, name);
+  }
+  // The calendar's arrows, which show no words.
+  for (const char* name : {"이전 달", "다음 달"}) {
+    const Node* n = Named(tree, QString::fromUtf8(name));
+    QVERIFY2(n && n->role == QStringLiteral("push button"), name);
   }
 }
 
