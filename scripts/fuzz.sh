@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer harness of BUILD_DIR for SECONDS each, one after the other.
 # Usage: scripts/fuzz.sh BUILD_DIR SECONDS
+# An input that takes over 5 s or 512 MB is a finding, as a crash is.
 # Corpora grow in fuzz/corpus/<name>/ (not in git); findings land in fuzz/findings/<name>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,7 @@ for exe in "${harnesses[@]}"; do
   seeds=()
   [[ -d fuzz/seeds/$name ]] && seeds+=("fuzz/seeds/$name")
   echo "fuzz: $name for ${seconds}s"
-  if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$exe" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=512 -print_final_stats=1 \
       -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$findings/last-run.log" 2>&1; then
     echo "fuzz: $name FOUND A PROBLEM; see $findings/last-run.log" >&2
     tail -n 30 "$findings/last-run.log" >&2

@@ -23,21 +23,13 @@ class HeifFormatDecoder final : public ImageDecoder {
     info = {};
     // The item boxes at the start of the file tell the size: a photo whose thumbnail is cached
     // is never read by the library. What they do not tell plainly, the library reads.
-    HeifLayout layout;
-    std::size_t needed = 0;
-    for (;;) {
-      const HeifLayoutRead read = ReadHeifLayout(source.Head(), source.HeadSize(), layout, needed);
-      if (read == HeifLayoutRead::kOk) {
-        info = {layout.width, layout.height, kOrientationUpright};
-        return DecodeStatus::kOk;
-      }
-      if (read == HeifLayoutRead::kUnknown || source.HeadIsWhole()) break;
-      // At least twice the head: a file of many small boxes takes a few reads, not one each.
-      const DecodeStatus status =
-          source.ReadHead(std::max(needed, std::min(source.HeadSize() * 2, kHeifLayoutLimit)));
-      if (status != DecodeStatus::kOk) return Fail(status, source.Error());
+    DecodeStatus status = LayoutOf(source);
+    if (status != DecodeStatus::kOk) return status;
+    if (layoutRead_ == HeifLayoutRead::kOk) {
+      info = {layout_.width, layout_.height, kOrientationUpright};
+      return DecodeStatus::kOk;
     }
-    const DecodeStatus status = OpenFor(source);
+    status = OpenFor(source);
     if (status != DecodeStatus::kOk) return status;
     info = {heif_.Width(), heif_.Height(), kOrientationUpright};
     return DecodeStatus::kOk;
@@ -59,7 +51,11 @@ class HeifFormatDecoder final : public ImageDecoder {
   }
 
   bool ReadEmbeddedPreview(ImageSource& source, const ImageInfo& info, Image& rgb) override {
-    if (!DecodeThumbnailDirectly(source, rgb)) {
+    if (LayoutOf(source) != DecodeStatus::kOk) return false;
+    const HevcThumbnailRead direct = DecodeThumbnailDirectly(source, rgb);
+    // A thumbnail whose stream contradicts its item goes to no decoder at all.
+    if (direct == HevcThumbnailRead::kRefused) return false;
+    if (direct == HevcThumbnailRead::kNotTaken) {
       if (OpenFor(source) != DecodeStatus::kOk) return false;
       int w = 0, h = 0;
       ColourProfile ignored;  // the photo's profile serves for its thumbnail (ReadColourProfile)
@@ -74,10 +70,12 @@ class HeifFormatDecoder final : public ImageDecoder {
 
   bool ReadColourProfile(ImageSource& source, ColourProfile& profile) override {
     profile = {};
-    HeifLayout layout;
-    if (LayoutOf(source, layout) && layout.colour.known) {
+    const DecodeStatus status = LayoutOf(source);
+    if (status == DecodeStatus::kNotDecodable) return true;  // refused: no colours to tell
+    if (status != DecodeStatus::kOk) return false;
+    if (layoutRead_ == HeifLayoutRead::kOk && layout_.colour.known) {
       // As the library reports it: an ICC profile before the nclx code points.
-      const HeifColour& c = layout.colour;
+      const HeifColour& c = layout_.colour;
       if (c.icc) {
         profile.kind = ColourProfile::Kind::kIcc;
         profile.icc.assign(source.Head() + c.iccAt, source.Head() + c.iccAt + c.iccSize);
@@ -87,9 +85,9 @@ class HeifFormatDecoder final : public ImageDecoder {
       }
       return true;
     }
-    const DecodeStatus status = OpenFor(source);
-    if (status == DecodeStatus::kNoFile || status == DecodeStatus::kReadError) return false;
-    if (status == DecodeStatus::kOk) profile = heif_.Profile();
+    const DecodeStatus opened = OpenFor(source);
+    if (opened == DecodeStatus::kNoFile || opened == DecodeStatus::kReadError) return false;
+    if (opened == DecodeStatus::kOk) profile = heif_.Profile();
     return true;
   }
 
@@ -99,30 +97,48 @@ class HeifFormatDecoder final : public ImageDecoder {
     return status;
   }
 
-  // The item boxes in the head, when Probe found them plain.
-  static bool LayoutOf(ImageSource& source, HeifLayout& layout) {
-    std::size_t needed = 0;
-    return ReadHeifLayout(source.Head(), source.HeadSize(), layout, needed) == HeifLayoutRead::kOk;
+  // The item boxes at the start of the file, read once for all the calls about one photo: the
+  // head is read on as far as they ask. kNotDecodable for a file refused on their account.
+  DecodeStatus LayoutOf(ImageSource& source) {
+    if (layoutSerial_ != source.Serial()) {
+      std::size_t needed = 0;
+      for (;;) {
+        layoutRead_ = ReadHeifLayout(source.Head(), source.HeadSize(), layout_, needed);
+        if (layoutRead_ != HeifLayoutRead::kNeedMore || source.HeadIsWhole()) break;
+        // At least twice the head: a file of many small boxes takes a few reads, not one each.
+        const DecodeStatus status =
+            source.ReadHead(std::max(needed, std::min(source.HeadSize() * 2, kHeifLayoutLimit)));
+        if (status != DecodeStatus::kOk) return Fail(status, source.Error());
+      }
+      layoutSerial_ = source.Serial();
+    }
+    if (layoutRead_ == HeifLayoutRead::kRefused)
+      return Fail(DecodeStatus::kNotDecodable,
+                  source.Path() + ": its item boxes hold more than a photo's");
+    return DecodeStatus::kOk;
   }
 
   // The thumbnail the library would choose (the smallest of the photo's shape), decoded without
-  // it when the item boxes describe every thumbnail plainly. False leaves it to the library,
+  // it when the item boxes describe every thumbnail plainly. kNotTaken leaves it to the library,
   // which then finds the same (or none) or reads what this path does not take.
-  static bool DecodeThumbnailDirectly(ImageSource& source, Image& rgb) {
-    HeifLayout layout;
-    if (!LayoutOf(source, layout) || !layout.thumbnailsDirect) return false;
+  HevcThumbnailRead DecodeThumbnailDirectly(ImageSource& source, Image& rgb) const {
+    if (layoutRead_ != HeifLayoutRead::kOk || !layout_.thumbnailsDirect)
+      return HevcThumbnailRead::kNotTaken;
     const HeifThumbnailItem* best = nullptr;
-    for (const HeifThumbnailItem& t : layout.thumbnails)
-      if (HasPhotoShape(layout.width, layout.height, t.width, t.height) &&
+    for (const HeifThumbnailItem& t : layout_.thumbnails)
+      if (HasPhotoShape(layout_.width, layout_.height, t.width, t.height) &&
           (!best || t.width < best->width))
         best = &t;
     std::string why;
-    return best &&
-           DecodeHevcThumbnail(source.Path(), source.Head(), source.HeadSize(), *best, rgb, why);
+    return best ? DecodeHevcThumbnail(source.Path(), source.Head(), source.HeadSize(), *best, rgb,
+                                      why)
+                : HevcThumbnailRead::kNotTaken;
   }
 
   // Opens the file once for all the calls about one photo; a file changed since is read again.
   DecodeStatus OpenFor(ImageSource& source) {
+    const DecodeStatus status = LayoutOf(source);
+    if (status != DecodeStatus::kOk) return status;
     struct stat st {};
     if (::stat(source.Path().c_str(), &st) != 0)
       return Fail(DecodeStatus::kNoFile, source.Path() + ": no such file");
@@ -138,6 +154,9 @@ class HeifFormatDecoder final : public ImageDecoder {
     return DecodeStatus::kOk;
   }
 
+  HeifLayout layout_;
+  HeifLayoutRead layoutRead_ = HeifLayoutRead::kUnknown;
+  std::uint64_t layoutSerial_ = 0;  // the reading of a photo layout_ is of; 0: none
   HeifPhoto heif_;
   bool open_ = false;
   std::string path_;

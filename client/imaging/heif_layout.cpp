@@ -1,6 +1,7 @@
 #include "client/imaging/heif_layout.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <map>
 #include <optional>
@@ -111,11 +112,19 @@ struct Items {
   std::map<std::uint32_t, std::vector<std::uint32_t>> associations;  // ipma, per item
   std::set<std::uint32_t> listedTwice;                               // items with two ipma entries
   std::vector<std::uint32_t> thumbnails;  // items with a 'thmb' reference to the primary
+  std::set<std::uint32_t> thumbnailSet;   // the same, to find one
   std::map<std::uint32_t, std::vector<HeifExtent>> locations;  // iloc: items stored in the file
   bool pictures = false;                                       // hdlr says 'pict'
   bool referencesKnown = true;                                 // iref read whole
   bool locationsKnown = true;                                  // iloc read whole
+  bool refused = false;  // past a limit of the header: the whole file is refused
 };
+
+// Marks the file refused (which also ends the read) when a count passes its limit.
+bool Within(Items& items, std::size_t count, std::size_t limit) {
+  if (count > limit) items.refused = true;
+  return !items.refused;
+}
 
 bool ReadInfe(const std::uint8_t* data, const Box& box, Items& items) {
   Cursor c(data, box.body, box.end);
@@ -128,7 +137,7 @@ bool ReadInfe(const std::uint8_t* data, const Box& box, Items& items) {
   const std::uint32_t type = c.U32();
   if (!c.Ok()) return false;
   items.types[id] = type;
-  return true;
+  return Within(items, items.types.size(), kHeifItemsMax);
 }
 
 bool ReadIpma(const std::uint8_t* data, const Box& box, Items& items) {
@@ -136,6 +145,7 @@ bool ReadIpma(const std::uint8_t* data, const Box& box, Items& items) {
   const std::uint32_t version = c.U8();
   const std::uint32_t flags = static_cast<std::uint32_t>(c.Read(3));
   const std::uint32_t entries = c.U32();
+  if (!Within(items, entries, kHeifItemsMax)) return false;
   for (std::uint32_t i = 0; i < entries && c.Ok(); ++i) {
     const std::uint32_t id = version < 1 ? c.U16() : c.U32();
     const std::uint32_t count = c.U8();
@@ -143,6 +153,9 @@ bool ReadIpma(const std::uint8_t* data, const Box& box, Items& items) {
     if (twice && items.primary && id == *items.primary) return false;  // which one holds?
     if (twice) items.listedTwice.insert(id);
     std::vector<std::uint32_t>& list = items.associations[id];
+    if (!Within(items, items.associations.size(), kHeifItemsMax) ||
+        !Within(items, list.size() + count, kHeifPropertiesPerItemMax))
+      return false;
     for (std::uint32_t k = 0; k < count && c.Ok(); ++k)
       list.push_back((flags & 1) ? (c.U16() & 0x7FFF) : (c.U8() & 0x7F));
   }
@@ -163,9 +176,10 @@ bool ReadIref(const std::uint8_t* data, const Box& box, Items& items) {
     for (std::uint32_t k = 0; k < count && c.Ok(); ++k) {
       const auto to = static_cast<std::uint32_t>(c.Read(idBytes));
       if (c.Ok() && ref.type == FourCc("thmb") && items.primary && to == *items.primary &&
-          std::find(items.thumbnails.begin(), items.thumbnails.end(), from) ==
-              items.thumbnails.end())
+          items.thumbnailSet.insert(from).second) {
         items.thumbnails.push_back(from);
+        if (!Within(items, items.thumbnails.size(), kHeifItemsMax)) return false;
+      }
     }
     return c.Ok();
   });
@@ -186,12 +200,16 @@ bool ReadIloc(const std::uint8_t* data, const Box& box, Items& items) {
     if (n != 0 && n != 4 && n != 8) return false;
   constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
   const std::uint32_t count = version < 2 ? c.U16() : c.U32();
+  if (!Within(items, count, kHeifItemsMax)) return false;
   for (std::uint32_t i = 0; i < count && c.Ok(); ++i) {
     const std::uint32_t id = version < 2 ? c.U16() : c.U32();
     const std::uint32_t method = version >= 1 ? (c.U16() & 15) : 0;
     const std::uint32_t reference = c.U16();
     const std::uint64_t base = c.Read(baseBytes);
     const std::uint32_t extents = c.U16();
+    // Extents of no bytes at all would let one item list 65,535 of them for nothing.
+    if (extents > 0 && (offsetBytes == 0 || lengthBytes == 0)) items.refused = true;
+    if (!c.Ok() || !Within(items, extents, kHeifExtentsPerItemMax)) return false;
     std::vector<HeifExtent> where;
     bool stored = method == 0 && reference == 0 && extents > 0;
     for (std::uint32_t k = 0; k < extents && c.Ok(); ++k) {
@@ -202,6 +220,7 @@ bool ReadIloc(const std::uint8_t* data, const Box& box, Items& items) {
       where.push_back({base + offset, length});
     }
     if (stored && !items.locations.count(id)) items.locations[id] = std::move(where);
+    if (!Within(items, items.locations.size(), kHeifItemsMax)) return false;
   }
   return c.Ok();
 }
@@ -240,11 +259,12 @@ bool ReadMeta(const std::uint8_t* data, const Box& meta, Items& items) {
     }
     if (box.type == FourCc("iref")) {
       items.referencesKnown = items.referencesKnown && ReadIref(data, box, items);
-      return true;
+      return !items.refused;
     }
     if (box.type == FourCc("iloc")) {
-      items.locationsKnown = items.locationsKnown && ReadIloc(data, box, items);
-      return true;
+      // Every one is read: the limits hold for a second box as for the first.
+      items.locationsKnown = ReadIloc(data, box, items) && items.locationsKnown;
+      return !items.refused;
     }
     if (box.type == FourCc("iprp")) {
       return EachChild(data, box.body, box.end, [&](const Box& child) {
@@ -295,7 +315,8 @@ struct ItemShape {
   bool ok = false;
   bool direct = true;  // nothing in its properties this reader does not follow
   std::uint64_t width = 0, height = 0;
-  std::vector<int> steps;
+  std::uint64_t codedWidth = 0, codedHeight = 0;
+  std::uint32_t quarters = 0;  // every turn listed, folded into one
   const Property* config = nullptr;
   HeifColour colour;
 };
@@ -317,15 +338,15 @@ ItemShape ShapeOf(const std::uint8_t* data, const Items& items, std::uint32_t id
     if (p.type == FourCc("ispe")) {
       if (sized) return shape;
       c.Skip(4);
-      shape.width = c.U32();
-      shape.height = c.U32();
+      shape.width = shape.codedWidth = c.U32();
+      shape.height = shape.codedHeight = c.U32();
       if (!c.Ok()) return shape;
       sized = true;
     } else if (p.type == FourCc("irot")) {
-      const int step = TurnOf(c.U8());
+      const std::uint32_t turn = c.U8() & 3;
       if (!c.Ok()) return shape;
-      if (sized && (step == 6 || step == 8)) std::swap(shape.width, shape.height);
-      shape.steps.push_back(step);
+      if (sized && (turn & 1)) std::swap(shape.width, shape.height);
+      shape.quarters += turn;
     } else if (p.type == FourCc("imir")) {
       // Which way a mirror axis goes has differed between the library's releases: a mirrored
       // thumbnail is left to the library that decodes the photo, so that both agree.
@@ -340,8 +361,8 @@ ItemShape ShapeOf(const std::uint8_t* data, const Items& items, std::uint32_t id
     }
   }
   constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-  shape.ok =
-      sized && shape.width > 0 && shape.height > 0 && shape.width <= kMax && shape.height <= kMax;
+  shape.ok = sized && shape.width > 0 && shape.height > 0 && shape.width <= kMax &&
+             shape.height <= kMax && shape.codedWidth <= kMax && shape.codedHeight <= kMax;
   return shape;
 }
 
@@ -375,7 +396,9 @@ void Thumbnails(const std::uint8_t* data, const Items& items, HeifLayout& layout
     if (t.direct) {
       t.width = static_cast<int>(shape.width);
       t.height = static_cast<int>(shape.height);
-      t.steps = shape.steps;
+      t.codedWidth = static_cast<int>(shape.codedWidth);
+      t.codedHeight = static_cast<int>(shape.codedHeight);
+      t.turn = TurnOf(shape.quarters);
       t.configAt = shape.config->body;
       t.configSize = shape.config->end - shape.config->body;
       t.extents = where->second;
@@ -386,7 +409,11 @@ void Thumbnails(const std::uint8_t* data, const Items& items, HeifLayout& layout
   }
 }
 
+std::atomic<std::uint64_t> reads{0};
+
 }  // namespace
+
+std::uint64_t HeifLayoutsRead() { return reads.load(std::memory_order_relaxed); }
 
 HeifLayoutRead ReadHeifLayout(const std::uint8_t* data, std::size_t size, HeifLayout& layout,
                               std::size_t& needed) {
@@ -410,8 +437,14 @@ HeifLayoutRead ReadHeifLayout(const std::uint8_t* data, std::size_t size, HeifLa
     needed = box.end;
     return HeifLayoutRead::kNeedMore;
   }
+  reads.fetch_add(1, std::memory_order_relaxed);
   Items items;
-  if (!ReadMeta(data, box, items) || !PrimaryShape(data, items, layout)) {
+  const bool read = ReadMeta(data, box, items);
+  if (items.refused) {
+    layout = {};
+    return HeifLayoutRead::kRefused;
+  }
+  if (!read || !PrimaryShape(data, items, layout)) {
     layout = {};
     return HeifLayoutRead::kUnknown;
   }

@@ -37,7 +37,9 @@ struct HeifThumbnailItem {
   bool direct = false;
   int width = 0;  // as shown, by the same rule as the primary's
   int height = 0;
-  std::vector<int> steps;    // its turns in order, as EXIF orientations
+  int codedWidth = 0;  // its 'ispe': the size its coded picture must have
+  int codedHeight = 0;
+  int turn = 1;              // its turns folded into one, as an EXIF orientation
   std::size_t configAt = 0;  // the 'hvcC' box's body within the bytes given
   std::size_t configSize = 0;
   std::vector<HeifExtent> extents;
@@ -56,13 +58,25 @@ enum class HeifLayoutRead {
   kOk,
   kNeedMore,  // the item boxes go on past the bytes given: read up to `needed` and ask again
   kUnknown,   // damaged, or described in a way left to the library (a crop box, a derived item)
+  kRefused,   // past a limit below: no photo is made that way, and no library is given it
 };
 
 // The item boxes are read only when they end within this many bytes of the file's start.
 constexpr std::size_t kHeifLayoutLimit = std::size_t{1} << 20;
 
+// What a photo's item boxes may hold. A phone's photo has a few dozen items (the tiles of its
+// grid among them), each stored in one or two extents and described by under ten properties;
+// a file past these is refused rather than read at any length.
+constexpr std::size_t kHeifItemsMax = 4096;
+constexpr std::size_t kHeifExtentsPerItemMax = 64;
+constexpr std::size_t kHeifPropertiesPerItemMax = 32;
+
 // data: the file's first `size` bytes. Every length in the file is checked against them.
 HeifLayoutRead ReadHeifLayout(const std::uint8_t* data, std::size_t size, HeifLayout& layout,
                               std::size_t& needed);
+
+// How many times this process has read item boxes whole (a read that asks for more bytes does
+// not count): a photo's are read once, however many of its pictures are made.
+std::uint64_t HeifLayoutsRead();
 
 }  // namespace brimvale

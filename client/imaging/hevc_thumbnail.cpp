@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/imaging/hevc_library.h"
+#include "client/imaging/hevc_picture_size.h"
 #include "client/imaging/orient_image.h"
 #include "client/metadata/byte_source.h"
 
@@ -44,10 +45,12 @@ class ThreadDecoder {
 
 // The item's bytes, from the head the caller holds where they lie in it, else from the file.
 bool ReadItem(const std::string& path, const std::uint8_t* head, std::size_t headSize,
-              const HeifThumbnailItem& item, std::vector<std::uint8_t>& data, std::string& error) {
+              const HeifThumbnailItem& item, std::vector<std::uint8_t>& data, bool& tooLarge,
+              std::string& error) {
   std::uint64_t total = 0;
   for (const HeifExtent& e : item.extents) {
     if (e.length > kMaxItemBytes - total) {
+      tooLarge = true;
       error = "the thumbnail image is too large";
       return false;
     }
@@ -76,9 +79,8 @@ bool ReadItem(const std::string& path, const std::uint8_t* head, std::size_t hea
   return true;
 }
 
-// Feeds the parameter sets of the 'hvcC' box; the NAL units' length field size in lengthSize.
-bool PushConfig(de265_decoder_context* decoder, const std::uint8_t* c, std::size_t size,
-                int& lengthSize, std::string& error) {
+// Whether the 'hvcC' box says the pictures are 8-bit 4:2:0.
+bool ConfigTaken(const std::uint8_t* c, std::size_t size, std::string& error) {
   if (size < 23) {
     error = "the decoder configuration is short";
     return false;
@@ -88,6 +90,14 @@ bool PushConfig(de265_decoder_context* decoder, const std::uint8_t* c, std::size
     error = "not 8-bit 4:2:0";
     return false;
   }
+  return true;
+}
+
+// The parameter sets of an 'hvcC' box, each handed to `take`; false when the box is damaged
+// or `take` says no. lengthSize gets the NAL units' length field size.
+template <typename Take>
+bool EachConfigUnit(const std::uint8_t* c, std::size_t size, int& lengthSize, Take take) {
+  if (size < 23) return false;
   lengthSize = (c[21] & 3) + 1;
   std::size_t at = 23;
   for (int array = 0, arrays = c[22]; array < arrays; ++array) {
@@ -98,28 +108,46 @@ bool PushConfig(de265_decoder_context* decoder, const std::uint8_t* c, std::size
       if (size - at < 2) return false;
       const std::size_t length = static_cast<std::size_t>(c[at] << 8 | c[at + 1]);
       at += 2;
-      if (size - at < length) return false;
-      if (Hevc().push_NAL(decoder, c + at, static_cast<int>(length), 0, nullptr) != DE265_OK)
-        return false;
+      if (size - at < length || !take(c + at, length)) return false;
       at += length;
     }
   }
   return true;
 }
 
-bool PushPicture(de265_decoder_context* decoder, const std::vector<std::uint8_t>& data,
-                 int lengthSize) {
+// The NAL units of the picture's bytes, each handed to `take`; false when they are damaged or
+// `take` says no.
+template <typename Take>
+bool EachPictureUnit(const std::vector<std::uint8_t>& data, int lengthSize, Take take) {
   for (std::size_t at = 0; at < data.size();) {
     if (data.size() - at < static_cast<std::size_t>(lengthSize)) return false;
     std::size_t length = 0;
     for (int i = 0; i < lengthSize; ++i) length = length << 8 | data[at++];
     if (data.size() - at < length || length > static_cast<std::size_t>(INT32_MAX)) return false;
-    if (Hevc().push_NAL(decoder, data.data() + at, static_cast<int>(length), 0, nullptr) !=
-        DE265_OK)
-      return false;
+    if (!take(data.data() + at, length)) return false;
     at += length;
   }
   return true;
+}
+
+// Whether every sequence parameter set a decoder would be given, in the configuration and
+// among the picture's units, announces the item's coded size (either way round: a turn may be
+// written into it). Units past damage are never given to a decoder.
+bool SizesAgree(const std::uint8_t* config, std::size_t configSize,
+                const std::vector<std::uint8_t>& data, const HeifThumbnailItem& item) {
+  bool agree = true;
+  const auto check = [&](const std::uint8_t* nal, std::size_t size) {
+    int w = 0, h = 0;
+    if (IsHevcSequenceParameterSet(nal, size))
+      agree = ReadHevcPictureSize(nal, size, w, h) &&
+              ((w == item.codedWidth && h == item.codedHeight) ||
+               (w == item.codedHeight && h == item.codedWidth));
+    return agree;
+  };
+  int lengthSize = 4;
+  if (EachConfigUnit(config, configSize, lengthSize, check) && agree)
+    EachPictureUnit(data, lengthSize, check);
+  return agree;
 }
 
 // YCbCr to RGB by the matrix of ITU-T H.273 code point `matrix` (unspecified: BT.601, as the
@@ -211,8 +239,12 @@ bool DecodeWith(de265_decoder_context* decoder, const std::uint8_t* config, std:
                 const std::vector<std::uint8_t>& data, const Matrix& matrix, Image& rgb,
                 std::string& error) {
   int lengthSize = 4;
-  if (!PushConfig(decoder, config, configSize, lengthSize, error) ||
-      !PushPicture(decoder, data, lengthSize)) {
+  const auto push = [decoder](const std::uint8_t* nal, std::size_t size) {
+    return Hevc().push_NAL(decoder, nal, static_cast<int>(size), 0, nullptr) == DE265_OK;
+  };
+  if (!ConfigTaken(config, configSize, error) ||
+      !EachConfigUnit(config, configSize, lengthSize, push) ||
+      !EachPictureUnit(data, lengthSize, push)) {
     if (error.empty()) error = "the thumbnail image is damaged";
     return false;
   }
@@ -236,36 +268,43 @@ bool DecodeWith(de265_decoder_context* decoder, const std::uint8_t* config, std:
 
 }  // namespace
 
-bool DecodeHevcThumbnail(const std::string& path, const std::uint8_t* head, std::size_t headSize,
-                         const HeifThumbnailItem& item, Image& rgb, std::string& error) {
+HevcThumbnailRead DecodeHevcThumbnail(const std::string& path, const std::uint8_t* head,
+                                      std::size_t headSize, const HeifThumbnailItem& item,
+                                      Image& rgb, std::string& error) {
   Matrix matrix;
   if (!item.direct || item.configSize > headSize || item.configAt > headSize - item.configSize) {
     error = "the thumbnail image is not described plainly";
-    return false;
+    return HevcThumbnailRead::kNotTaken;
   }
   if (!MatrixFor(item.colour, matrix)) {
     error = "the thumbnail image's colour matrix is not one this reader knows";
-    return false;
+    return HevcThumbnailRead::kNotTaken;
   }
-  if (!LoadHevcLibrary(&error)) return false;
+  if (!LoadHevcLibrary(&error)) return HevcThumbnailRead::kNotTaken;
   thread_local std::vector<std::uint8_t> data;
-  if (!ReadItem(path, head, headSize, item, data, error)) return false;
+  bool tooLarge = false;
+  if (!ReadItem(path, head, headSize, item, data, tooLarge, error))
+    return tooLarge ? HevcThumbnailRead::kRefused : HevcThumbnailRead::kNotTaken;
+  const std::uint8_t* config = head + item.configAt;
+  if (!SizesAgree(config, item.configSize, data, item)) {
+    error = "the thumbnail image's stream is not of the size its item says";
+    return HevcThumbnailRead::kRefused;
+  }
   thread_local ThreadDecoder decoders;
   de265_decoder_context* decoder = decoders.Get();
   if (!decoder) {
     error = "out of memory";
-    return false;
+    return HevcThumbnailRead::kNotTaken;
   }
-  const bool ok =
-      DecodeWith(decoder, head + item.configAt, item.configSize, data, matrix, rgb, error);
+  const bool ok = DecodeWith(decoder, config, item.configSize, data, matrix, rgb, error);
   decoders.Done(ok);
-  if (!ok) return false;
-  for (const int step : item.steps) OrientImage(rgb, step);
+  if (!ok) return HevcThumbnailRead::kNotTaken;
+  OrientImage(rgb, item.turn);
   if (rgb.width != item.width || rgb.height != item.height) {
     error = "the thumbnail image's size differs from its item's";
-    return false;
+    return HevcThumbnailRead::kNotTaken;
   }
-  return true;
+  return HevcThumbnailRead::kOk;
 }
 
 }  // namespace brimvale

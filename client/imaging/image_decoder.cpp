@@ -3,13 +3,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace brimvale {
+namespace {
+
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
 
 ImageSource::ImageSource(std::string path, std::vector<std::uint8_t>& head)
-    : path_(std::move(path)), head_(head) {
+    : serial_(NextSerial()), path_(std::move(path)), head_(head) {
   head_.clear();
 }
 
@@ -45,28 +54,20 @@ DecodeStatus ImageSource::ReadHead(std::size_t bytes) {
   return DecodeStatus::kOk;
 }
 
-namespace {
+ImageCollector::ImageCollector(const WantedSize& wanted, Image& out) : wanted_(wanted), out_(out) {}
 
-class ImageCollector final : public ImageSink {
- public:
-  ImageCollector(const WantedSize& wanted, Image& out) : wanted_(wanted), out_(out) {}
-  GridSize Wanted(const ImageInfo& info) override {
-    return wanted_ ? wanted_(info) : GridSize{0, 0};
-  }
-  bool Begin(int width, int height) override {
-    out_.Reset(width, height, PixelFormat::kRgb24);
-    return true;
-  }
-  void Row(int y, const std::uint8_t* rgb) override {
-    std::memcpy(out_.Row(y), rgb, out_.Stride());
-  }
+GridSize ImageCollector::Wanted(const ImageInfo& info) {
+  return wanted_ ? wanted_(info) : GridSize{0, 0};
+}
 
- private:
-  const WantedSize& wanted_;
-  Image& out_;
-};
+bool ImageCollector::Begin(int width, int height) {
+  out_.Reset(width, height, PixelFormat::kRgb24);
+  return true;
+}
 
-}  // namespace
+void ImageCollector::Row(int y, const std::uint8_t* rgb) {
+  std::memcpy(out_.Row(y), rgb, out_.Stride());
+}
 
 DecodeStatus DecodeImage(ImageDecoder& decoder, ImageSource& source, const WantedSize& wanted,
                          Image& rgb, ImageInfo* info) {

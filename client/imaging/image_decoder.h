@@ -77,8 +77,12 @@ class ImageSource {
   // True when the head holds the whole file.
   bool HeadIsWhole() const { return whole_; }
   const std::string& Error() const { return error_; }
+  // This reading of a photo, unique in the process: with HeadSize() it names the bytes a
+  // decoder learned something from, so that it reads them once.
+  std::uint64_t Serial() const { return serial_; }
 
  private:
+  std::uint64_t serial_;
   std::string path_;
   std::vector<std::uint8_t>& head_;
   bool whole_ = false;
@@ -139,9 +143,25 @@ class ImageDecoder {
   std::string error_;
 };
 
+// The size a picture is wanted at, given what the decoder learned of it (0 x 0: full size).
+using WantedSize = std::function<GridSize(const ImageInfo& info)>;
+
+// Takes the rows into a whole picture (RGB), as wanted(info) asks (no function: full size).
+class ImageCollector final : public ImageSink {
+ public:
+  // Both are kept by reference.
+  ImageCollector(const WantedSize& wanted, Image& out);
+  GridSize Wanted(const ImageInfo& info) override;
+  bool Begin(int width, int height) override;
+  void Row(int y, const std::uint8_t* rgb) override;
+
+ private:
+  const WantedSize& wanted_;
+  Image& out_;
+};
+
 // Decodes into a whole picture (RGB, the decoder's grid), reduced no further than wanted(info)
 // allows (no function, or 0 x 0: full size). info gets the decoder's view of the whole file.
-using WantedSize = std::function<GridSize(const ImageInfo& info)>;
 DecodeStatus DecodeImage(ImageDecoder& decoder, ImageSource& source, const WantedSize& wanted,
                          Image& rgb, ImageInfo* info = nullptr);
 

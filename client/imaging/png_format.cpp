@@ -1,6 +1,11 @@
-// PNG photos behind the decoder interface (libpng): decoded whole (the format has no reduced
-// decode), transparency laid on white, the colour chunks as the profile.
+// PNG photos behind the decoder interface (libpng): rows reduced as they are read (the format
+// has no reduced decode of its own), transparency laid on white, the colour chunks as the
+// profile.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "client/imaging/image_formats.h"
 #include "client/imaging/png_photo.h"
@@ -8,29 +13,39 @@
 namespace brimvale {
 namespace {
 
+struct FileClose {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
 class PngFormatDecoder final : public ImageDecoder {
  public:
   DecodeStatus Probe(ImageSource& source, ImageInfo& info) override {
     info = {};
     const DecodeStatus status = source.ReadHead(kFormatTestBytes + 8);
     if (status != DecodeStatus::kOk) return Fail(status, source.Error());
-    if (!ReadPngPhotoSize(source.Head(), source.HeadSize(), info.width, info.height))
+    int w = 0, h = 0;
+    if (!ReadPngPhotoSize(source.Head(), source.HeadSize(), w, h))
       return Fail(DecodeStatus::kNotThisFormat, source.Path() + ": not a PNG picture");
+    if (!PngPhotoSizeAllowed(w, h))
+      return Fail(DecodeStatus::kNotDecodable, source.Path() + ": more pixels than a photo has");
+    info = {w, h, kOrientationUpright};
     return DecodeStatus::kOk;
   }
 
   DecodeStatus Decode(ImageSource& source, ImageSink& sink, ImageInfo* info) override {
+    std::unique_ptr<std::FILE, FileClose> file(std::fopen(source.Path().c_str(), "rb"));
+    if (!file) {
+      const int err = errno;
+      return Fail(
+          err == ENOENT || err == ENOTDIR ? DecodeStatus::kNoFile : DecodeStatus::kReadError,
+          source.Path() + ": " + std::strerror(err));
+    }
+    ImageInfo whole;
     ColourProfile ignored;
     std::string error;
-    if (!DecodePngPhoto(source.Path(), picture_, ignored, &error))
-      return Fail(DecodeStatus::kNotDecodable, error);
-    const ImageInfo whole{picture_.width, picture_.height, kOrientationUpright};
+    if (!DecodePngPhoto(file.get(), sink, whole, ignored, error))
+      return Fail(DecodeStatus::kNotDecodable, source.Path() + ": " + error);
     if (info) *info = whole;
-    sink.Wanted(whole);
-    if (!sink.Begin(whole.width, whole.height))
-      return Fail(DecodeStatus::kNotDecodable, source.Path() + ": refused");
-    for (int y = 0; y < picture_.height; ++y) sink.Row(y, picture_.Row(y));
-    picture_ = Image{};
     return DecodeStatus::kOk;
   }
 
@@ -44,7 +59,6 @@ class PngFormatDecoder final : public ImageDecoder {
     error_ = error;
     return status;
   }
-  Image picture_;
 };
 
 }  // namespace

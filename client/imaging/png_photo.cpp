@@ -2,12 +2,16 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "client/imaging/resample.h"
 
 namespace brimvale {
 namespace {
@@ -57,24 +61,138 @@ ColourProfile ProfileOf(png_structp png, png_infop info) {
   return p;
 }
 
-// Reads up to the pixels; sets the transforms to 8-bit RGB or RGBA.
-bool Begin(PngRead& r, std::FILE* file, bool& alpha) {
-  png_init_io(r.png, file);
-  png_set_benign_errors(r.png, 1);
+// One limit per kind of chunk: the colour chunks and the transparency are read, every other
+// ancillary chunk is skipped unread; none may make libpng hold more than a large ICC profile,
+// nor may it keep more than a few.
+constexpr png_alloc_size_t kChunkBytesMax = 8 << 20;
+constexpr png_uint_32 kChunksKeptMax = 32;
+
+void SetLimits(png_structp png) {
+  png_set_benign_errors(png, 1);
 #ifdef PNG_SKIP_sRGB_CHECK_PROFILE
-  png_set_option(r.png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
+  png_set_option(png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
 #endif
+  png_set_user_limits(png, kPngPhotoSideMax, kPngPhotoSideMax);
+  png_set_chunk_cache_max(png, kChunksKeptMax);
+  png_set_chunk_malloc_max(png, kChunkBytesMax);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  static constexpr png_byte kRead[] = "tRNS\0iCCP\0sRGB\0cHRM\0gAMA\0eXIf";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kRead, 6);
+}
+
+// Sets the transforms to 8-bit RGB or RGBA (the interlace is handled by the caller).
+void SetTransforms(png_structp png, png_infop info) {
+  const int type = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  if (depth == 16) png_set_strip_16(png);
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+}
+
+// A row of RGB or RGBA as RGB, laid on white.
+void OnWhite(const std::uint8_t* s, std::size_t width, bool alpha, std::uint8_t* d) {
+  if (!alpha) {
+    std::memcpy(d, s, width * 3);
+    return;
+  }
+  for (std::size_t x = 0; x < width; ++x, s += 4, d += 3) {
+    const unsigned a = s[3];
+    for (int c = 0; c < 3; ++c)
+      d[c] = static_cast<std::uint8_t>((s[c] * a + 255 * (255 - a) + 127) / 255);
+  }
+}
+
+// The largest whole factor a w x h picture is reduced by that still covers `wanted` (1: none).
+std::uint32_t ReductionFor(std::uint32_t w, std::uint32_t h, GridSize wanted) {
+  std::uint32_t k = 0;
+  if (wanted.width > 0) k = w / static_cast<std::uint32_t>(wanted.width);
+  if (wanted.height > 0) {
+    const std::uint32_t ky = h / static_cast<std::uint32_t>(wanted.height);
+    k = k == 0 ? ky : std::min(k, ky);
+  }
+  return std::max<std::uint32_t>(k, 1);
+}
+
+// What the rows pass through; made before libpng may jump, so that a jump leaks nothing.
+struct RowWork {
+  std::vector<std::uint8_t> row;    // a row as libpng gives it
+  std::vector<std::uint8_t> rgb;    // the same on white
+  std::vector<std::uint8_t> whole;  // every row, for a full-size picture of an interlaced file
+  std::vector<png_bytep> rows;
+  RowResampler reducer;
+  RowResampler::EmitRow emit;
+};
+
+// The rows in order, each reduced or handed on. An interlaced file's last pass holds every other
+// row whole: a reduced picture is made of those alone, and the earlier passes are read past.
+bool ReadRows(PngRead& r, std::FILE* file, ImageSink& sink, ImageInfo& info, ColourProfile& profile,
+              RowWork& work, PngDecodeCounts& counts) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_init_io(r.png, file);
+  SetLimits(r.png);
   png_read_info(r.png, r.info);
-  const int type = png_get_color_type(r.png, r.info);
-  const int depth = png_get_bit_depth(r.png, r.info);
-  if (depth == 16) png_set_strip_16(r.png);
-  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
-  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(r.png);
-  if (png_get_valid(r.png, r.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(r.png);
-  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(r.png);
-  png_set_interlace_handling(r.png);
+  const png_uint_32 width = png_get_image_width(r.png, r.info);
+  const png_uint_32 height = png_get_image_height(r.png, r.info);
+  if (!PngPhotoSizeAllowed(width, height)) {
+    r.message = "more pixels than a photo has (" + std::to_string(width) + "x" +
+                std::to_string(height) + ")";
+    return false;
+  }
+  info = {static_cast<int>(width), static_cast<int>(height), kOrientationUpright};
+  profile = ProfileOf(r.png, r.info);
+  const std::uint32_t k = ReductionFor(width, height, sink.Wanted(info));
+  SetTransforms(r.png, r.info);
+  const bool interlaced = png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_ADAM7;
+  const bool whole = interlaced && (k == 1 || height < 2);
+  if (whole) png_set_interlace_handling(r.png);
   png_read_update_info(r.png, r.info);
-  alpha = png_get_channels(r.png, r.info) == 4;
+  const bool alpha = png_get_channels(r.png, r.info) == 4;
+  const std::size_t rowBytes = png_get_rowbytes(r.png, r.info);
+  if (rowBytes < std::size_t{width} * (alpha ? 4 : 3)) {
+    r.message = "an unexpected pixel layout";
+    return false;
+  }
+  const auto outW = static_cast<int>((width + k - 1) / k);
+  const auto outH = static_cast<int>((height + k - 1) / k);
+  if (!sink.Begin(outW, outH)) {
+    r.message = "refused";
+    return false;
+  }
+  work.rgb.resize(std::size_t{width} * 3);
+  if (whole) {
+    work.whole.resize(rowBytes * height);
+    work.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) work.rows[y] = work.whole.data() + rowBytes * y;
+    counts.rowsHeld = height;
+    png_read_image(r.png, work.rows.data());
+    for (png_uint_32 y = 0; y < height; ++y) {
+      OnWhite(work.rows[y], width, alpha, work.rgb.data());
+      sink.Row(static_cast<int>(y), work.rgb.data());
+    }
+  } else {
+    work.row.resize(rowBytes);
+    counts.rowsHeld = 1;
+    const png_uint_32 fed = interlaced ? height / 2 : height;
+    if (k > 1)
+      work.reducer.Reset(static_cast<int>(width), static_cast<int>(fed), outW, outH, 3,
+                         ResampleKernel::kAreaAverage);
+    for (int pass = interlaced ? 0 : 6; pass < 7; ++pass) {
+      const png_uint_32 rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+      if (rows == 0 || PNG_PASS_COLS(width, pass) == 0) continue;  // libpng skips such a pass
+      for (png_uint_32 y = 0; y < rows; ++y) {
+        png_read_row(r.png, work.row.data(), nullptr);
+        if (pass < 6) continue;
+        OnWhite(work.row.data(), width, alpha, work.rgb.data());
+        if (k > 1)
+          work.reducer.PushRow(work.rgb.data(), work.emit);
+        else
+          sink.Row(static_cast<int>(y), work.rgb.data());
+      }
+    }
+  }
+  png_read_end(r.png, nullptr);
   return true;
 }
 
@@ -95,10 +213,7 @@ bool ReadPngColourProfile(const std::string& path, ColourProfile& profile) {
   if (!r.info) return false;
   if (setjmp(png_jmpbuf(r.png))) return false;
   png_init_io(r.png, file.get());
-  png_set_benign_errors(r.png, 1);
-#ifdef PNG_SKIP_sRGB_CHECK_PROFILE
-  png_set_option(r.png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
-#endif
+  SetLimits(r.png);
   png_read_info(r.png, r.info);  // the colour chunks come before the pixels
   profile = ProfileOf(r.png, r.info);
   return true;
@@ -116,55 +231,43 @@ bool ReadPngPhotoSize(const std::uint8_t* head, std::size_t size, int& width, in
   return true;
 }
 
-bool DecodePngPhoto(const std::string& path, Image& rgb, ColourProfile& profile, std::string* error,
-                    std::int64_t maxPixels) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = path + ": " + why;
-    return false;
-  };
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return fail(std::strerror(errno));
+bool PngPhotoSizeAllowed(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 && width <= kPngPhotoSideMax && height <= kPngPhotoSideMax &&
+         width * height <= kPngPhotoPixelsMax;
+}
+
+bool DecodePngPhoto(std::FILE* file, ImageSink& sink, ImageInfo& info, ColourProfile& profile,
+                    std::string& error, PngDecodeCounts* counts) {
   PngRead r;
   r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, OnError, OnWarning);
-  if (!r.png) return fail("out of memory");
-  r.info = png_create_info_struct(r.png);
-  if (!r.info) return fail("out of memory");
-  // Nothing with a destructor is created between setjmp and the calls that may jump.
-  std::vector<std::uint8_t> pixels;
-  std::vector<png_bytep> rows;
-  png_uint_32 width = 0, height = 0;
-  bool alpha = false;
-  if (setjmp(png_jmpbuf(r.png))) return fail(r.message.empty() ? "damaged PNG" : r.message);
-  Begin(r, file.get(), alpha);
-  width = png_get_image_width(r.png, r.info);
-  height = png_get_image_height(r.png, r.info);
-  if (width == 0 || height == 0 ||
-      static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height) > maxPixels)
-    return fail("the picture is too large");
-  const std::size_t channels = alpha ? 4 : 3;
-  const std::size_t stride = std::size_t{width} * channels;
-  pixels.resize(stride * height);
-  rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + stride * y;
-  png_read_image(r.png, rows.data());
-  profile = ProfileOf(r.png, r.info);
-  png_read_end(r.png, nullptr);
-
-  rgb.Reset(static_cast<int>(width), static_cast<int>(height), PixelFormat::kRgb24);
-  for (png_uint_32 y = 0; y < height; ++y) {
-    const std::uint8_t* s = rows[y];
-    std::uint8_t* d = rgb.Row(static_cast<int>(y));
-    if (!alpha) {
-      std::memcpy(d, s, stride);
-      continue;
-    }
-    for (png_uint_32 x = 0; x < width; ++x, s += 4, d += 3) {
-      const unsigned a = s[3];
-      for (int c = 0; c < 3; ++c)
-        d[c] = static_cast<std::uint8_t>((s[c] * a + 255 * (255 - a) + 127) / 255);
-    }
+  if (r.png) r.info = png_create_info_struct(r.png);
+  if (!r.png || !r.info) {
+    error = "out of memory";
+    return false;
   }
-  return true;
+  RowWork work;
+  work.emit = [&sink](int y, const std::uint8_t* row) { sink.Row(y, row); };
+  PngDecodeCounts ignored;
+  if (ReadRows(r, file, sink, info, profile, work, counts ? *counts : ignored)) return true;
+  error = r.message.empty() ? "damaged PNG" : r.message;
+  return false;
+}
+
+bool DecodePngPhoto(const std::string& path, Image& rgb, ColourProfile& profile,
+                    std::string* error) {
+  std::string why;
+  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  if (!file) why = std::strerror(errno);
+  Image picture;
+  const WantedSize whole;
+  ImageCollector sink(whole, picture);
+  ImageInfo info;
+  if (file && DecodePngPhoto(file.get(), sink, info, profile, why)) {
+    rgb = std::move(picture);
+    return true;
+  }
+  if (error) *error = path + ": " + why;
+  return false;
 }
 
 }  // namespace brimvale

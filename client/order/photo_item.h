@@ -83,6 +83,9 @@ struct PhotoItem {
   // Set once its report row found the file unopenable: the row then shows name and size
   // only. Not part of the byte image.
   bool OpenFailed = false;
+  // Its volume (a card, a phone) was taken out: the record stays in the selection box and the
+  // cart, shown as missing, until the volume comes back. Not part of the byte image.
+  bool Missing = false;
   // The photo's EXIF Orientation as last read (0: not read yet), for the sizes shown to the
   // user, which are upright. Not part of the byte image.
   std::atomic<std::uint8_t> Orientation{0};

@@ -93,10 +93,47 @@ struct Parts {
   Bytes properties = Cat({Ispe(640, 480), Irot(1)});
   Bytes ipma = Ipma({{1, 2}});
   Bytes before;  // top-level boxes between ftyp and meta
+  Bytes more;    // further boxes in meta, after the others
 };
 Bytes File(const Parts& p) {
   const Bytes iprp = Box("iprp", Cat({Box("ipco", p.properties), p.ipma}));
-  return Cat({Ftyp(), p.before, Meta(Cat({p.hdlr, p.pitm, p.iinf, iprp})), Box("mdat", {1, 2})});
+  return Cat(
+      {Ftyp(), p.before, Meta(Cat({p.hdlr, p.pitm, p.iinf, iprp, p.more})), Box("mdat", {1, 2})});
+}
+
+// An 'iloc' (version 1) of `items` items from id 2, each of `extents` extents, with field sizes
+// of `fieldBytes` (offset, length, base and index alike).
+Bytes Iloc(unsigned items, unsigned extents, int fieldBytes) {
+  Bytes body;
+  const unsigned n = static_cast<unsigned>(fieldBytes);
+  Put16(body, n << 12 | n << 8 | n << 4 | n);
+  Put16(body, items);
+  for (unsigned i = 0; i < items; ++i) {
+    Put16(body, 2 + i);
+    Put16(body, 0);  // construction method 0: in this file
+    Put16(body, 0);  // data reference 0
+    body.insert(body.end(), static_cast<std::size_t>(fieldBytes), 0);  // base
+    Put16(body, extents);
+    for (unsigned k = 0; k < extents; ++k)
+      for (int field = 0; field < 3 && fieldBytes > 0; ++field) {  // index, offset, length
+        body.insert(body.end(), static_cast<std::size_t>(fieldBytes) - 1, 0);
+        body.push_back(1);
+      }
+  }
+  return FullBox("iloc", 1, body);
+}
+// 'thmb' references from items 2 onwards to item 1.
+Bytes ThumbnailReferences(unsigned count) {
+  Bytes refs;
+  for (unsigned i = 0; i < count; ++i) {
+    Bytes ref;
+    Put16(ref, 2 + i);
+    Put16(ref, 1);
+    Put16(ref, 1);
+    const Bytes box = Box("thmb", ref);
+    refs.insert(refs.end(), box.begin(), box.end());
+  }
+  return FullBox("iref", 0, refs);
 }
 
 HeifLayoutRead Read(const Bytes& bytes, HeifLayout& layout) {
@@ -225,6 +262,72 @@ TEST(HeifLayout, DamagedOrUnfollowedBoxesAreLeftToTheLibrary) {
   EXPECT_EQ(Read(large, layout), HeifLayoutRead::kUnknown);
   const Bytes notHeif = Box("free", Bytes(8, 0));
   EXPECT_EQ(Read(notHeif, layout), HeifLayoutRead::kUnknown);
+}
+
+// A header that lists more than a photo's items, extents or properties is refused outright:
+// neither read at any length nor handed to the library. Extents whose fields have no bytes
+// would let one item list 65,535 of them from a few bytes.
+TEST(HeifLayout, HeadersPastAPhotosLimitsAreRefused) {
+  const std::vector<int> allowedProperties(kHeifPropertiesPerItemMax, 2);
+  const std::vector<int> tooMany(kHeifPropertiesPerItemMax + 1, 2);
+  struct Case {
+    const char* name;
+    Bytes more;
+    std::vector<std::vector<int>> associations;
+    HeifLayoutRead want;
+  } cases[] = {
+      {"one item of 65,535 extents of no bytes", Iloc(1, 65535, 0), {}, HeifLayoutRead::kRefused},
+      {"a second location box of 2,000 such items",
+       Cat({Iloc(1, 1, 4), Iloc(2000, 65535, 0)}),
+       {},
+       HeifLayoutRead::kRefused},
+      {"no field bytes, but no extents either", Iloc(3, 0, 0), {}, HeifLayoutRead::kOk},
+      {"extents up to the limit", Iloc(1, kHeifExtentsPerItemMax, 4), {}, HeifLayoutRead::kOk},
+      {"one extent past it", Iloc(1, kHeifExtentsPerItemMax + 1, 4), {}, HeifLayoutRead::kRefused},
+      {"items up to the limit", Iloc(kHeifItemsMax, 1, 4), {}, HeifLayoutRead::kOk},
+      {"one item past it", Iloc(kHeifItemsMax + 1, 1, 4), {}, HeifLayoutRead::kRefused},
+      {"thumbnail references past it",
+       ThumbnailReferences(kHeifItemsMax + 1),
+       {},
+       HeifLayoutRead::kRefused},
+      {"properties up to the limit", {}, {{1}, {}}, HeifLayoutRead::kOk},
+      {"one property past it", {}, {{1}, {}}, HeifLayoutRead::kRefused},
+  };
+  cases[8].associations[1] = allowedProperties;
+  cases[9].associations[1] = tooMany;
+  const std::uint64_t before = HeifLayoutsRead();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parts parts{.more = c.more};
+    if (!c.associations.empty()) {
+      // The primary with its size, a second item with the properties listed.
+      Bytes body;
+      Put32(body, 2);
+      for (unsigned id = 1; id <= 2; ++id) {
+        Put16(body, id);
+        const auto& list = c.associations[id - 1];
+        body.push_back(static_cast<std::uint8_t>(list.size()));
+        for (int i : list) body.push_back(static_cast<std::uint8_t>(i));
+      }
+      parts.ipma = FullBox("ipma", 0, body);
+    }
+    HeifLayout layout;
+    EXPECT_EQ(Read(File(parts), layout), c.want);
+  }
+  EXPECT_EQ(HeifLayoutsRead() - before, std::size(cases));
+}
+
+// However many turns a property list repeats, they are one turn: the sides swap with the odd
+// count of quarter turns, and a thumbnail is turned once.
+TEST(HeifLayout, RepeatedTurnsFoldIntoOne) {
+  std::vector<int> listed = {1};
+  for (int i = 0; i < 31; ++i) listed.push_back(2);
+  HeifLayout layout;
+  ASSERT_EQ(
+      Read(File({.properties = Cat({Ispe(640, 480), Irot(1)}), .ipma = Ipma({listed})}), layout),
+      HeifLayoutRead::kOk);
+  EXPECT_EQ(layout.width, 480);  // 31 quarter turns: three quarters
+  EXPECT_EQ(layout.height, 640);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,14 +81,16 @@ TEST(HevcThumbnail, GivesTheLibrarysPictureForEveryTurnAndColourBox) {
     ASSERT_EQ(layout.thumbnails.size(), 1u);
     Image direct;
     std::string error;
-    ASSERT_TRUE(
-        DecodeHevcThumbnail(path, bytes.data(), bytes.size(), layout.thumbnails[0], direct, error))
+    ASSERT_EQ(
+        DecodeHevcThumbnail(path, bytes.data(), bytes.size(), layout.thumbnails[0], direct, error),
+        HevcThumbnailRead::kOk)
         << error;
 
     // Read from the file when the head given ends before the item's bytes.
     const std::size_t cut = static_cast<std::size_t>(layout.thumbnails[0].extents.at(0).offset);
     Image fromFile;
-    ASSERT_TRUE(DecodeHevcThumbnail(path, bytes.data(), cut, layout.thumbnails[0], fromFile, error))
+    ASSERT_EQ(DecodeHevcThumbnail(path, bytes.data(), cut, layout.thumbnails[0], fromFile, error),
+              HevcThumbnailRead::kOk)
         << error;
     EXPECT_EQ(fromFile.pixels, direct.pixels);
 
@@ -138,7 +141,8 @@ TEST(HevcThumbnail, WhatItDoesNotTakeTheLibraryDecodes) {
     testing::WriteFileBytes(path, bytes);
     Image direct;
     std::string error;
-    EXPECT_FALSE(DecodeHevcThumbnail(path, bytes.data(), bytes.size(), item, direct, error));
+    EXPECT_EQ(DecodeHevcThumbnail(path, bytes.data(), bytes.size(), item, direct, error),
+              HevcThumbnailRead::kNotTaken);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
 
@@ -162,6 +166,62 @@ TEST(HevcThumbnail, WhatItDoesNotTakeTheLibraryDecodes) {
   ASSERT_TRUE(photo.decoder->ReadEmbeddedPreview(photo.source, photo.info, preview));
   EXPECT_EQ(preview.width, 128);
   EXPECT_EQ(preview.height, 96);
+}
+
+// The thumbnail item's size is checked against the size its stream's parameter sets announce
+// before a pixel is decoded: an item that claims less than its stream holds gets no decoder,
+// neither this path's nor the library's. A size the stream pads and crops agrees with its item.
+TEST(HevcThumbnail, AStreamLargerThanItsItemIsNeverDecoded) {
+  testing::TempDir dir;
+  const std::string path = (dir / "p.heic").string();
+  ASSERT_TRUE(testing::WriteHeif(path, testing::QuadrantPicture(250, 186), {.thumbnailBox = 125}));
+  const Bytes good = testing::ReadFileBytes(path);
+  const HeifThumbnailItem item = LayoutOf(good).thumbnails.at(0);
+  ASSERT_TRUE(item.codedWidth % 8 != 0 || item.codedHeight % 8 != 0);  // coded padded, cropped
+  Image rgb;
+  std::string error;
+  ASSERT_EQ(DecodeHevcThumbnail(path, good.data(), good.size(), item, rgb, error),
+            HevcThumbnailRead::kOk)
+      << error;
+
+  // The item now claims a sixteenth of its stream's sides.
+  Bytes ispe = {'i', 's', 'p', 'e', 0, 0, 0, 0};
+  for (const int side : {item.codedWidth, item.codedHeight})
+    for (int s = 24; s >= 0; s -= 8) ispe.push_back(static_cast<std::uint8_t>(side >> s));
+  const auto at = std::search(good.begin(), good.end(), ispe.begin(), ispe.end());
+  ASSERT_NE(at, good.end());
+  Bytes bytes = good;
+  const std::size_t sides = static_cast<std::size_t>(at - good.begin()) + 8;
+  bytes[sides + 3] = static_cast<std::uint8_t>((item.codedWidth + 15) / 16);
+  bytes[sides + 7] = static_cast<std::uint8_t>((item.codedHeight + 15) / 16);
+  testing::WriteFileBytes(path, bytes);
+  const HeifThumbnailItem claimed = LayoutOf(bytes).thumbnails.at(0);
+  ASSERT_TRUE(claimed.direct);
+  rgb = Image{};
+  EXPECT_EQ(DecodeHevcThumbnail(path, bytes.data(), bytes.size(), claimed, rgb, error),
+            HevcThumbnailRead::kRefused);
+  EXPECT_TRUE(rgb.Empty());
+  Probed photo(path);
+  ASSERT_TRUE(photo.ok);
+  EXPECT_FALSE(photo.decoder->ReadEmbeddedPreview(photo.source, photo.info, rgb));
+}
+
+// Every look at one photo (its size, its thumbnail, its colours, its pixels) reads its item
+// boxes once.
+TEST(HevcThumbnail, APhotosItemBoxesAreReadOnce) {
+  testing::TempDir dir;
+  const std::string path = (dir / "p.heic").string();
+  ASSERT_TRUE(testing::WriteHeif(path, testing::QuadrantPicture(256, 192),
+                                 {.orientation = 6, .thumbnailBox = 128}));
+  const std::uint64_t before = HeifLayoutsRead();
+  Probed photo(path);
+  ASSERT_TRUE(photo.ok);
+  Image preview, whole;
+  ColourProfile profile;
+  EXPECT_TRUE(photo.decoder->ReadEmbeddedPreview(photo.source, photo.info, preview));
+  EXPECT_TRUE(photo.decoder->ReadColourProfile(photo.source, profile));
+  EXPECT_EQ(DecodeImage(*photo.decoder, photo.source, {}, whole), DecodeStatus::kOk);
+  EXPECT_EQ(HeifLayoutsRead() - before, 1u);
 }
 
 }  // namespace

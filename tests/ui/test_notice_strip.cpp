@@ -86,6 +86,36 @@ class TestNoticeStrip : public QObject {
     QCOMPARE(opened_, std::vector<std::string>{"http://x/k"});
   }
 
+  void anOfferComesFirstAndIsTakenNotOpened() {
+    NoticeStrip strip;
+    Watch(strip);
+    strip.SetNotices({"알림"}, {"http://x/1"});
+    for (int i = 0; i < 40; ++i) strip.tmScrollTimer();
+    QSignalSpy taken(&strip, &NoticeStrip::offerTaken);
+    // The offer starts over at once, ahead of the notice that was showing.
+    strip.SetOffer("메모리카드의 사진 보기");
+    for (int i = 0; i < 32; ++i) strip.tmScrollTimer();
+    QCOMPARE(strip.Ticker().LastFrame().text, std::string("메모리카드의 사진 보기"));
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(50, 10));
+    QCOMPARE(taken.count(), 1);
+    QVERIFY(opened_.empty());
+    // Taken, it is gone: the notices run as before.
+    QVERIFY(strip.Offer().isEmpty());
+    QCOMPARE(strip.Ticker().NoticeCount(), 1);
+    for (int i = 0; i < 32; ++i) strip.tmScrollTimer();
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(50, 10));
+    QCOMPARE(opened_, std::vector<std::string>{"http://x/1"});
+    QCOMPARE(taken.count(), 1);
+
+    // Without notices of the service the offer alone runs the strip, and withdrawn it stops.
+    NoticeStrip alone;
+    alone.SetNotices({}, {});
+    alone.SetOffer("메모리카드의 사진 보기");
+    QVERIFY(alone.Timer()->isActive());
+    alone.ClearOffer();
+    QVERIFY(!alone.Timer()->isActive());
+  }
+
   void noneOpensNothing() {
     NoticeStrip strip;
     Watch(strip);

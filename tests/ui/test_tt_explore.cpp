@@ -94,6 +94,7 @@ class TestTTExplore : public QObject {
   void cartChangesOutliveAKilledClient();
   void handedOverPhotosJoinTheSelectBoxAndTheWindowComesForward();
   void secondOpenStartHandsThePhotosToTheRunningClient();
+  void aCardPutInIsOfferedAndTakenFromTheOrderScreen();
 
  private:
   StartupWindows Start(std::vector<std::string> args = {}, bool waitForDocuments = true);
@@ -105,8 +106,9 @@ class TestTTExplore : public QObject {
   ScriptedAsker asker_;
   StartupWindows windows_;
   std::vector<std::string> opened_;
-  QStringList shown_;      // web windows: "caption address widthxheight"
-  DocumentFetcher fetch_;  // none: the service of the settings
+  QStringList shown_;                      // web windows: "caption address widthxheight"
+  DocumentFetcher fetch_;                  // none: the service of the settings
+  std::optional<PlaceWatchSetup> places_;  // none: the machine's own
 };
 
 void TestTTExplore::initTestCase() {}
@@ -117,6 +119,7 @@ void TestTTExplore::init() {
   opened_.clear();
   shown_.clear();
   fetch_ = nullptr;
+  places_.reset();
   for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) WritePhoto(tmp_->path() / "photos" / n);
 }
 
@@ -139,6 +142,7 @@ StartupWindows TestTTExplore::Start(std::vector<std::string> args, bool waitForD
   options.asker = &asker_;
   options.settings = brimvale::testing::ClientSettings(*tmp_);
   options.fetch = fetch_;
+  options.places = places_;
   options.startFolder = QString::fromStdString((tmp_->path() / "photos").string());
   options.openInBrowser = [this](const std::string& a) {
     opened_.push_back(a);
@@ -839,3 +843,42 @@ void TestTTExplore::secondOpenStartHandsThePhotosToTheRunningClient() {
 
 QTEST_MAIN(TestTTExplore)
 #include "test_tt_explore.moc"
+
+void TestTTExplore::aCardPutInIsOfferedAndTakenFromTheOrderScreen() {
+  // The card, its mount folder and the mount table are the test's own.
+  const fs::path media = tmp_->path() / "media" / "kim";
+  const fs::path card = media / "CARD";
+  fs::create_directories(card / "DCIM" / "100CANON");
+  WritePhoto(card / "DCIM" / "100CANON" / "IMG_0001.JPG");
+  const fs::path table = tmp_->path() / "mountinfo";
+  auto writeTable = [&](bool withCard) {
+    std::ofstream out(table, std::ios::trunc);
+    out << "22 1 8:2 / / rw - ext4 /dev/sda2 rw\n";
+    if (withCard) out << "40 22 179:1 / " << card.string() << " rw - vfat /dev/mmcblk0p1 rw\n";
+  };
+  writeTable(false);
+  PlaceWatchSetup places;
+  places.mountTable = table.string();
+  places.sources.mediaFolders = {media.string()};
+  places_ = places;
+  PrepareCart({"a.jpg"});
+  asker_.answers = {kResultCancel};
+  Start();
+  TTExplore* w = windows_.main;
+  WaitForContinuation();
+  QVERIFY(Find<QWidget>(w, "pnOrder")->isVisible());
+
+  auto* strip = Find<NoticeStrip>(w, "pbScroll");
+  writeTable(true);
+  QTRY_COMPARE(strip->Offer(), QStringLiteral("메모리카드의 사진 보기"));
+  strip->Timer()->stop();
+  while (strip->Ticker().LastFrame().y != 6) strip->tmScrollTimer();
+  QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(50, 10));
+  QVERIFY(strip->Offer().isEmpty());
+  QVERIFY(Find<QWidget>(w, "pnExplore")->isVisible());
+  QCOMPARE(w->Explorer()->CurrentFolder(),
+           QString::fromStdString((card / "DCIM" / "100CANON").string()));
+  QCOMPARE(w->Session().Lists().FolderPhotos.size(), 1u);
+  QCOMPARE(Find<QTreeView>(w, "stvLocal")->currentIndex().data().toString(),
+           QStringLiteral("100CANON"));
+}

@@ -22,6 +22,7 @@
 #include "client/frame/window_placement.h"
 #include "client/library/ui/explorer_screen.h"
 #include "client/library/ui/qt_image_decoder.h"
+#include "client/order/ui/order_card_area.h"
 #include "client/order/ui/order_screen.h"
 #include "client/service/endpoint_from_settings.h"
 #include "client/service/service_web_addresses.h"
@@ -96,6 +97,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   ctx.startupDone = [this] { return session_->FolderScansAllowed(); };
   ctx.closing = [this] { return session_->Env().Closing; };
   ctx.editorShowing = [this] { return EditorShowing(); };
+  ctx.places = std::move(options.places);
   pnExplore = new ExplorerScreen(std::move(ctx), pnMain);
   pnEdit = Panel("pnEdit", pnMain);
   BuildEditor();
@@ -108,6 +110,17 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   layout->addWidget(pnBottom);
 
   connect(pnExplore, &ExplorerScreen::statusTextChanged, pnBottom, &BottomBar::SetStatus);
+  // A card put in while the program runs: the notice strip offers its photos.
+  connect(pnExplore, &ExplorerScreen::cardOfferChanged, this, [this](bool offered) {
+    if (offered)
+      pnTile->Notices()->SetOffer(QString::fromUtf8(kCardOffer));
+    else
+      pnTile->Notices()->ClearOffer();
+  });
+  connect(pnTile->Notices(), &NoticeStrip::offerTaken, this, &TTExplore::ShowMemoryCard);
+  connect(pnExplore, &ExplorerScreen::missingPhotosChanged, this, [this] {
+    if (pnOrder) pnOrder->Cards()->RepaintCards();
+  });
   connect(editor_, &EditorScreen::statusTextChanged, pnBottom, &BottomBar::SetStatus);
   // Above every control, so made last; the order screen comes later and is kept below.
   busy_ = new BusyOverlay(this);

@@ -15,6 +15,7 @@
 #include "client/frame/ui/bottom_bar.h"
 #include "client/frame/ui/tt_navi.h"
 #include "client/frame/window_placement.h"
+#include "client/library/ui/place_watch.h"
 #include "client/order/order_options.h"
 #include "client/service/ui/web_window.h"
 #include "common/instance_lock.h"
@@ -48,10 +49,14 @@ class TTExplore : public QWidget {
     UrlOpener openInBrowser;           // none: the desktop's browser, web addresses only
     WebWindowPresenter showWebPage;    // none: the real web window
     std::optional<Settings> settings;  // none: read from the process's environment
+    // The tree's places; none: this desktop's.
+    std::optional<PlaceWatchSetup> places;
   };
 
   // Which screen the window shows; applied in one place (ShowScreen).
   using Screen = MainScreen;
+  // The notice strip's offer when a volume with a camera folder comes.
+  static constexpr const char* kCardOffer = "메모리카드의 사진 보기";
 
   explicit TTExplore(Options options, QWidget* parent = nullptr);
   ~TTExplore() override;
@@ -106,6 +111,7 @@ class TTExplore : public QWidget {
   void ShowOrderScreen();
   void SetMaximizeAllowed(bool allowed);
   void ReturnToExplorer();
+  void ShowMemoryCard();  // the notice strip's offer was taken
   int ShowUploadWindow(const PhotoList& uploadList, const UploadInfo& info, PaperFinish finish,
                        const UploadStart& start);
   void ShowScreen(Screen screen);

@@ -18,6 +18,7 @@
 #include "client/order/ui/order_screen.h"
 #include "client/order/ui/tt_order_result.h"
 #include "client/service/endpoint_from_settings.h"
+#include "client/service/ui/notice_strip.h"
 #include "client/upload/ui/tt_progress.h"
 
 namespace brimvale {
@@ -163,6 +164,17 @@ void TTExplore::ReturnToExplorer() {
   session_->StopLoader();
   ShowScreen(Screen::Explorer);
   if (!session_->LoaderRunning()) session_->StartLoader(ExplorerMode);
+}
+
+void TTExplore::ShowMemoryCard() {
+  // The editor is left by its own steps, so the offer stays; from the order screen the way
+  // back is the one to add photos.
+  if (screen_ == Screen::Editor) {
+    pnTile->Notices()->SetOffer(QString::fromUtf8(kCardOffer));
+    return;
+  }
+  if (screen_ == Screen::Order) ReturnToExplorer();
+  pnExplore->TakeCardOffer();
 }
 
 void TTExplore::btnOderDelClick() {

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "client/library/folder_scan.h"
 #include "client/library/photo_sort.h"
@@ -14,9 +15,12 @@
 #include "client/library/ui/folder_list_pane.h"
 #include "client/library/ui/folder_tree.h"
 #include "client/library/ui/photo_list_views.h"
+#include "client/library/ui/place_watch.h"
 #include "client/library/ui/select_box_pane.h"
 #include "client/library/ui/thumbnail_cell_delegate.h"
+#include "client/library/volume_photos.h"
 #include "client/order/select_box.h"
+#include "common/ui/queued_delivery.h"
 
 namespace brimvale {
 
@@ -69,7 +73,10 @@ ExplorerScreen::ExplorerScreen(ExplorerContext ctx, QWidget* parent)
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(split);
 
-  stvLocal = new FolderTree(split);
+  cardLookup_ = std::make_unique<RequestRunner>(QueuedDeliveryTo(this));
+  places_ = new PlaceWatch(ctx_.places ? *ctx_.places : DesktopPlaceSetup(), this);
+  stvLocal = new FolderTree(places_->Places(), split);
+  connect(places_, &PlaceWatch::placesChanged, this, &ExplorerScreen::PlacesChanged);
   connect(stvLocal, &FolderTree::folderSettled, this, &ExplorerScreen::ShowFolder);
 
   auto* pnExMain = new QWidget(split);
@@ -159,6 +166,72 @@ void ExplorerScreen::ActivateFolderItem() {
   const std::vector<std::size_t> rows = folderList_->Views()->SelectedRows();
   if (rows.empty() || rows.front() >= ctx_.lists->FolderPhotos.size()) return;
   emit photoActivatedAt(static_cast<int>(rows.front()));
+}
+
+// ---- places
+
+const std::vector<Place>& ExplorerScreen::Places() const { return places_->Places(); }
+
+void ExplorerScreen::PlacesChanged(const std::vector<Place>& before) {
+  const VolumeChanges changes = CompareVolumes(before, places_->Places());
+  stvLocal->SetPlaces(places_->Places());
+  bool marks = false;
+  for (const Place& gone : changes.removed) {
+    marks = MarkVolumeGone(*ctx_.lists, gone.path) > 0 || marks;
+    if (!currentFolderBytes_.empty() && IsWithin(currentFolderBytes_, gone.path))
+      ShowVolumeGone(gone);
+    if (!offeredCard_.empty() && IsWithin(offeredCard_, gone.path)) WithdrawCardOffer();
+  }
+  std::vector<std::string> came;
+  for (const Place& volume : changes.added) {
+    marks = MarkVolumeBack(*ctx_.lists, volume.path) > 0 || marks;
+    came.push_back(volume.path);
+  }
+  // A phone's folders are read from the phone: off the window thread.
+  if (!came.empty())
+    cardLookup_->Run<std::string>(
+        [came](const CancelToken&, const RequestRunner::Progress&) {
+          for (const std::string& volume : came)
+            if (std::string dcim = DcimFolder(volume); !dcim.empty()) return dcim;
+          return std::string();
+        },
+        [this](std::string dcim) { OfferCard(std::move(dcim)); });
+  if (marks) {
+    selectBox_->Views()->Repaint();
+    emit missingPhotosChanged();
+  }
+}
+
+void ExplorerScreen::ShowVolumeGone(const Place& volume) {
+  // The tree lost the folder with its volume; the list shows nothing rather than photos
+  // that cannot be opened.
+  ShowFolderForPath(std::string());
+  emit statusTextChanged(QStringLiteral("장치가 분리되었습니다: ") +
+                         QString::fromStdString(volume.label));
+}
+
+void ExplorerScreen::OfferCard(std::string dcim) {
+  const std::vector<Place>& now = places_->Places();
+  const bool stillThere = std::any_of(now.begin(), now.end(), [&](const Place& p) {
+    return IsVolume(p.kind) && IsWithin(dcim, p.path);
+  });
+  if (dcim.empty() || !stillThere) return;
+  offeredCard_ = std::move(dcim);
+  emit cardOfferChanged(true);
+}
+
+void ExplorerScreen::WithdrawCardOffer() {
+  offeredCard_.clear();
+  emit cardOfferChanged(false);
+}
+
+void ExplorerScreen::TakeCardOffer() {
+  if (offeredCard_.empty()) return;
+  const QString folder =
+      QFile::decodeName(QByteArray::fromStdString(CameraPhotoFolder(offeredCard_)));
+  WithdrawCardOffer();
+  ShowFolderPath(folder);
+  stvLocal->expand(stvLocal->currentIndex());
 }
 
 // ---- views

@@ -5,18 +5,23 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "client/library/places.h"
+#include "client/library/ui/place_watch.h"
 #include "client/order/photo_item.h"
 #include "client/order/photo_lists.h"
 #include "client/order/print_size.h"
 #include "common/message_asker.h"
+#include "common/request_runner.h"
 
 namespace brimvale {
 
 class FolderListPane;
 class FolderTree;
+class PlaceWatch;
 class SelectBoxPane;
 class ThumbnailCellDelegate;
 struct SortState;
@@ -30,6 +35,7 @@ struct ExplorerContext {
   std::function<bool()> startupDone;                 // ShowFolder does nothing while false
   std::function<bool()> closing;                     // the scan stops once true
   std::function<bool()> editorShowing;               // adding is refused while true (optional)
+  std::optional<PlaceWatchSetup> places;             // this desktop's when not given
 };
 
 class ExplorerScreen : public QWidget {
@@ -57,6 +63,10 @@ class ExplorerScreen : public QWidget {
   void SelectFolderRows(const std::vector<std::size_t>& positions);
 
   const QString& CurrentFolder() const { return currentFolder_; }
+  // The tree's places as they are now.
+  const std::vector<Place>& Places() const;
+  // Shows the camera folder of the volume that came last, when it is still offered.
+  void TakeCardOffer();
   // The keyboard goes to the folder's photos (the view that shows).
   void FocusFolderList();
 
@@ -64,6 +74,10 @@ class ExplorerScreen : public QWidget {
   void statusTextChanged(const QString& text);  // frame shows it in lbLocalStatus
   void photoActivatedAt(int folderPosition);    // double click, as a FolderPhotos position
   void orderRequested();                        // the selection box's menu asks to order
+  // A volume with a camera folder came (true); it went or the offer was taken (false).
+  void cardOfferChanged(bool offered);
+  // Photos of the selection box or the cart were marked missing, or are back.
+  void missingPhotosChanged();
 
  private:
   void ShowFolderForPath(const std::string& nodePathBytes);
@@ -71,6 +85,10 @@ class ExplorerScreen : public QWidget {
   void ShowFileError(const QString& message);
   void SortFolderList(int column);
   void SortSelectBox(int column);
+  void PlacesChanged(const std::vector<Place>& before);
+  void ShowVolumeGone(const Place& volume);
+  void OfferCard(std::string dcim);
+  void WithdrawCardOffer();
 
   ExplorerContext ctx_;
   QString currentFolder_;
@@ -78,6 +96,9 @@ class ExplorerScreen : public QWidget {
   std::unique_ptr<SortState> sort_;  // shared by the folder list and the selection box
 
   ThumbnailCellDelegate* cellDelegate_ = nullptr;
+  PlaceWatch* places_ = nullptr;
+  std::unique_ptr<RequestRunner> cardLookup_;  // looks for a new volume's camera folder
+  std::string offeredCard_;                    // the camera folder the notice strip offers
   FolderTree* stvLocal = nullptr;
   FolderListPane* folderList_ = nullptr;
   SelectBoxPane* selectBox_ = nullptr;

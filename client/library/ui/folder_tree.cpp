@@ -4,15 +4,17 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 
 #include "client/library/ui/folder_tree_model.h"
 
 namespace brimvale {
 
-FolderTree::FolderTree(QWidget* parent) : QTreeView(parent) {
+FolderTree::FolderTree(const std::vector<Place>& places, QWidget* parent) : QTreeView(parent) {
   setObjectName("stvLocal");
   setAccessibleName(QStringLiteral("폴더"));
   model_ = new FolderTreeModel(this);
+  if (!places.empty()) model_->SetPlaces(places);
   setModel(model_);
   setHeaderHidden(true);
   setIndentation(19);
@@ -23,13 +25,20 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent) {
   // Folders made or removed since a node was last open show when it is opened again.
   connect(this, &QTreeView::expanded, model_, &FolderTreeModel::Refresh);
 
-  QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (start.isEmpty() || !QDir(start).exists()) start = QDir::homePath();
+  // The pictures place, else home.
+  QString start;
+  for (PlaceKind kind : {PlaceKind::Home, PlaceKind::Pictures})
+    for (const Place& p : places)
+      if (p.kind == kind) start = QFile::decodeName(QByteArray::fromStdString(p.path));
+  if (places.empty()) {
+    start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (start.isEmpty() || !QDir(start).exists()) start = QDir::homePath();
+  }
   const QModelIndex startIndex =
       model_->IndexForPath(QFile::encodeName(QDir(start).canonicalPath()).toStdString());
   if (startIndex.isValid()) {
     setCurrentIndex(startIndex);
-    expand(startIndex.parent());
+    if (startIndex.parent().isValid()) expand(startIndex.parent());
     QTimer::singleShot(0, this,
                        [this] { scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter); });
   }
@@ -56,6 +65,22 @@ void FolderTree::SelectFolder(const QString& dir) {
     scrollTo(node);
   }
   settle_->stop();  // the caller shows it; not again when the tree settles
+}
+
+void FolderTree::SetPlaces(const std::vector<Place>& places) {
+  QModelIndex top = currentIndex();
+  while (top.parent().isValid()) top = top.parent();
+  const std::string topPath = model_->PathBytes(top);
+  const bool currentGoes =
+      top.isValid() &&
+      std::none_of(places.begin(), places.end(), [&](const Place& p) { return p.path == topPath; });
+  model_->SetPlaces(places);
+  // The view moved the selection to a neighbour of the node that left: no folder is
+  // selected now, and none is told of.
+  if (currentGoes) {
+    selectionModel()->clear();
+    settle_->stop();
+  }
 }
 
 }  // namespace brimvale

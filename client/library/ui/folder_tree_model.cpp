@@ -1,10 +1,9 @@
 #include "client/library/ui/folder_tree_model.h"
 
-#include <QApplication>
-#include <QStyle>
 #include <algorithm>
 
 #include "client/library/folder_names.h"
+#include "client/library/ui/place_icons.h"
 
 namespace brimvale {
 
@@ -14,20 +13,75 @@ struct FolderTreeModel::Node {
   Node* parent = nullptr;
   int row = 0;
   bool listed = false;
+  PlaceKind kind = PlaceKind::Root;
+  bool place = false;  // a top node
   std::vector<std::unique_ptr<Node>> children;
 };
 
 FolderTreeModel::FolderTreeModel(QObject* parent)
     : QAbstractItemModel(parent), root_(std::make_unique<Node>()) {
-  auto top = std::make_unique<Node>();
-  top->path.assign(1, '/');  // (a plain "/" trips a false warning of GCC 12)
-  top->name = QStringLiteral("/");
-  top->parent = root_.get();
-  root_->children.push_back(std::move(top));
+  Place top;
+  top.path.assign(1, '/');  // (a plain "/" trips a false warning of GCC 12)
+  top.label = top.path;
+  root_->children.push_back(PlaceNode(top, root_.get()));
   root_->listed = true;
 }
 
 FolderTreeModel::~FolderTreeModel() = default;
+
+std::unique_ptr<FolderTreeModel::Node> FolderTreeModel::PlaceNode(const Place& place,
+                                                                  Node* parent) {
+  auto node = std::make_unique<Node>();
+  node->path = place.path;
+  node->name = QString::fromStdString(place.label);
+  node->kind = place.kind;
+  node->place = true;
+  node->parent = parent;
+  return node;
+}
+
+void FolderTreeModel::Renumber(Node* node) {
+  for (std::size_t k = 0; k < node->children.size(); ++k)
+    node->children[k]->row = static_cast<int>(k);
+}
+
+void FolderTreeModel::SetPlaces(const std::vector<Place>& places) {
+  auto& tops = root_->children;
+  auto wanted = [&](const Node& n) {
+    return std::any_of(places.begin(), places.end(),
+                       [&](const Place& p) { return p.path == n.path && p.kind == n.kind; });
+  };
+  for (int k = static_cast<int>(tops.size()) - 1; k >= 0; --k) {
+    if (wanted(*tops[static_cast<std::size_t>(k)])) continue;
+    beginRemoveRows({}, k, k);
+    tops.erase(tops.begin() + k);
+    Renumber(root_.get());
+    endRemoveRows();
+  }
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    const Place& p = places[k];
+    if (k < tops.size() && tops[k]->path == p.path && tops[k]->kind == p.kind) {
+      if (tops[k]->name != QString::fromStdString(p.label)) {
+        tops[k]->name = QString::fromStdString(p.label);
+        const QModelIndex changed = createIndex(static_cast<int>(k), 0, tops[k].get());
+        emit dataChanged(changed, changed);
+      }
+      continue;
+    }
+    const int row = static_cast<int>(std::min(k, tops.size()));
+    beginInsertRows({}, row, row);
+    tops.insert(tops.begin() + row, PlaceNode(p, root_.get()));
+    Renumber(root_.get());
+    endInsertRows();
+  }
+  // Places kept in another order than before leave a stale copy behind the list.
+  while (tops.size() > places.size()) {
+    const int last = static_cast<int>(tops.size()) - 1;
+    beginRemoveRows({}, last, last);
+    tops.pop_back();
+    endRemoveRows();
+  }
+}
 
 void FolderTreeModel::List(Node* node) {
   if (node->listed) return;
@@ -47,9 +101,12 @@ FolderTreeModel::Node* FolderTreeModel::NodeOf(const QModelIndex& index) const {
 }
 
 QModelIndex FolderTreeModel::IndexForPath(const std::string& pathBytes) const {
-  if (pathBytes.empty() || pathBytes[0] != '/') return {};
-  Node* node = root_->children.front().get();
-  std::size_t at = 1;
+  Node* node = nullptr;
+  for (const auto& top : root_->children)
+    if (IsWithin(pathBytes, top->path) && (node == nullptr || top->path.size() > node->path.size()))
+      node = top.get();
+  if (node == nullptr) return {};
+  std::size_t at = node->path.size();
   while (at < pathBytes.size()) {
     std::size_t end = pathBytes.find('/', at);
     if (end == std::string::npos) end = pathBytes.size();
@@ -73,9 +130,6 @@ void FolderTreeModel::Refresh(const QModelIndex& index) {
   if (!node->listed) return;
   const std::vector<SubFolder> now = ListSubFolders(node->path);
   auto& kids = node->children;
-  auto renumber = [&] {
-    for (std::size_t k = 0; k < kids.size(); ++k) kids[k]->row = static_cast<int>(k);
-  };
   for (int k = static_cast<int>(kids.size()) - 1; k >= 0; --k) {
     const std::string& path = kids[static_cast<std::size_t>(k)]->path;
     const bool kept = std::any_of(now.begin(), now.end(), [&](const SubFolder& f) {
@@ -84,7 +138,7 @@ void FolderTreeModel::Refresh(const QModelIndex& index) {
     if (kept) continue;
     beginRemoveRows(index, k, k);
     kids.erase(kids.begin() + k);
-    renumber();
+    Renumber(node);
     endRemoveRows();
   }
   // Both lists are in display order: a new folder goes in where the listing has it.
@@ -98,7 +152,7 @@ void FolderTreeModel::Refresh(const QModelIndex& index) {
     const int row = static_cast<int>(std::min(k, kids.size()));
     beginInsertRows(index, row, row);
     kids.insert(kids.begin() + row, std::move(child));
-    renumber();
+    Renumber(node);
     endInsertRows();
   }
 }
@@ -144,7 +198,10 @@ QVariant FolderTreeModel::headerData(int section, Qt::Orientation orientation, i
 QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole) return NodeOf(index)->name;
-  if (role == Qt::DecorationRole) return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+  if (role == Qt::DecorationRole) {
+    const Node* node = NodeOf(index);
+    return node->place ? PlaceIcon(node->kind) : FolderIcon();
+  }
   return {};
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// The folder tree's model: folders by their file-system bytes, listed when first asked for,
-// so folders whose names are not UTF-8 are shown and opened like any other.
+// The folder tree's model: the places at the top (home, pictures, volumes, "/"), below them
+// folders by their file-system bytes, listed when first asked for, so folders whose names are
+// not UTF-8 are shown and opened like any other.
 #include <QAbstractItemModel>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "client/library/places.h"
 
 namespace brimvale {
 
@@ -15,8 +18,12 @@ class FolderTreeModel : public QAbstractItemModel {
   explicit FolderTreeModel(QObject* parent = nullptr);
   ~FolderTreeModel() override;
 
-  // The node of an absolute byte path, listing the folders on the way; invalid when a part
-  // of it is no folder shown here.
+  // Makes the top nodes these places: nodes of places that stay keep their folders, new
+  // ones come in where the list has them, the others leave.
+  void SetPlaces(const std::vector<Place>& places);
+
+  // The node of an absolute byte path below the place nearest to it, listing the folders on
+  // the way; invalid when a part of it is no folder shown here.
   QModelIndex IndexForPath(const std::string& pathBytes) const;
   std::string PathBytes(const QModelIndex& index) const;
   // Reads a listed node's folder again: gone folders leave, new ones come in, the others
@@ -37,7 +44,10 @@ class FolderTreeModel : public QAbstractItemModel {
   Node* NodeOf(const QModelIndex& index) const;
   static void List(Node* node);
 
-  std::unique_ptr<Node> root_;  // holds the single "/" node
+  static std::unique_ptr<Node> PlaceNode(const Place& place, Node* parent);
+  void Renumber(Node* node);
+
+  std::unique_ptr<Node> root_;  // holds the place nodes
 };
 
 }  // namespace brimvale

@@ -1,6 +1,6 @@
 #pragma once
-// Report-view rows: text in blue while the row is selected, silver otherwise; the rest is the
-// list's own drawing.
+// Report-view rows: text in blue while the row is selected, silver otherwise, dimmed and struck
+// through for a photo whose volume is out; the rest is the list's own drawing.
 #include <QStyledItemDelegate>
 
 namespace brimvale {

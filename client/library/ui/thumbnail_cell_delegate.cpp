@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "client/library/thumbnail.h"
+#include "client/library/ui/missing_mark.h"
 #include "client/library/ui/photo_list_models.h"
 #include "client/library/ui/thumbnail_picture.h"
 
@@ -126,12 +127,15 @@ void ThumbnailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
       name.text);
 
   const QImage picture = Thumbnail(r);
+  const QSize pictureSize =
+      picture.isNull() ? QSize(100, 75) : picture.deviceIndependentSize().toSize();
   if (!picture.isNull()) {
-    painter->drawImage(CellPicturePos(cell, picture.deviceIndependentSize().toSize()), picture);
+    painter->drawImage(CellPicturePos(cell, pictureSize), picture);
     if (shown_) shown_(r);
-  } else if (requestThumbnail_) {
+  } else if (requestThumbnail_ && !r->Missing) {  // nothing to make while its card is out
     requestThumbnail_(r);
   }
+  if (r->Missing) PaintMissingMark(*painter, QRect(CellPicturePos(cell, pictureSize), pictureSize));
   painter->restore();
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "client/library/photo_status.h"
+#include "client/library/ui/missing_mark.h"
 #include "client/order/card_geometry.h"
 #include "client/order/order_options.h"
 #include "client/order/paper_types.h"
@@ -52,7 +53,11 @@ void SunkenBox(QPainter& p, int x0, int y0, int x1, int y1) {
 bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const SizeTable& sizes,
                int height) {
   p.fillRect(QRect(0, 0, kCardWidth, height), kCardFill);
-  if (!photo.IsThumbReady() || thumbnail.isNull()) return false;
+  if (!photo.IsThumbReady() || thumbnail.isNull()) {
+    // A photo whose card is out has no thumbnail to wait for.
+    if (photo.Missing) PaintMissingMark(p, QRect(10, 10, T, 75));
+    return photo.Missing;
+  }
 
   const QFont font = CardFont(11);
   p.setFont(font);
@@ -61,6 +66,8 @@ bool PaintCard(QPainter& p, PhotoItem& photo, const QImage& thumbnail, const Siz
   const QSize shown = thumbnail.deviceIndependentSize().toSize();
   const CardPoint thumbAt = ThumbnailOrigin(shown.width(), shown.height());
   p.drawImage(thumbAt.x, thumbAt.y, thumbnail);
+  if (photo.Missing)
+    PaintMissingMark(p, QRect(thumbAt.x, thumbAt.y, shown.width(), shown.height()));
 
   p.setPen(Qt::white);
   int nameWidth = 0;

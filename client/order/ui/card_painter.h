@@ -10,8 +10,8 @@ class QPainter;
 namespace brimvale {
 
 // Draws card of `height` for photo. With no thumbnail yet the card is an empty grey box and
-// false is returned (the caller asks the loader for it). Stores the delete icon's left edge
-// in the record's CardDeleteX.
+// false is returned (the caller asks the loader for it), unless the photo is missing. Stores the
+// delete icon's left edge in the record's CardDeleteX.
 bool PaintCard(QPainter& painter, PhotoItem& photo, const QImage& thumbnail, const SizeTable& sizes,
                int height);
 

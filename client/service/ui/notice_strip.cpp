@@ -27,6 +27,28 @@ NoticeStrip::NoticeStrip(QWidget* parent) : QFrame(parent) {
 }
 
 void NoticeStrip::SetNotices(std::vector<std::string> captions, std::vector<std::string> urls) {
+  captions_ = std::move(captions);
+  urls_ = std::move(urls);
+  Restart();
+}
+
+void NoticeStrip::SetOffer(const QString& caption) {
+  offer_ = caption;
+  Restart();
+}
+
+void NoticeStrip::ClearOffer() {
+  if (offer_.isEmpty()) return;
+  offer_.clear();
+  Restart();
+}
+
+void NoticeStrip::Restart() {
+  std::vector<std::string> captions = captions_, urls = urls_;
+  if (!offer_.isEmpty()) {
+    captions.insert(captions.begin(), offer_.toStdString());
+    urls.insert(urls.begin(), std::string());
+  }
   ticker_.SetNotices(std::move(captions), std::move(urls));
   SyncTimer();
   update();
@@ -99,9 +121,15 @@ void NoticeStrip::keyPressEvent(QKeyEvent* event) {
 }
 
 void NoticeStrip::OpenShowing() {
+  const bool onOffer = !offer_.isEmpty() && ticker_.NoticeIndex == 0;
   std::optional<std::string> address = ticker_.Click();
   if (!address) return;
   tmScroll->stop();
+  if (onOffer) {
+    ClearOffer();
+    emit offerTaken();
+    return;
+  }
   emit noticeClicked(QString::fromStdString(*address));
   SyncTimer();
 }
