@@ -11,6 +11,7 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev libsodium-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-nanum
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   libjpeg-turbo-progs libvips-tools imagemagick python3 python3-pil jq libpng-dev
   libheif-dev libheif-examples libde265-dev liblcms2-dev liblcms2-utils
   libglib2.0-bin libgdk-pixbuf2.0-bin

@@ -50,4 +50,13 @@ std::string CardMarkTip(const CardMarkHit& hit, const PhotoItem& photo, const Pr
   return {};
 }
 
+std::string CardMarksMeaning(const PhotoItem& photo, const PrintSize& size, int sizeRow) {
+  const char* grade = "권장(○)";
+  if (photo.Quality[sizeRow] == 0) grade = "비권장(X)";
+  if (photo.Quality[sizeRow] == 1) grade = "보통(△)";
+  const bool fits = FitsWithoutCropping(photo.PaperType, size.LongSide100, size.ShortSide100,
+                                        photo.Width, photo.Height);
+  return size.SizeName + ": " + grade + ", " + (fits ? "잘리지 않음" : "일부 잘림");
+}
+
 }  // namespace brimvale

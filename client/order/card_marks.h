@@ -22,4 +22,7 @@ CardMarkHit CardMarkAt(int x, int y, int sizeRows);
 // footnote and the paper-full warning; empty for no mark.
 std::string CardMarkTip(const CardMarkHit& hit, const PhotoItem& photo, const PrintSize& size);
 
+// Both marks of a size row in a few words, for a screen reader: "A4: 비권장(X), 일부 잘림".
+std::string CardMarksMeaning(const PhotoItem& photo, const PrintSize& size, int sizeRow);
+
 }  // namespace brimvale

@@ -42,5 +42,18 @@ TEST(CardMarksTest, TipsSayTheGradeAndTheCut) {
   EXPECT_EQ(CardMarkTip({}, p, sizes[0]), "");
 }
 
+TEST(CardMarksTest, MeaningNamesTheSizeAndBothMarks) {
+  PhotoItem p;
+  p.Width = 3000;
+  p.Height = 2000;
+  p.Quality = {0, 1, 2, 2};
+  const SizeTable sizes = testing::BuiltInSizes();
+  EXPECT_EQ(CardMarksMeaning(p, sizes[0], 0), "3.5x5: 비권장(X), 일부 잘림");
+  EXPECT_EQ(CardMarksMeaning(p, sizes[1], 1).substr(sizes[1].SizeName.size()),
+            ": 보통(△), 일부 잘림");
+  p.PaperType = kImageFullNoBorder;
+  EXPECT_EQ(CardMarksMeaning(p, sizes[3], 3), "5x7: 권장(○), 잘리지 않음");
+}
+
 }  // namespace
 }  // namespace brimvale

@@ -48,13 +48,16 @@ bool Interactive(const QWidget* w) {
 
 // Parts a composite control speaks for: the edit line of a spin or combo box, the calendar's
 // own buttons and day table, a scroll area's
-// bars and viewport, a list's header (its sections carry the column names).
+// bars and viewport, a list's header (its sections carry the column names) and a table's
+// corner.
 bool PartOfAnother(const QWidget* w) {
   for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
     if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p) ||
         qobject_cast<const QCalendarWidget*>(p))
       return true;
-  if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QHeaderView*>(w)) return true;
+  if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QHeaderView*>(w) ||
+      w->inherits("QTableCornerButton"))
+    return true;
   if (auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()))
     if (area->viewport() == w) return true;
   // The web engine's own widget inside a web view: the view carries the name.

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -162,9 +162,9 @@ void TestOrderWorkflow::AnswerConfirmation(const char* button) {
             },
             3000))
       qFatal("the confirmation did not open");
-    auto* list = Find<QTreeWidget>(dialog, "lvList");
-    for (int r = 0; r < list->topLevelItemCount(); ++r)
-      rows_ << list->topLevelItem(r)->text(0) + QLatin1Char('=') + list->topLevelItem(r)->text(1);
+    auto* list = Find<QTableWidget>(dialog, "lvList");
+    for (int r = 0; r < list->rowCount(); ++r)
+      rows_ << list->item(r, 0)->text() + QLatin1Char('=') + list->item(r, 1)->text();
     total_ = Find<QLabel>(dialog, "lbLocalStatus")->text();
     QDir().mkpath(QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots"));
     dialog->grab().save(QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots/order_confirmation.png"));

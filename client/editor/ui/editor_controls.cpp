@@ -1,6 +1,7 @@
 #include "client/editor/ui/editor_controls.h"
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,7 +13,8 @@ QPushButton* MakeStepButton(const QString& text, const QString& objectName, QWid
   b->setObjectName(objectName);
   b->setProperty("step", true);
   b->setCursor(Qt::PointingHandCursor);
-  b->setFocusPolicy(Qt::NoFocus);
+  b->setFocusPolicy(Qt::StrongFocus);
+  b->setAutoDefault(true);  // Return presses it as Space does
   if (!tip.isEmpty()) b->setToolTip(tip);
   return b;
 }
@@ -56,12 +58,17 @@ QString EditorPanelStyle() {
       "rgb(60,160,225); }"
       "QPushButton[step=\"true\"]:pressed { background: rgb(24,104,160); }"
       "QPushButton[step=\"true\"]:disabled { background: rgb(34,139,207); color: white; }"
+      "QPushButton[step=\"true\"]:focus { border: 2px solid rgb(255,210,120); padding: 3px 5px; }"
       "QPushButton[page=\"true\"] { background: rgb(70,70,70); color: rgb(220,220,220);"
       "  border: none; border-bottom: 2px solid rgb(70,70,70); padding: 8px 4px; font-weight: "
       "bold; }"
       "QPushButton[page=\"true\"]:disabled { background: rgb(58,58,58); color: white;"
       "  border-bottom: 2px solid rgb(34,139,207); }"
       "QPushButton[page=\"true\"]:hover { color: white; }"
+      "QPushButton[page=\"true\"]:focus { color: rgb(255,210,120); border: 2px solid "
+      "rgb(255,210,120); padding: 6px 2px; }"
+      "QCheckBox:focus, QRadioButton:focus { color: rgb(255,210,120); }"
+      "QLabel[link=\"true\"]:focus { border: 1px solid rgb(255,210,120); }"
       "#lbLinkColour { color: rgb(120,190,240); }");
 }
 
@@ -69,6 +76,7 @@ ColourPalette::ColourPalette(const QString& currentCellName, QWidget* parent) : 
   setFixedSize(10 * 16, 2 * 16);
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(QStringLiteral("색상"));
+  setFocusPolicy(Qt::StrongFocus);
   // The current-colour cell as its own object, so it can be found by name.
   currentCell_ = new QWidget(this);
   currentCell_->setObjectName(currentCellName);
@@ -95,15 +103,49 @@ void ColourPalette::paintEvent(QPaintEvent*) {
       p.setPen(row == 0 && column == 9 ? QColor(34, 139, 207) : QColor(30, 30, 30));
       p.drawRect(cell.adjusted(0, 0, -1, -1));
     }
+  if (hasFocus()) {
+    p.setPen(QPen(QColor(255, 210, 120), 2));
+    p.drawRect(QRectF(keyColumn_ * 16, keyRow_ * 16, 14, 14).adjusted(1, 1, -1, -1));
+  }
+}
+
+void ColourPalette::Pick(int row, int column) {
+  const QColor c = CellColour(row, column);
+  SetCurrent(c);
+  emit colourPicked(c);
+}
+
+void ColourPalette::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Left:
+      keyColumn_ = (keyColumn_ + 9) % 10;
+      break;
+    case Qt::Key_Right:
+      keyColumn_ = (keyColumn_ + 1) % 10;
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      keyRow_ = 1 - keyRow_;
+      break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      Pick(keyRow_, keyColumn_);
+      break;
+    default:
+      QWidget::keyPressEvent(e);
+      return;
+  }
+  update();
 }
 
 void ColourPalette::mousePressEvent(QMouseEvent* e) {
   const int column = static_cast<int>(e->position().x()) / 16;
   const int row = static_cast<int>(e->position().y()) / 16;
   if (column < 0 || column > 9 || row < 0 || row > 1) return;
-  const QColor c = CellColour(row, column);
-  SetCurrent(c);
-  emit colourPicked(c);
+  keyRow_ = row;
+  keyColumn_ = column;
+  Pick(row, column);
 }
 
 LinkLabel::LinkLabel(const QString& text, const QString& objectName, QWidget* parent)
@@ -112,8 +154,17 @@ LinkLabel::LinkLabel(const QString& text, const QString& objectName, QWidget* pa
   setProperty("link", true);
   setStyleSheet(QStringLiteral("color: rgb(120,190,240);"));
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent*) { emit clicked(); }
+
+void LinkLabel::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    emit clicked();
+    return;
+  }
+  QLabel::keyPressEvent(e);
+}
 
 }  // namespace brimvale

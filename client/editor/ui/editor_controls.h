@@ -36,10 +36,14 @@ class ColourPalette : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // The arrow keys move among the swatches, Space or Return picks one.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QColor CellColour(int row, int column) const;
+  void Pick(int row, int column);
   QColor current_ = Qt::black;
+  int keyRow_ = 0, keyColumn_ = 0;  // the swatch the keyboard is on
   QWidget* currentCell_;
 };
 
@@ -55,6 +59,7 @@ class LinkLabel : public QLabel {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;  // Space or Return as a click
 };
 
 inline QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -76,6 +77,7 @@ EditorScreen::EditorScreen(EditorContext ctx, QWidget* parent)
   WireAdjustPage();
   WireStampPages();
   WireDecoding();
+  WireKeys();
   ShowPage(0);
 }
 
@@ -111,6 +113,33 @@ void EditorScreen::OnDecoding(bool busy) {
   if (ctx_.hideBusy) ctx_.hideBusy();
 }
 
+void EditorScreen::WireKeys() {
+  const auto key = [this](QWidget* context, std::initializer_list<QKeySequence> keys,
+                          std::function<void()> act) {
+    auto* s = new QShortcut(context);
+    s->setKeys(QList<QKeySequence>(keys));
+    s->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(s, &QShortcut::activated, this, std::move(act));
+  };
+  key(this, {QKeySequence::Save}, [this] { btnSave_->click(); });
+  key(this, {QKeySequence::Undo}, [this] { btnUndo_->click(); });
+  key(this, {QKeySequence(Qt::Key_PageUp)}, [this] { strip_->btnPre->click(); });
+  key(this, {QKeySequence(Qt::Key_PageDown)}, [this] { strip_->btnNextEdit->click(); });
+  key(strip_, {QKeySequence(Qt::Key_Left)}, [this] { strip_->btnPre->click(); });
+  key(strip_, {QKeySequence(Qt::Key_Right)}, [this] { strip_->btnNextEdit->click(); });
+  // "+" is shifted on most layouts, so "=" on the same key counts too.
+  key(this, {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), QKeySequence::ZoomIn},
+      [this] { view_->ZoomStep(true); });
+  key(this, {QKeySequence(Qt::Key_Minus), QKeySequence::ZoomOut},
+      [this] { view_->ZoomStep(false); });
+  key(this, {QKeySequence(Qt::Key_Escape)}, [this] {
+    if (pnAsk_->isVisible())
+      pnAsk_->close->click();
+    else if (navigator_->isVisible())
+      HideNavigator();
+  });
+}
+
 EditorScreen::~EditorScreen() { session_.onChanged = nullptr; }
 
 QWidget* EditorScreen::BuildToolPanel() {
@@ -132,7 +161,8 @@ QWidget* EditorScreen::BuildToolPanel() {
     b->setObjectName(name);
     b->setProperty("page", true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoDefault(true);
     connect(b, &QPushButton::clicked, this, [this, page] { ShowPage(page); });
     tabs->addWidget(b);
     return b;
@@ -168,6 +198,10 @@ QWidget* EditorScreen::BuildToolPanel() {
   bottom->addWidget(cbSyn_, 1, 0);
   bottom->addWidget(save, 1, 1);
   v->addLayout(bottom);
+  QWidget::setTabOrder(undo, cbSyn_);  // row by row, as they are laid out
+  QWidget::setTabOrder(cbSyn_, save);
+  btnUndo_ = undo;
+  btnSave_ = save;
 
   connect(reset, &QPushButton::clicked, this, [this] { workflow_->ResetPhoto(); });
   connect(undo, &QPushButton::clicked, this, [this] { workflow_->UndoStep(); });

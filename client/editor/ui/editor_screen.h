@@ -88,6 +88,8 @@ class EditorScreen : public QWidget {
 
  private:
   QWidget* BuildToolPanel();
+  // The keys: save, undo, the previous and next photo, zoom, Escape out of a panel.
+  void WireKeys();
   void WireAdjustPage();
   void WireStampPages();
   void WireDecoding();
@@ -122,6 +124,8 @@ class EditorScreen : public QWidget {
   QPushButton* btnCaptionPage_ = nullptr;
   QPushButton* btnDatePage_ = nullptr;
   QCheckBox* cbSyn_ = nullptr;
+  QPushButton* btnUndo_ = nullptr;
+  QPushButton* btnSave_ = nullptr;
   AdjustPage* adjust_ = nullptr;
   DatePage* date_ = nullptr;
   CaptionPage* caption_ = nullptr;

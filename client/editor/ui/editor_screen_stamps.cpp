@@ -123,6 +123,7 @@ void EditorScreen::InsertCaption() {
                                captionColour_, caption_->cbFontSize->currentText().toInt())) {
     view_->SetMouseMode(EditorView::MouseMode::Objects);
     ShowNewObject(session_.Objects().back().handle);
+    view_->SelectObject(session_.Objects().back().handle);
   }
 }
 
@@ -134,6 +135,7 @@ void EditorScreen::InsertDate() {
                             date_->cbFontSize2->currentText().toInt())) {
     view_->SetMouseMode(EditorView::MouseMode::Objects);
     ShowNewObject(session_.Objects().back().handle);
+    view_->SelectObject(session_.Objects().back().handle);
   }
 }
 

@@ -38,15 +38,20 @@ EditorStrip::EditorStrip(QWidget* parent) : QWidget(parent) {
       "QLabel[cell=\"true\"] { background: rgb(30,30,30); }"
       "QPushButton { background: rgb(70,70,70); color: white; border: 1px solid rgb(90,90,90);"
       "  border-radius: 3px; font-size: 16px; }"
-      "QPushButton:hover { background: rgb(34,139,207); }"));
+      "QPushButton:hover { background: rgb(34,139,207); }"
+      "QPushButton:focus { border: 2px solid rgb(255,210,120); }"));
   btnPre = new QPushButton(QStringLiteral("◀"), this);
   btnPre->setObjectName(QStringLiteral("btnPre"));
   btnNextEdit = new QPushButton(QStringLiteral("▶"), this);
   btnNextEdit->setObjectName(QStringLiteral("btnNextEdit"));
+  // Named for what they do, not by their arrows.
+  btnPre->setAccessibleName(QStringLiteral("이전 사진"));
+  btnNextEdit->setAccessibleName(QStringLiteral("다음 사진"));
   for (QPushButton* b : {btnPre, btnNextEdit}) {
     b->setFixedSize(32, kCellH);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoDefault(true);  // Return presses it as Space does
   }
   spSelEdit_ = new QWidget(this);
   spSelEdit_->setObjectName(QStringLiteral("spSelEdit"));

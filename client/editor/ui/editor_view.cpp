@@ -20,6 +20,7 @@ EditorView::EditorView(EditorSession& session, QWidget* parent)
     : QGraphicsView(parent), session_(session), scene_(new QGraphicsScene(this)) {
   setObjectName(QStringLiteral("imeMain"));
   setAccessibleName(QStringLiteral("편집 중인 사진"));
+  viewport()->setAccessibleName(accessibleName());  // it hands the keyboard to the view
   setScene(scene_);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -153,14 +154,39 @@ void EditorView::ShowPhotoArea(const QRectF& area) {
 }
 
 void EditorView::wheelEvent(QWheelEvent* e) {
+  ZoomStep(e->angleDelta().y() > 0);
+  e->accept();
+}
+
+void EditorView::ZoomStep(bool in) {
   const double before = zoom_;
-  const double step = e->angleDelta().y() > 0 ? 1.25 : 0.8;
-  SetZoom(zoom_ * step);
+  SetZoom(zoom_ * (in ? 1.25 : 0.8));
   if (zoom_ > before)
     emit zoomedIn(zoom_);
   else if (zoom_ < before)
     emit zoomedOut(zoom_);
-  e->accept();
+}
+
+void EditorView::SelectObject(int handle) {
+  SyncObjects();
+  scene_->clearSelection();
+  if (auto found = items_.find(handle); found != items_.end()) found->second->setSelected(true);
+  SyncSelectionFromScene();
+}
+
+bool EditorView::MoveSelectedObjects(int dx, int dy) {
+  SyncSelectionFromScene();
+  const std::vector<int> handles = session_.SelectedObjects();
+  if (handles.empty()) return false;
+  for (int handle : handles)
+    if (const TextObject* o = session_.FindObject(handle)) {
+      TextObject moved = *o;
+      moved.box.left += dx;
+      moved.box.top += dy;
+      session_.UpdateObject(moved);
+      if (auto item = items_.find(handle); item != items_.end()) item->second->SetObject(moved);
+    }
+  return true;
 }
 
 void EditorView::mousePressEvent(QMouseEvent* e) {
@@ -222,12 +248,37 @@ void EditorView::keyPressEvent(QKeyEvent* e) {
     emit deletePressed();
     return;
   }
+  // The arrows move the selected text objects by one screen pixel, ten with Shift.
+  const int step = std::max(
+      1, static_cast<int>(std::lround((e->modifiers() & Qt::ShiftModifier ? 10.0 : 1.0) / zoom_)));
+  const int dx = (e->key() == Qt::Key_Right) - (e->key() == Qt::Key_Left);
+  const int dy = (e->key() == Qt::Key_Down) - (e->key() == Qt::Key_Up);
+  if ((dx || dy) && mode_ == MouseMode::Objects && MoveSelectedObjects(dx * step, dy * step))
+    return;
   QGraphicsView::keyPressEvent(e);
 }
 
 void EditorView::scrollContentsBy(int dx, int dy) {
   QGraphicsView::scrollContentsBy(dx, dy);
   emit visibleAreaChanged();
+}
+
+void EditorView::paintEvent(QPaintEvent* e) {
+  QGraphicsView::paintEvent(e);
+  if (!hasFocus()) return;
+  QPainter p(viewport());
+  p.setPen(QPen(QColor(255, 210, 120), 2));
+  p.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+}
+
+void EditorView::focusInEvent(QFocusEvent* e) {
+  QGraphicsView::focusInEvent(e);
+  viewport()->update();
+}
+
+void EditorView::focusOutEvent(QFocusEvent* e) {
+  QGraphicsView::focusOutEvent(e);
+  viewport()->update();
 }
 
 void EditorView::drawBackground(QPainter* p, const QRectF& rect) {

@@ -28,6 +28,10 @@ class EditorView : public QGraphicsView {
   void Fit();
   double Zoom() const { return zoom_; }
   void SetZoom(double zoom);
+  // One step of the wheel, in or out, reported as the wheel's are.
+  void ZoomStep(bool in);
+  // The object becomes the only one selected (the arrow keys move it).
+  void SelectObject(int handle);
   void SetMouseMode(MouseMode mode);
   MouseMode Mode() const { return mode_; }
   void ClearImageSelection();
@@ -58,10 +62,15 @@ class EditorView : public QGraphicsView {
   void keyPressEvent(QKeyEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void drawBackground(QPainter* painter, const QRectF& rect) override;
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void SyncObjects();
   void SyncSelectionFromScene();
+  // Moves the selected text objects by whole photo pixels; false with none selected.
+  bool MoveSelectedObjects(int dx, int dy);
 
   EditorSession& session_;
   QGraphicsScene* scene_;

@@ -131,6 +131,15 @@ DatePage::DatePage(QWidget* parent) : QWidget(parent) {
   calDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   calDate->setMaximumHeight(190);
   calDate->hide();
+  // The calendar's arrows, its year box and its day table show no words: they get names.
+  const auto name = [this](const char* object, const char* text) {
+    if (QWidget* w = calDate->findChild<QWidget*>(QString::fromLatin1(object)))
+      w->setAccessibleName(QString::fromUtf8(text));
+  };
+  name("qt_calendar_prevmonth", "이전 달");
+  name("qt_calendar_nextmonth", "다음 달");
+  name("qt_calendar_yearedit", "연도");
+  name("qt_calendar_calendarview", "날짜");
   page->addWidget(calDate);
   insertDate = MakeStepButton(QStringLiteral("날짜넣기"), QStringLiteral("ImageButton31"), this);
   askAll =

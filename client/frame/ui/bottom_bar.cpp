@@ -14,6 +14,7 @@ constexpr int kBottomHeight = 33;
 BottomBar::BottomBar(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("pnBottom"));
   setFixedHeight(kBottomHeight);
+  setAccessibleName(QStringLiteral("하단 메뉴"));
   lbLocalStatus = new QLabel(QStringLiteral("0개/0KB"), this);
   lbLocalStatus->setObjectName(QStringLiteral("lbLocalStatus"));
   btnNextStep =

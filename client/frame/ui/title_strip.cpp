@@ -32,6 +32,7 @@ QLabel* TitlePicture(const char* name, QWidget* parent) {
 TitleStrip::TitleStrip(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("pnTile"));
   setFixedHeight(kTileHeight);
+  setAccessibleName(QStringLiteral("제목 표시줄"));
   imgTitle = TitlePicture("imgTitle", this);
   imgTitleOrder = TitlePicture("imgTitleOrder", this);
   imgTitleOrder->hide();

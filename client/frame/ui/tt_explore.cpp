@@ -27,6 +27,7 @@
 #include "client/service/endpoint_from_settings.h"
 #include "client/service/service_web_addresses.h"
 #include "client/service/ui/notice_strip.h"
+#include "common/ui/accessible_role.h"
 #include "common/ui/qt_message_asker.h"
 #include "common/ui/queued_delivery.h"
 
@@ -49,6 +50,7 @@ TTExplore::TTExplore(Options options, QWidget* parent)
   setObjectName(QStringLiteral("TTExplore"));
   setAttribute(Qt::WA_DeleteOnClose);  // the close ends in destruction
   setWindowTitle(QString::fromUtf8(kMainWindowCaption));
+  SetAccessibleRole(this, QAccessible::Window);  // a frame named by its title, not a filler
   setWindowIcon(QIcon(QStringLiteral(":/icons/brimvale.png")));
   setMinimumSize(130, 50);
   setStyleSheet(QString::fromLatin1(kExploreStyleSheet));

@@ -21,6 +21,7 @@ QComboBox#cbHelp {
   border-radius: 3px; padding: 1px 18px 1px 6px;
 }
 QComboBox#cbHelp:hover { border-color: rgb(140,140,140); }
+QComboBox#cbHelp:focus { border: 2px solid rgb(255,210,120); padding: 0 17px 0 5px; }
 QComboBox#cbHelp::drop-down { border: none; width: 16px; }
 QComboBox#cbHelp::down-arrow { image: url(:/icons/combo_arrow.png); }
 QComboBox#cbHelp QAbstractItemView {

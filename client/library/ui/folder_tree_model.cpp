@@ -189,6 +189,12 @@ bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
   return !p->listed || !p->children.empty();
 }
 
+QVariant FolderTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+    return QStringLiteral("폴더");
+  return QAbstractItemModel::headerData(section, orientation, role);
+}
+
 QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole) return NodeOf(index)->name;

@@ -36,6 +36,8 @@ class FolderTreeModel : public QAbstractItemModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  // The one column's caption, which a screen reader reads for the hidden header.
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
   struct Node;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "client/library/photo_status.h"
+#include "client/order/card_marks.h"
 #include "client/order/counted_prints.h"
 #include "client/order/paper_types.h"
 #include "client/order/ui/order_card_area.h"
@@ -28,8 +29,9 @@ int RowsOf(const OrderCardArea* area) {
 
 class CardGridAccessible;
 
-// One card (part == -1) or one part of a card. Valid while the card exists.
-class CardAccessible : public QAccessibleInterface {
+// One card (part == -1) or one part of a card. Valid while the card exists. A quantity
+// offers its count through the value interface, which the desktop's bridge passes on.
+class CardAccessible : public QAccessibleInterface, public QAccessibleValueInterface {
  public:
   CardAccessible(QWidget* grid, int card, int part) : grid_(grid), card_(card), part_(part) {}
 
@@ -59,6 +61,24 @@ class CardAccessible : public QAccessibleInterface {
   QRect rect() const override;
   QAccessible::Role role() const override;
   QAccessible::State state() const override;
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface && part_ >= 0 && isValid() &&
+        Part().part == CardPart::Quantity)
+      return static_cast<QAccessibleValueInterface*>(this);
+    return nullptr;
+  }
+
+  QVariant currentValue() const override {
+    const PhotoItem* photo = Photo();
+    return photo ? QVariant(photo->Quantity[Part().sizeRow]) : QVariant();
+  }
+  void setCurrentValue(const QVariant& value) override {
+    if (OrderCardArea* area = AreaOf(grid_); area && Photo() && value.toInt() >= 0)
+      emit area->quantityTyped(card_, Part().sizeRow, value.toInt());
+  }
+  QVariant maximumValue() const override { return 9999; }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 1; }
 
  private:
   CardFocus Part() const { return CardPartAt(card_, part_, RowsOf(AreaOf(grid_))); }
@@ -154,10 +174,14 @@ QString CardAccessible::text(QAccessible::Text t) const {
     case CardPart::Quantity:
       if (name) return QString::fromStdString((*area->Sizes())[part.sizeRow].SizeName);
       if (value) return QString::number(photo->Quantity[part.sizeRow]);
+      if (t == QAccessible::Description)
+        return QString::fromStdString(
+            CardMarksMeaning(*photo, (*area->Sizes())[part.sizeRow], part.sizeRow));
       break;
     case CardPart::PaperType:
       if (name) return QStringLiteral("인화지 종류");
-      if (value) {
+      // The current choice as the value and, for the desktop's bridge, the description.
+      if (value || t == QAccessible::Description) {
         const int type = photo->PaperType >= 0 && photo->PaperType < 4 ? photo->PaperType : 0;
         return QString::fromStdString(PaperTypeNames()[static_cast<std::size_t>(type)]);
       }

@@ -26,6 +26,7 @@ constexpr const char* kTextPrintsPastTable =
 
 OrderScreen::OrderScreen(const SizeTable& sizes, QWidget* parent) : QFrame(parent), sizes_(sizes) {
   setObjectName(QStringLiteral("pnOrder"));
+  setAccessibleName(QStringLiteral("주문 화면"));
   UseUnhintedText(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

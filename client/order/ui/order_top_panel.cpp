@@ -89,6 +89,18 @@ QLabel* TotalLabel(QWidget* parent, const char* name, int x, int y) {
   return l;
 }
 
+// A printed caption as a label of its own, so a screen reader finds it too: the group
+// titles and the totals' captions.
+QLabel* CaptionLabel(QWidget* parent, const QString& text, const QRect& place, bool title) {
+  auto* l = new QLabel(text, parent);
+  l->setGeometry(place);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  l->setStyleSheet(
+      title ? QStringLiteral("color: rgb(255,200,60); font-weight: bold; font-size: 12px;")
+            : QStringLiteral("color: rgb(200,200,200); font-weight: normal; font-size: 12px;"));
+  return l;
+}
+
 }  // namespace
 
 template <typename T>
@@ -101,8 +113,14 @@ T* OrderTopPanel::Tagged(T* control, const char* name, int tag) {
 
 OrderTopPanel::OrderTopPanel(const SizeTable& sizes, QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Panel7"));
+  setAccessibleName(QStringLiteral("주문 설정"));
   setFixedHeight(kPanelHeight);
   setStyleSheet(QString::fromLatin1(kPanelStyle));
+
+  CaptionLabel(this, QStringLiteral("사이즈별 일괄 수량"), QRect(kSizesLeft + 10, 7, 262, 18),
+               true);
+  CaptionLabel(this, QStringLiteral("인화 옵션"), QRect(kOptionsLeft + 10, 7, 348, 18), true);
+  CaptionLabel(this, QStringLiteral("주문 정보"), QRect(kTotalsLeft + 10, 7, 200, 18), true);
 
   // Sizes 1 to 4 on the left, 5 to 8 on the right, 9 and 10 below them.
   for (int k = 0; k < kSlots; ++k) {
@@ -174,6 +192,14 @@ OrderTopPanel::OrderTopPanel(const SizeTable& sizes, QWidget* parent) : QFrame(p
   lbDisOrdercount = TotalLabel(this, "lbDisOrdercount", tx, 54);
   lbOrderPay = TotalLabel(this, "lbOrderPay", tx, 80);
   lbOrderPay->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
+  // Each total is read with its caption.
+  const int cx = kTotalsLeft + 14;
+  CaptionLabel(this, QStringLiteral("주문 사진 수"), QRect(cx, 28, 90, 22), false)
+      ->setBuddy(lbCountTotal);
+  CaptionLabel(this, QStringLiteral("비권장(X) 인화"), QRect(cx, 54, 90, 22), false)
+      ->setBuddy(lbDisOrdercount);
+  CaptionLabel(this, QStringLiteral("결제 금액"), QRect(cx, 80, 90, 22), false)
+      ->setBuddy(lbOrderPay);
 
   btnReset = new QPushButton(QStringLiteral("초기화"), this);
   btnReset->setObjectName(QStringLiteral("btnReset"));
@@ -232,32 +258,20 @@ void OrderTopPanel::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  // The panel's printed captions: three boxes with their titles and the totals' captions.
-  auto box = [&p](int x, int w, const QString& title) {
+  // The three boxes behind the groups; their titles and the captions are labels.
+  auto box = [&p](int x, int w) {
     p.setPen(QColor(78, 78, 78));
     p.setBrush(QColor(58, 58, 58));
     p.drawRoundedRect(QRectF(x + 0.5, 4.5, w, kPanelHeight - 9), 6, 6);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(12);
-    p.setFont(f);
-    p.setPen(QColor(255, 200, 60));
-    p.drawText(QRect(x + 10, 7, w - 20, 18), Qt::AlignLeft | Qt::AlignVCenter, title);
   };
-  box(kSizesLeft, 282, QStringLiteral("사이즈별 일괄 수량"));
-  box(kOptionsLeft, 368, QStringLiteral("인화 옵션"));
-  box(kTotalsLeft, width() - kTotalsLeft - 10, QStringLiteral("주문 정보"));
+  box(kSizesLeft, 282);
+  box(kOptionsLeft, 368);
+  box(kTotalsLeft, width() - kTotalsLeft - 10);
   QFont f = p.font();
   f.setBold(false);
   f.setPixelSize(12);
   p.setFont(f);
   p.setPen(QColor(200, 200, 200));
-  const int cx = kTotalsLeft + 14;
-  p.drawText(QRect(cx, 28, 90, 22), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("주문 사진 수"));
-  p.drawText(QRect(cx, 54, 90, 22), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("비권장(X) 인화"));
-  p.drawText(QRect(cx, 80, 90, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("결제 금액"));
   const int ux = kTotalsLeft + 214;
   p.drawText(QRect(ux, 28, 30, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("장"));
   p.drawText(QRect(ux, 54, 30, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("장"));

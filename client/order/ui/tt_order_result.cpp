@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeWidget>
+#include <QTableWidget>
 
 #include "client/order/order_workflow.h"
 #include "client/order/ui/dialog_button_style.h"
@@ -19,19 +19,19 @@ namespace {
 const char* kStyle = R"(
 QDialog#TTORDERRESULT { background: rgb(82,82,82); }
 QFrame#pnTrim { background: rgb(48,48,48); border: 1px solid rgb(67,67,67); border-radius: 8px; }
-QTreeWidget#lvList {
+QTableWidget#lvList {
   background: rgb(40,40,40); color: rgb(230,230,230); border: 1px solid rgb(67,67,67);
   alternate-background-color: rgb(46,46,46); selection-background-color: rgb(34,139,207);
 }
-QTreeWidget#lvList::item { height: 22px; padding: 0 4px; }
-QTreeWidget#lvList QHeaderView::section {
+QTableWidget#lvList::item { padding: 0 4px; }
+QTableWidget#lvList QHeaderView::section {
   background: rgb(60,60,60); color: silver; border: none; border-right: 1px solid rgb(75,75,75);
   padding: 3px 6px; font-weight: bold;
 }
 QLabel#Label1 { color: white; font-weight: bold; }
 QLabel#lbLocalStatus { color: rgb(221,205,4); font-weight: bold; }
 QLabel#lbTotalCaption { color: silver; }
-QTreeWidget#lvList:focus { border: 1px solid rgb(255,210,120); }
+QTableWidget#lvList:focus { border: 1px solid rgb(255,210,120); }
 )";
 
 }  // namespace
@@ -49,21 +49,28 @@ TTORDERRESULT::TTORDERRESULT(QWidget* parent) : QDialog(parent) {
   auto* pnTrim = new QFrame(this);
   pnTrim->setObjectName(QStringLiteral("pnTrim"));
   pnTrim->setGeometry(12, 12, 336, 206);
-  lvList = new QTreeWidget(pnTrim);
+  // A table, not a tree: a screen reader reads its rows and columns as such.
+  lvList = new QTableWidget(0, 2, pnTrim);
   lvList->setObjectName(QStringLiteral("lvList"));
   lvList->setAccessibleName(QStringLiteral("주문내역"));
   lvList->setGeometry(40, 10, 256, 186);
-  lvList->setColumnCount(2);
-  lvList->setHeaderLabels({QStringLiteral("사이즈"), QStringLiteral("수량")});
+  lvList->setHorizontalHeaderLabels({QStringLiteral("사이즈"), QStringLiteral("수량")});
   lvList->setColumnWidth(0, 180);
   lvList->setColumnWidth(1, 70);
-  lvList->setRootIsDecorated(false);
+  lvList->verticalHeader()->hide();
+  lvList->verticalHeader()->setDefaultSectionSize(22);
+  lvList->setShowGrid(false);
+  lvList->setCornerButtonEnabled(false);
+  lvList->setWordWrap(false);
   lvList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvList->setSelectionMode(QAbstractItemView::SingleSelection);
   lvList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lvList->setAlternatingRowColors(true);
-  lvList->header()->setSectionsClickable(false);
-  lvList->header()->setSectionsMovable(false);
-  lvList->header()->setStretchLastSection(true);  // no empty header strip beside "수량"
+  lvList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lvList->horizontalHeader()->setSectionsClickable(false);
+  lvList->horizontalHeader()->setSectionsMovable(false);
+  lvList->horizontalHeader()->setHighlightSections(false);
+  lvList->horizontalHeader()->setStretchLastSection(true);  // no empty header strip beside "수량"
   lvList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   auto* caption = new QLabel(QStringLiteral("총 인화 수량"), this);
@@ -73,6 +80,7 @@ TTORDERRESULT::TTORDERRESULT(QWidget* parent) : QDialog(parent) {
   lbLocalStatus->setObjectName(QStringLiteral("lbLocalStatus"));
   lbLocalStatus->setGeometry(168, 226, 140, 22);
   lbLocalStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  caption->setBuddy(lbLocalStatus);  // a screen reader reads the total with its caption
   QFont big = lbLocalStatus->font();
   big.setPixelSize(15);
   lbLocalStatus->setFont(big);
@@ -90,16 +98,19 @@ TTORDERRESULT::TTORDERRESULT(QWidget* parent) : QDialog(parent) {
 }
 
 void TTORDERRESULT::ShowSummary(const OrderSummary& summary) {
-  lvList->clear();
+  lvList->setRowCount(0);
   for (const SummaryRow& row : summary.rows) {
-    auto* item = new QTreeWidgetItem(
-        lvList, {QString::fromStdString(row.sizeName), QString::fromStdString(row.count)});
-    item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    const int r = lvList->rowCount();
+    lvList->insertRow(r);
+    lvList->setItem(r, 0, new QTableWidgetItem(QString::fromStdString(row.sizeName)));
+    auto* count = new QTableWidgetItem(QString::fromStdString(row.count));
+    count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lvList->setItem(r, 1, count);
   }
   lbLocalStatus->setText(QString::fromStdString(summary.totalText));
 }
 
-int TTORDERRESULT::RowCount() const { return lvList->topLevelItemCount(); }
+int TTORDERRESULT::RowCount() const { return lvList->rowCount(); }
 
 int TTORDERRESULT::Run() {
   if (QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())

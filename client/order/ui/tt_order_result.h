@@ -10,7 +10,7 @@
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTableWidget;
 
 namespace brimvale {
 
@@ -28,7 +28,7 @@ class TTORDERRESULT : public QDialog {
   int Run();
 
  private:
-  QTreeWidget* lvList = nullptr;
+  QTableWidget* lvList = nullptr;
   QLabel* lbLocalStatus = nullptr;
   QLabel* lbQuestion = nullptr;
   QPushButton* btnOK = nullptr;

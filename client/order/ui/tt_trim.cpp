@@ -89,6 +89,7 @@ namespace {
 const char* kStyle = R"(
 QDialog#TTTrim { background: rgb(48,48,48); }
 QLabel#lbHint { color: rgb(255,200,60); }
+QLabel#lbKeyHint { color: rgb(200,200,200); }
 QRadioButton { color: rgb(220,220,220); }
 QRadioButton:disabled { color: rgb(110,110,110); }
 QFrame#pnTrim { background: rgb(30,30,30); border: 1px solid rgb(90,90,90); border-radius: 4px; }
@@ -112,7 +113,13 @@ TTTrim::TTTrim(PhotoItem& photo, const SizeTable& sizes, QWidget* parent,
       QStringLiteral("인화지풀에 경우 마우스를 드래그 하시면 잘림영역을 조정하실 수 있습니다."),
       this);
   lbHint->setObjectName(QStringLiteral("lbHint"));
-  lbHint->setGeometry(120, 8, 405, 20);
+  lbHint->setGeometry(120, 0, 405, 17);
+  // The keys that move the crop window, told where everyone sees them.
+  auto* lbKeyHint = new QLabel(
+      QStringLiteral("키보드로는 사진을 선택한 뒤 화살표 키로 옮기실 수 있습니다 (Shift: 10칸씩)."),
+      this);
+  lbKeyHint->setObjectName(QStringLiteral("lbKeyHint"));
+  lbKeyHint->setGeometry(120, 15, 405, 17);
   auto* pnTrim = new QFrame(this);
   pnTrim->setObjectName(QStringLiteral("pnTrim"));
   pnTrim->setGeometry(118, 32, 408, 308);

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "common/ui/accessible_role.h"
+
 namespace brimvale {
 
 NoticeStrip::NoticeStrip(QWidget* parent) : QFrame(parent) {
@@ -13,6 +15,7 @@ NoticeStrip::NoticeStrip(QWidget* parent) : QFrame(parent) {
   setCursor(Qt::PointingHandCursor);
   // Return or Space opens the notice showing, as a click does.
   setFocusPolicy(Qt::TabFocus);
+  SetAccessibleRole(this, QAccessible::Link);  // Return opens the notice showing
   setAccessibleName(QStringLiteral("공지사항"));
   QFont small = font();
   small.setPointSize(9);
@@ -72,13 +75,15 @@ bool NoticeStrip::TextInView() const {
 void NoticeStrip::paintEvent(QPaintEvent*) {
   // The black strip shows only with a notice in it: between notices, and without any, the
   // title shows through instead of an empty box.
-  if (!TextInView()) return;
+  // The focus frame shows in either case.
   QPainter p(this);
-  p.fillRect(rect(), Qt::black);
+  const bool text = TextInView();
+  if (text) p.fillRect(rect(), Qt::black);
   if (hasFocus()) {
-    p.setPen(QColor(255, 210, 120));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setPen(QPen(QColor(255, 210, 120), 2));
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
   }
+  if (!text) return;
   const NoticeTicker::Frame& frame = ticker_.LastFrame();
   p.setClipRect(rect());
   p.setPen(Qt::white);

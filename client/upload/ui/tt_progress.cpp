@@ -168,6 +168,7 @@ void TTProgress::BuildControls() {
   imgThumbnail->setObjectName("Image1");
   imgThumbnail->setGeometry(9, 109, 126, 83);
   imgThumbnail->setAlignment(Qt::AlignCenter);
+  imgThumbnail->setAccessibleName(QString::fromUtf8("보내는 사진"));
 
   const QColor white(255, 255, 255), yellow(255, 255, 0);
   lbTotalPrograss =
@@ -176,6 +177,11 @@ void TTProgress::BuildControls() {
   lbPerPrograss =
       TextLabel(this, "lbPerPrograss", QString::fromUtf8(kPhotoLabel), white, 157, 152, 244);
   gPer = Bar(this, "gPer", 157, 166);
+  // The labels above the bars change with the counts; the bars keep names of their own.
+  gtotal->setAccessibleName(QString::fromUtf8("전체 주문 진행률"));
+  gPer->setAccessibleName(QString::fromUtf8("이 사진 진행률"));
+  lbTotalPrograss->setBuddy(gtotal);
+  lbPerPrograss->setBuddy(gPer);
   lbCur = TextLabel(this, "lbCur", QString::fromUtf8("현재진행률"), yellow, 13, 202, 310);
 
   btnCancel = new QPushButton(QString(), this);
