@@ -148,6 +148,14 @@ DecodeStatus JpegFormatDecoder::Probe(ImageSource& source, ImageInfo& info) {
     if (status != DecodeStatus::kOk) return Fail(status, source.Error());
     probe();
   }
+  if (info.width <= 0 && !source.HeadIsWhole()) {
+    // Metadata past the long head (a phone's depth maps): walk the file's segment heads.
+    FileByteSource file;
+    std::uint16_t w = 0, h = 0;
+    if (file.Open(source.Path(), nullptr)) ProbeJpegSize(file, w, h);
+    info.width = w;
+    info.height = h;
+  }
   MemoryByteSource exif(source.Head(), source.HeadSize());
   info.orientation = ReadPhotoOrientation(exif);
   return DecodeStatus::kOk;

@@ -124,6 +124,27 @@ TEST(ImageFormats, JpegProbesDecodesReducedAndWhole) {
   EXPECT_EQ(DecodeImage(*fake.decoder, fake.source, {}, none), DecodeStatus::kNotThisFormat);
 }
 
+// Phones put megabytes of depth maps in APP segments before the frame: the size is still found.
+TEST(ImageFormats, JpegProbeFindsAFrameBehindLargeMetadata) {
+  TempDir dir;
+  WriteTestJpeg(dir / "plain.jpg", 64, 48);
+  std::vector<unsigned char> plain = ReadFileBytes(dir / "plain.jpg");
+  std::vector<unsigned char> big(plain.begin(), plain.begin() + 2);
+  for (int i = 0; i < 6; ++i) {  // six full APP11 segments, about 390 KB
+    big.insert(big.end(), {0xFF, 0xEB, 0xFF, 0xFF});
+    big.insert(big.end(), 0xFFFF - 2, static_cast<unsigned char>('d'));
+  }
+  big.insert(big.end(), plain.begin() + 2, plain.end());
+  WriteFileBytes(dir / "depth.jpg", big);
+  DecoderSet set;
+  Opened p(dir / "depth.jpg", set);
+  ASSERT_NE(p.decoder, nullptr);
+  ImageInfo info;
+  ASSERT_EQ(p.decoder->Probe(p.source, info), DecodeStatus::kOk);
+  EXPECT_EQ(info.width, 64);
+  EXPECT_EQ(info.height, 48);
+}
+
 TEST(ImageFormats, JpegColourProfileIsTheIccItCarries) {
   TempDir dir;
   WriteTestJpeg(dir / "plain.jpg", 32, 24);

@@ -71,7 +71,8 @@ TEST(LabCopyExif, EveryKindCarriesTheDateUprightAtTheCopysSize) {
     for (const std::optional<std::int32_t> percent : {std::optional<std::int32_t>{}, {50}}) {
       const std::string out = (dir / "out").string();
       std::filesystem::create_directories(out);
-      const std::string copy = PrepareLabCopy(path, c.name, percent, out);
+      std::string copy, error;
+      ASSERT_TRUE(PrepareLabCopy(path, c.name, percent, out, copy, &error)) << error;
       Image picture;
       ASSERT_TRUE(DecodeJpegFile(copy, 0, 0, picture));
       EXPECT_EQ(testing::ReadCarriedExif(copy),
