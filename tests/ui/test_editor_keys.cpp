@@ -53,7 +53,11 @@ class TestEditorKeys : public QObject {
     screen_->OpenFolderAt(&list_, k);
     QTRY_VERIFY(!screen_->Session().Photo().Empty());
     QTRY_COMPARE(screen_->Workflow().EditorIndex, k);
+    Settled();
   }
+
+  // The photo is read off the window thread; keys meant for it wait until it is in.
+  void Settled() { QTRY_VERIFY_WITH_TIMEOUT(!screen_->Workflow().Decoding(), 20000); }
 
  private slots:
   void initTestCase() {
@@ -82,8 +86,12 @@ class TestEditorKeys : public QObject {
 
   void init() {
     Open(0);
-    screen_->View()->setFocus();
-    QTRY_VERIFY(screen_->View()->hasFocus());
+    // The navigator a test left shown may have taken the active window with it.
+    QApplication::setActiveWindow(screen_.get());
+    // The view takes the keyboard once the read has handed the photo over.
+    QTRY_VERIFY_WITH_TIMEOUT((screen_->View()->setFocus(), screen_->View()->hasFocus()) &&
+                                 !screen_->Workflow().Decoding(),
+                             20000);
   }
 
   void tabReachesEveryControlInLayoutOrder() {
@@ -107,6 +115,7 @@ class TestEditorKeys : public QObject {
   }
 
   void turnBrightenSaveAndNextByKeys() {
+    Settled();
     QVERIFY(TabTo(QStringLiteral("ImageButton2")));  // ↺ 90°
     Key(Qt::Key_Space);
     QCOMPARE(screen_->Session().Photo().width, 480);
@@ -118,19 +127,24 @@ class TestEditorKeys : public QObject {
     asker_.answers = {kResultOk};  // "편집내용을 저장하시겠습니까?"
     Key(Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(!screen_->Session().EditorModified);
+    Settled();  // the saved photo is read again
     Image saved;
     QVERIFY(DecodeJpegFile(list_[0]->FullPath, 0, 0, saved));
     QCOMPARE(saved.width, 480);
     Key(Qt::Key_PageDown);
     QTRY_COMPARE(screen_->Workflow().EditorIndex, 1);
+    Settled();
     // On the strip, the arrows step too.
     QVERIFY(TabTo(QStringLiteral("btnNextEdit")));
     Key(Qt::Key_Right);
     QTRY_COMPARE(screen_->Workflow().EditorIndex, 2);
+    Settled();
     Key(Qt::Key_Left);
     QTRY_COMPARE(screen_->Workflow().EditorIndex, 1);
+    Settled();
     Key(Qt::Key_PageUp);
     QTRY_COMPARE(screen_->Workflow().EditorIndex, 0);
+    Settled();
   }
 
   void undoZoomAndEscape() {
@@ -175,6 +189,7 @@ class TestEditorKeys : public QObject {
     asker_.answers = {kResultCancel};
     Key(Qt::Key_PageDown);
     QTRY_COMPARE(screen_->Workflow().EditorIndex, 1);
+    Settled();
   }
 
   void cleanupTestCase() { screen_.reset(); }
