@@ -15,6 +15,7 @@
 #include "client/frame/ui/tt_explore.h"
 #include "client/order/ui/order_card_area.h"
 #include "client/order/ui/order_screen.h"
+#include "client/order/ui/tt_trim.h"
 #include "client/service/ui/web_engine_setup.h"
 #include "library/image_fixture.h"
 #include "support/dev_service_process.h"
@@ -152,7 +153,7 @@ void TestKeyboardOrder::orderFromStartToUploadWithoutTheMouse() {
   // "미리보기": the crop preview opens; Return confirms it.
   bool previewed = false;
   WhenModalOpens(this, "TTTrim", [&previewed](QWidget* trim) {
-    QTest::qWait(200);  // the picture is decoded on a worker
+    QTRY_VERIFY(!static_cast<TTTrim*>(trim)->ShownPicture().isNull());
     Keep(trim, "keyboard_crop_preview");
     previewed = true;
     Press(Qt::Key_Return);

@@ -721,7 +721,10 @@ void TestTTExplore::busyStartTakesNoInputAndKeepsTheCartWhole() {
   for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_F5})
     QTest::keyClick(tree, key);
   QTest::keyClick(w, Qt::Key_F5, Qt::ShiftModifier);
-  QTest::qWait(200);  // a folder change is acted on 50 ms after it
+  // A folder change is acted on when the tree's settle timer runs out.
+  auto* settle = tree->findChild<QTimer*>(QStringLiteral("tmSettle"));
+  QVERIFY(settle);
+  QTRY_VERIFY(!settle->isActive());
   QCOMPARE(tree->currentIndex(), node);
   QVERIFY(lists.FolderPhotos.empty());
   // Nor does a listing the program asks for run before the cart is read.

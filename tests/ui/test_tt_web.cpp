@@ -492,8 +492,7 @@ void TestTTWeb::aPageSendsNoRequestOutsideTheService() {
     return log.find(what) != std::string::npos;
   };
   QTRY_VERIFY_WITH_TIMEOUT(logged("/t/a.html?done"), kLoadTimeoutMs);
-  QTest::qWait(500);
-  QVERIFY(logged("/t/own.png"));  // a request on the service is sent
+  QTRY_VERIFY_WITH_TIMEOUT(logged("/t/own.png"), kLoadTimeoutMs);  // a request on the service
   int connections = 0;
   for (int fd; (fd = ::accept(listener, nullptr, nullptr)) >= 0; ++connections) ::close(fd);
   ::close(listener);

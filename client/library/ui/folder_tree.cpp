@@ -46,6 +46,7 @@ FolderTree::FolderTree(const std::vector<Place>& places, QWidget* parent) : QTre
   // The start folder above is listed by the start-up step, not by this notice.
   settle_ = new QTimer(this);
   settle_->setSingleShot(true);
+  settle_->setObjectName(QStringLiteral("tmSettle"));  // tests wait for it to run out
   settle_->setInterval(50);
   connect(settle_, &QTimer::timeout, this, &FolderTree::folderSettled);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, settle_,
